@@ -1,0 +1,34 @@
+// Field editors: numbers into fixed-width text, exact for every double and float.
+// Each writes its whole field, right-justified, into dst and returns the number of
+// characters written (w, except for I0). dst must have room for max(w, 64) chars.
+// A value that does not fit fills the field with asterisks.
+#pragma once
+
+#include <cstdint>
+
+namespace fio {
+
+// Iw (m < 0), Iw.m, and I0 (w = 0: as many characters as needed).
+int edit_int(char* dst, std::int32_t v, int w, int m);
+
+// Fw.d: rounded half away from zero on the exact decimal expansion.
+int edit_fixed(char* dst, double v, int w, int d);
+
+// Ew.d[Ee] and ESw.d[Ee] (e = 0: the default exponent forms E±dd, ±ddd):
+// rounded to nearest, ties to even, on the exact value.
+int edit_exp(char* dst, double v, int w, int d, int e);
+int edit_sci(char* dst, double v, int w, int d, int e);
+
+// Gw.d[Ee]; scale = 1 is the scale factor of the list-directed form (E form only).
+// Both forms round half away from zero on the exact decimal expansion.
+int edit_general(char* dst, double v, int w, int d, int e, int scale);
+
+// List-directed forms of one item (without the separating blank):
+inline constexpr int list_int_width = 11;
+inline constexpr int list_f64_width = 25;  // G25.17E3 with scale factor 1
+inline constexpr int list_f32_width = 15;  // G15.8E2 with scale factor 1
+int edit_list(char* dst, std::int32_t v);
+int edit_list(char* dst, double v);
+int edit_list(char* dst, float v);
+
+}  // namespace fio

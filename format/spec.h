@@ -1,0 +1,366 @@
+// Format specifications: parsed once into a flat tree of nodes that output and
+// input walk alike. Parsing is constexpr, so a specification held in a constexpr
+// variable is checked when the program is compiled.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fio {
+
+enum class Op : std::uint8_t {
+  open,        // '(' of a group; repeat = count, jump = index of its ')'
+  close,       // ')' of a group; jump = index of its '('
+  integer,     // Iw, Iw.m (d = m, or -1), I0 (w = 0)
+  fixed,       // Fw.d
+  exponent,    // Ew.d[Ee]
+  scientific,  // ESw.d[Ee]
+  general,     // Gw.d[Ee]
+  character,   // A (w = -1), Aw
+  skip,        // nX: w = n
+  slash,       // '/'
+  literal,     // '...' or nH...: text offset and length in the specification
+};
+
+struct Node {
+  Op op = Op::literal;
+  bool quoted = false;     // apostrophe literal: doubled apostrophes stand for one
+  std::int32_t repeat = 1; // data descriptors, groups and slashes
+  std::int32_t w = 0;      // field width (skip: column count)
+  std::int32_t d = -1;     // digits after the point (integer: minimum digits m)
+  std::int32_t e = 0;      // exponent digits, 0 when not given
+  std::int32_t text = 0;   // literal: offset into the specification text
+  std::int32_t len = 0;    // literal: number of characters of the text
+  std::int32_t jump = 0;   // open/close: index of the matching parenthesis
+};
+
+constexpr bool is_data(Op op) {
+  return op == Op::integer || op == Op::fixed || op == Op::exponent || op == Op::scientific ||
+         op == Op::general || op == Op::character;
+}
+
+class Format {
+ public:
+  static constexpr int max_nodes = 64;
+  static constexpr int max_depth = 16;
+  static constexpr std::int32_t max_count = 32767;  // repeat counts, widths, digits
+
+  // The text must outlive the Format (literals refer into it); string literals do.
+  constexpr explicit Format(std::string_view spec) : text_(spec) { parse(); }
+
+  constexpr bool ok() const { return error_ == nullptr; }
+  constexpr const char* error() const { return error_; }  // what is wrong, or nullptr
+  constexpr int error_at() const { return error_at_; }     // offset in the text
+  constexpr std::string_view text() const { return text_; }
+  constexpr int size() const { return count_; }
+  constexpr const Node& operator[](int i) const { return nodes_[i]; }
+  // Where format control restarts when the final ')' is reached with items left.
+  constexpr int revert_to() const { return revert_; }
+  // Whether the part from revert_to() to the end holds a data descriptor.
+  constexpr bool revert_has_data() const { return revert_has_data_; }
+  constexpr bool has_data() const { return has_data_; }
+
+  // Literal text of node i (apostrophe literals still hold their doubled quotes).
+  constexpr std::string_view literal(const Node& n) const {
+    return text_.substr(static_cast<std::size_t>(n.text), static_cast<std::size_t>(n.len));
+  }
+
+ private:
+  std::string_view text_;
+  Node nodes_[max_nodes] = {};
+  int count_ = 0;
+  int revert_ = 1;
+  bool revert_has_data_ = false;
+  bool has_data_ = false;
+  const char* error_ = nullptr;
+  int error_at_ = 0;
+  std::size_t pos_ = 0;
+
+  constexpr void fail(const char* why) {
+    if (std::is_constant_evaluated()) {
+      throw why;  // a bad specification in a constant expression does not compile
+    }
+    if (error_ == nullptr) {
+      error_ = why;
+      error_at_ = static_cast<int>(pos_);
+    }
+  }
+
+  static constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+  static constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  constexpr void blanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+  }
+  constexpr char peek() {
+    blanks();
+    return pos_ < text_.size() ? upper(text_[pos_]) : '\0';
+  }
+  // An unsigned count (blanks between digits are ignored); -1 when none is there.
+  constexpr std::int32_t number() {
+    if (!digit(peek())) return -1;
+    std::int32_t v = 0;
+    while (digit(peek())) {
+      v = v * 10 + (text_[pos_] - '0');
+      ++pos_;
+      if (v > max_count) {
+        fail("number too large in format");
+        return -1;
+      }
+    }
+    return v;
+  }
+  constexpr Node* add(Op op) {
+    if (count_ == max_nodes) {
+      fail("format too long");
+      return nullptr;
+    }
+    Node* n = &nodes_[count_++];
+    *n = Node{};
+    n->op = op;
+    return n;
+  }
+
+  constexpr void parse() {
+    if (peek() != '(') return fail("format must begin with (");
+    int stack[max_depth] = {};
+    int depth = 0;
+    ++pos_;
+    Node* outer = add(Op::open);
+    if (outer == nullptr) return;
+    stack[depth++] = 0;
+    bool need_item = false;  // after a comma an item must follow
+    while (ok()) {
+      char c = peek();
+      if (c == '\0') return fail("format ends before its closing )");
+      if (c == ',') {
+        if (need_item) return fail("empty item in format");
+        ++pos_;
+        need_item = true;
+        continue;
+      }
+      if (c == ')') {
+        if (need_item && !(count_ > 0 && nodes_[count_ - 1].op == Op::slash))
+          return fail("empty item in format");
+        ++pos_;
+        int open = stack[--depth];
+        Node* n = add(Op::close);
+        if (n == nullptr) return;
+        n->jump = open;
+        nodes_[open].jump = count_ - 1;
+        need_item = false;
+        if (depth == 0) break;
+        continue;
+      }
+      need_item = false;
+      if (c == '/') {
+        ++pos_;
+        add(Op::slash);
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        quoted_literal(text_[pos_]);
+        continue;
+      }
+      std::int32_t count = number();
+      if (!ok()) return;
+      c = peek();
+      if (c == '(') {
+        if (count == 0) return fail("zero repeat count in format");
+        if (depth == max_depth) return fail("groups nested too deeply in format");
+        ++pos_;
+        Node* n = add(Op::open);
+        if (n == nullptr) return;
+        n->repeat = count < 0 ? 1 : count;
+        stack[depth++] = count_ - 1;
+        continue;
+      }
+      if (c == 'H') {
+        if (count <= 0) return fail("H literal needs a length");
+        ++pos_;
+        if (text_.size() - pos_ < static_cast<std::size_t>(count)) return fail("H literal runs past the format");
+        Node* n = add(Op::literal);
+        if (n == nullptr) return;
+        n->text = static_cast<std::int32_t>(pos_);
+        n->len = count;
+        pos_ += static_cast<std::size_t>(count);
+        continue;
+      }
+      if (c == 'X') {
+        ++pos_;
+        Node* n = add(Op::skip);
+        if (n == nullptr) return;
+        n->w = count < 0 ? 1 : count;
+        continue;
+      }
+      if (c == '/' && count > 0) {
+        ++pos_;
+        Node* n = add(Op::slash);
+        if (n == nullptr) return;
+        n->repeat = count;
+        continue;
+      }
+      if (count == 0) return fail("zero repeat count in format");
+      data_descriptor(count < 0 ? 1 : count);
+    }
+    if (!ok()) return;
+    if (peek() != '\0') return fail("text after the closing ) of the format");
+    finish();
+  }
+
+  constexpr void quoted_literal(char quote) {
+    ++pos_;  // opening apostrophe
+    std::size_t start = pos_;
+    bool doubled = false;
+    for (;;) {
+      if (pos_ >= text_.size()) return fail("literal runs past the format");
+      if (text_[pos_] == quote) {
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == quote) {
+          doubled = true;
+          pos_ += 2;
+          continue;
+        }
+        break;
+      }
+      ++pos_;
+    }
+    Node* n = add(Op::literal);
+    if (n == nullptr) return;
+    n->text = static_cast<std::int32_t>(start);
+    n->len = static_cast<std::int32_t>(pos_ - start);
+    n->quoted = doubled;
+    n->w = quote;  // the delimiter, to undouble the text on output
+    ++pos_;        // closing apostrophe
+  }
+
+  constexpr void data_descriptor(std::int32_t repeat) {
+    char c = peek();
+    Op op;
+    if (c == 'I') op = Op::integer;
+    else if (c == 'F') op = Op::fixed;
+    else if (c == 'G') op = Op::general;
+    else if (c == 'A') op = Op::character;
+    else if (c == 'E') op = Op::exponent;
+    else return fail("unknown edit descriptor in format");
+    ++pos_;
+    if (op == Op::exponent && peek() == 'S') {
+      op = Op::scientific;
+      ++pos_;
+    }
+    Node* n = add(op);
+    if (n == nullptr) return;
+    n->repeat = repeat;
+    std::int32_t w = number();
+    if (!ok()) return;
+    if (op == Op::character) {
+      if (w == 0) return fail("A field of width 0 in format");
+      n->w = w;  // -1 for plain A
+      return;
+    }
+    if (w < 0) return fail("edit descriptor without a width");
+    n->w = w;
+    if (op == Op::integer) {
+      if (peek() == '.') {
+        ++pos_;
+        n->d = number();
+        if (n->d < 0) return fail("I descriptor without its minimum digits");
+        if (w > 0 && n->d > w) return fail("I minimum digits exceed the width");
+      }
+      return;
+    }
+    if (w == 0) return fail("real edit descriptor of width 0");
+    if (peek() != '.') return fail("real edit descriptor without its digits");
+    ++pos_;
+    n->d = number();
+    if (n->d < 0) return fail("real edit descriptor without its digits");
+    if (op != Op::fixed && peek() == 'E') {
+      std::size_t save = pos_;
+      ++pos_;
+      std::int32_t e = number();
+      if (e > 0) {
+        n->e = e;
+      } else if (e == 0) {
+        return fail("exponent width 0 in format");
+      } else {
+        pos_ = save;  // an E descriptor follows without a comma
+      }
+    }
+  }
+
+  constexpr void finish() {
+    // Format reversion restarts at the group that closes last before the final ')'.
+    revert_ = 1;
+    for (int i = count_ - 2; i > 0; --i) {
+      if (nodes_[i].op == Op::close) {
+        revert_ = nodes_[i].jump;
+        break;
+      }
+    }
+    for (int i = 0; i < count_; ++i) {
+      if (is_data(nodes_[i].op)) {
+        has_data_ = true;
+        if (i >= revert_) revert_has_data_ = true;
+      }
+    }
+  }
+};
+
+// Format control: hands out the edit descriptors of a specification in order,
+// entering groups as their repeat counts say. next() returns nullptr at the final
+// ')'; the caller then ends (no items left) or calls revert() and goes on.
+class Walker {
+ public:
+  constexpr explicit Walker(const Format& f) : f_(f) { stack_[0] = {0, 1}; }
+
+  constexpr const Node* next() {
+    if (left_ > 0) {
+      --left_;
+      return &f_[cur_];
+    }
+    for (;;) {
+      const Node& n = f_[i_];
+      switch (n.op) {
+        case Op::open:
+          stack_[depth_++] = {i_, n.repeat};
+          ++i_;
+          continue;
+        case Op::close:
+          if (depth_ == 1) return nullptr;  // the final ')'; stays here
+          if (--stack_[depth_ - 1].left > 0) {
+            i_ = stack_[depth_ - 1].open + 1;
+          } else {
+            --depth_;
+            ++i_;
+          }
+          continue;
+        default:
+          cur_ = i_++;
+          left_ = n.repeat - 1;
+          return &n;
+      }
+    }
+  }
+
+  // Restart after the final ')'. False when the restarted part has no data
+  // descriptor, so that items left over could never be taken.
+  constexpr bool revert() {
+    depth_ = 1;
+    left_ = 0;
+    i_ = f_.revert_to();
+    return f_.revert_has_data();
+  }
+
+ private:
+  struct Level {
+    int open;
+    std::int32_t left;
+  };
+  const Format& f_;
+  Level stack_[Format::max_depth + 1] = {};
+  int depth_ = 1;
+  int i_ = 1;
+  int cur_ = 0;
+  std::int32_t left_ = 0;
+};
+
+}  // namespace fio

@@ -1,0 +1,146 @@
+// Units: fixed unit numbers connected to text files, the console, or unformatted
+// sequential tapes. Unit 5 starts as standard input and unit 6 as standard output;
+// opening a file on a unit replaces whatever it was connected to.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fio {
+
+#if defined(_WIN32) || defined(FIO_FORCE_CRLF)
+inline constexpr bool default_crlf = true;
+#else
+inline constexpr bool default_crlf = false;
+#endif
+
+// Thrown to end the run from any depth; the program's main catches it, closes
+// the units and exits with the status.
+struct RunEnd {
+  int status;
+};
+
+// A sequential text output: records are appended through a fixed buffer.
+// Blanks of an X skip are held back and only written when something follows
+// them in the same record.
+class TextOut {
+ public:
+  void put(char c);
+  void put(std::string_view s);
+  void skip(int n) { pending_ += n; }  // move n columns right
+  // Room for n characters at the current column (pending blanks written first);
+  // the caller fills them and then calls commit(n).
+  char* reserve(int n);
+  void commit(int n) { used_ += n; }
+  void end_record();
+  bool flush();        // false when the file refused the data
+  bool failed() const { return failed_; }
+
+  std::string_view name() const { return name_; }
+
+ private:
+  friend class Units;
+  std::string name_;
+  std::FILE* file_ = nullptr;      // nullptr: memory sink
+  bool owned_ = false;             // fclose on close
+  std::string* memory_ = nullptr;  // in-memory sink (tests, fuzzing)
+  std::unique_ptr<char[]> buf_;
+  int cap_ = 0;
+  int used_ = 0;
+  int pending_ = 0;
+  bool crlf_ = false;
+  bool failed_ = false;
+  void drain(int need);
+};
+
+// A sequential text input, read record by record. A record ends at a line feed;
+// a carriage return before it belongs to the line end.
+class TextIn {
+ public:
+  // The next record, without its line end; false at end of file.
+  bool next_record(std::string_view& record);
+  bool at_end() const;
+
+  std::string_view name() const { return name_; }
+
+ private:
+  friend class Units;
+  std::string name_;
+  std::string data_;   // the whole file, read when it is opened
+  std::size_t pos_ = 0;
+  bool console_ = false;  // read line by line from standard input
+  std::string line_;      // the last console line
+  bool console_eof_ = false;
+};
+
+// An unformatted sequential file: records framed by 4-byte little-endian byte
+// counts before and after the data.
+class Tape {
+ public:
+  bool write_record(const void* data, std::int32_t bytes);
+  // Reads the next record into dst (up to cap bytes); returns its length, or -1
+  // at end of file or on a damaged record.
+  std::int32_t read_record(void* dst, std::int32_t cap);
+  bool rewind();
+  bool endfile();  // the file ends after the current position
+
+  std::string_view name() const { return name_; }
+
+ private:
+  friend class Units;
+  std::string name_;
+  std::FILE* file_ = nullptr;
+};
+
+class Units {
+ public:
+  static constexpr int max_unit = 99;
+
+  // program: the name that starts every diagnostic line.
+  explicit Units(std::string_view program, bool crlf = default_crlf);
+  ~Units();
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
+
+  // Connect a file; false when it cannot be opened (the unit is then unchanged).
+  bool open_old(int unit, std::string_view name);      // existing text file, read only
+  bool open_replace(int unit, std::string_view name);  // text file created anew, write only
+  bool open_tape(int unit, std::string_view name);     // unformatted, created anew, read and write
+
+  // Tests and fuzzing: a unit whose output is collected in memory, or whose
+  // input comes from memory.
+  void open_memory_out(int unit);
+  const std::string& memory_out(int unit) const;
+  void open_memory_in(int unit, std::string_view text, std::string_view name = "memory");
+
+  bool is_open(int unit) const;
+  std::string_view name(int unit) const;  // the file name, or "console"
+
+  TextOut& out(int unit);  // ends the run with a diagnostic if unit is not a text output
+  TextIn& in(int unit);    // likewise for a text input
+  Tape& tape(int unit);    // likewise for a tape
+
+  // Ends the run: one line "<program>: unit N (name): what" on standard error,
+  // exit status 2. Output of every unit is flushed first.
+  [[noreturn]] void fail(int unit, std::string_view what);
+  [[noreturn]] void fail(std::string_view what);
+  // Ends the run normally (status 0).
+  [[noreturn]] void stop();
+
+  // Flushes and closes every unit. Returns status, or 2 (after a diagnostic on
+  // standard error) when buffered output could not be written.
+  int close_all(int status);
+
+  bool crlf() const { return crlf_; }
+
+ private:
+  struct Slot;
+  std::string program_;
+  bool crlf_;
+  std::unique_ptr<Slot[]> slots_;
+};
+
+}  // namespace fio

@@ -1,0 +1,21 @@
+// Formatted and list-directed output statements.
+#pragma once
+
+#include <initializer_list>
+
+#include "format/items.h"
+#include "format/spec.h"
+#include "format/units.h"
+
+namespace fio {
+
+// Applies the specification to the items and writes one or more complete records.
+// An item that does not suit its descriptor, or a failing write, ends the run
+// with a diagnostic.
+void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items = {});
+
+// Writes exactly one list-directed record: a leading blank, then each item
+// preceded by a blank (none between two character items).
+void write_list(Units& units, int unit, std::initializer_list<Arg> items);
+
+}  // namespace fio

@@ -1,0 +1,36 @@
+// Everything one tarvex run owns: its units, the three records and the state that
+// routines keep between calls. Routines take the run by reference.
+#pragma once
+
+#include "format/format.h"
+#include "tarvex/run/holdcommon.h"
+#include "tarvex/run/inputscommon.h"
+#include "tarvex/run/pickcommon.h"
+#include "tarvex/run/routinestate.h"
+
+namespace tarvex {
+
+// Fixed unit numbers of the run files.
+enum unit : int {
+  udbg = 3,   // tarvex.dbg
+  uin = 5,    // console, then the input file
+  uout = 6,   // console, then tarvex.out
+  utape7 = 7, utape8 = 8, utape9 = 9,
+  ufig = 11,  // tarvex.fig
+  ugnu1 = 12, ugnu2 = 13, ugnu3 = 14,
+};
+
+struct Run {
+  explicit Run(fio::Units& u) : units(u) {}
+
+  fio::Units& units;
+  inputscommon in;
+  holdcommon hold;
+  pickcommon pk;
+  sqaerostate sq;
+  colmnstate cm;
+  colxostate cxo;
+  colxlstate cxl;
+};
+
+}  // namespace tarvex

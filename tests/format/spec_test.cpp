@@ -1,0 +1,143 @@
+// Parsing of format specifications: every specification the programs write or
+// read with must parse, at compile time; malformed ones are refused with a reason.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+#include "format/spec.h"
+
+namespace {
+
+constexpr std::string_view program_formats[] = {
+    "(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))",
+    "(' ETA',6X,'X=',15F8.5/(12X,15F8.5))",
+    "(' HUB OUTPUT DATA FOR ',I4,' STATIONS')",
+    "(' NADD =',I7)",
+    "(' NSUB =',I7)",
+    "(' SHROUD OUTPUT DATA FOR',I4,' STATIONS')",
+    "(' Table below out of order for ftlup  at position ',       I5,/' x table is stored in location ', I6//(8G15.8))",
+    "('SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO')",
+    "(/' TT(M,N)')",
+    "(/'IROCOL=',I3)",
+    "(/,'     NO. ITER. COL.=',I4,5X,'NO. ITER. ROW=',I4,5X,         'TOTAL NO. ITER.=',I8,5X,'IROCOL=',I3)",
+    "(/,' I DID IT--      DELTAU=',E14.5,'TAU=',E14.5)",
+    "(/,' TAU=',F10.4,14X,'DELTAU=',F9.6)",
+    "(/,' TEMPERATURE ITERATION DOES NOT CONVERGE')",
+    "(/,'TEMPERATURE IS DIVERGING ----- WHY')",
+    "(/,'THIS IS A ROW SOLUTION, DELTAU CANNOT CHANGE')",
+    "(/,14X,'DELTA(N)--MATERIAL THICKNESS')",
+    "(/,14X,'MCDOT(N)--SURFACE MASS LOSS RATE DUE TO OXIDATION')",
+    "(/,14X,'MDOT(N)--SURFACE MASS LOSS RATE')",
+    "(/,14X,'PRAT(N)--RATIO OF LOCAL PRESS TO STAG PRESS')",
+    "(/,14X,'QC=',ES11.4,5X,'QR=',ES11.4,5X,'HE=',ES11.4)",
+    "(/,14X,'QCOMB(N)--HEAT DUE TO COMBUSTION FOR OXIDATION')",
+    "(/,14X,'QRAT(N)--RATIO OF LOCAL HEATING TO STAGNATION HEATING')",
+    "(/,14X,'QRR(N)--RERADIATION')",
+    "(/,14X,'QS(N)--NET HEAT INPUT')",
+    "(/,14X,'TEMPERATURE (M,N)')",
+    "(//17X,18HNUMBER OF POINTS =,I4//17X,8HX  ARRAY,6X,8HY  ARRAY/(17X,2G13.5))",
+    "(10X,11HQDIST ARRAY/(1X,8G16.7))",
+    "(10X,11HRHOIP ARRAY/(1X,8G16.7))",
+    "(10X,11HSTRFN ARRAY/(1X,8G16.7))",
+    "(10X,12HZLAMDA ARRAY/(1HX,8G16.7))",
+    "(10X,44HNO SOLUTION COULD BE FOUND IN 100 ITERATIONS)",
+    "(10X,56HSUPERSONIC MERIDIONAL VELOCITY COMPONENT AT THIS STATION)",
+    "(10X,69HITERATION PROCEDURE HAD TO BE RESTARTED TO AVOID NEGATIVE TEMPERATURE/15X,67HRESTART PROCEDURE WAS ABORTED AFTER 1000 TOTAL NUMBER OF ITERATIONS)",
+    "(10X,9HTIP ARRAY/(1X,8G16.7))",
+    "(120(1H*)/1HL,20X,52HTHE LIMIT OF 100 STATIONS PER CASE HAS BEEN EXCEEDED/25X,47HOUTPUT IS GIVEN ONLY FOR THE FIRST 100 STATIONS/120(1H*))",
+    "(120(1H*)/1HL,20X,83HA FULLY CONVERGED SOLUTION COULD NOT BE OBTAINED IN 1000 ITERATIONS AT THIS STATION/30X,30HTHE STREAM FUNCTION CHANGED BY,F6.3,32H BETWEEN THE LAST TWO ITERATIONS/1HL,   120(1H*))",
+    "(120(1H*)/1HL,24X,38HTHE PASSAGE IS CHOKED AT THIS STATION /26X,24HTHE CHOKING MASS FLOW IS ,G12.4/1HL,120(1H*))",
+    "(120(1H*)/1HL,30X,58HSONIC MERIDIONAL VELOCITY COMPONENT OCCURS AT THIS STATION/40X,41HTHIS MAY RESULT IN AN INACCURATE SOLUTION/120(1H*))",
+    "(12X,10(F9.5,3X))",
+    "(12X,15F8.1)",
+    "(15X,'T(S,1)=',E11.4)",
+    "(16I5)",
+    "(1H1)",
+    "(1x,64HTHE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS,G16.7/ 1X,64HTHE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS,G16.7/1HL,80HTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS,G16.7/1X,80HTHE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS,G16.7/1HL,34HTHE TOTAL NUMBER OF ITERATIONS WAS,I7)",
+    "(20A4)",
+    "(20X,20A4)",
+    "(2ES12.4)",
+    "(2F10.6)",
+    "(2X,I3,6G16.7)",
+    "(3X,1HI,7X,1HV,13X,5HV/VCR,11X,5HVSUBM,12X,4HBETA,6X,      15HSTATIC PRESSURE,3X,15HSTREAM FUNCTION/(2X,I3,6G16.7))",
+    "(5E15.5)",
+    "(5X,3HGAM,13X,2HAR,12X,5HZMSFL/1X,8G16.7)",
+    "(5X,4HRHUB,12X,4HRTIP,12X,4HZHUB,12X,4HZTIP,11X,5HCURVH,   11X,5HCURVT,12X,3HALH,13X,3HALT/1X,8G16.7)",
+    "(6X,3HNHT,3X,4HLSFR,1X,6HIPRINT,3X,4HNEXT/2X,16I7)",
+    "(6X,8HDISTANCE,12X,1HV,11X,5HV/VCR,11X,7HV-SUB-M,11X,      4HBETA,7X,15HSTATIC PRESSURE/(2X,6G16.6))",
+    "(8F10.0)",
+    "(A)",
+    "(A,5F12.4)",
+    "(A,I0)",
+    "(F6.3,6X,10ES12.4/(12X,10ES12.4))",
+    "(F6.3,6X,15F8.1/(12X,15F8.1))",
+    "(I2.2,A1,I2.2,I3,A3,I4)",
+    "(I5)",
+};
+
+template <std::size_t... I>
+constexpr bool all_parse(std::index_sequence<I...>) {
+  return (fio::Format(program_formats[I]).ok() && ...);
+}
+static_assert(all_parse(std::make_index_sequence<std::size(program_formats)>{}));
+
+TEST(FormatParse, ProgramFormatsParseAtRunTimeToo) {
+  for (std::string_view text : program_formats) {
+    fio::Format f(text);
+    EXPECT_TRUE(f.ok()) << text << ": " << (f.error() ? f.error() : "");
+  }
+}
+
+TEST(FormatParse, HollerithTakesExactlyItsCount) {
+  constexpr fio::Format f("(5HV/VCR,1H*,3HNHT)");
+  ASSERT_EQ(f.size(), 5);
+  EXPECT_EQ(f.literal(f[1]), "V/VCR");
+  EXPECT_EQ(f.literal(f[2]), "*");
+  EXPECT_EQ(f.literal(f[3]), "NHT");
+}
+
+TEST(FormatParse, RevertsToTheLastGroupBeforeTheFinalParenthesis) {
+  constexpr fio::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
+  ASSERT_EQ(f[f.revert_to()].op, fio::Op::open);
+  EXPECT_EQ(f[f.revert_to()].repeat, 1);
+  EXPECT_EQ(f[f.revert_to() + 1].op, fio::Op::skip);
+  EXPECT_EQ(f[f.revert_to() + 1].w, 12);
+  constexpr fio::Format g("(5E15.5)");
+  EXPECT_EQ(g.revert_to(), 1);
+}
+
+TEST(FormatParse, CaseAndBlanksDoNotMatter) {
+  constexpr fio::Format f("( 1x , 2 es 12 . 4 )");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f[1].op, fio::Op::skip);
+  EXPECT_EQ(f[2].op, fio::Op::scientific);
+  EXPECT_EQ(f[2].repeat, 2);
+  EXPECT_EQ(f[2].w, 12);
+  EXPECT_EQ(f[2].d, 4);
+}
+
+TEST(FormatParse, MalformedSpecificationsAreRefused) {
+  const char* bad[] = {"",       "F8.1",      "(F8.1",   "(F8)",     "(Q5)",     "(5H12)",
+                       "('abc)", "(I5,)",     "(0F8.1)", "(A0)",     "(F0.1)",   "(I99999)",
+                       "((((((((((((((((((I5))))))))))))))))))",      "(I5))",    "(E10.2E0)"};
+  for (const char* text : bad) {
+    fio::Format f(text);
+    EXPECT_FALSE(f.ok()) << text;
+    EXPECT_NE(f.error(), nullptr) << text;
+  }
+}
+
+TEST(FormatParse, WalkerRepeatsDescriptorsAndGroups) {
+  constexpr fio::Format f("(2I3,2(A,'x'))");
+  fio::Walker w(f);
+  std::string ops;
+  for (const fio::Node* n = w.next(); n != nullptr; n = w.next()) {
+    ops += n->op == fio::Op::integer ? 'I' : n->op == fio::Op::character ? 'A' : 'L';
+  }
+  EXPECT_EQ(ops, "IIALAL");
+  EXPECT_TRUE(w.revert());
+  EXPECT_EQ(w.next()->op, fio::Op::character);  // reverts into the group
+}
+
+}  // namespace
