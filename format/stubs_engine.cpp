@@ -1,0 +1,1 @@
+// Placeholder until the engine sources land (owners delete this file).

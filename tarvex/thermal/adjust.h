@@ -1,0 +1,10 @@
+// Recession of the surface of a body of revolution and the rebuilt heating.
+#pragma once
+
+#include "tarvex/run/run.h"
+
+namespace tarvex {
+
+void adjust(Run& run);
+
+}  // namespace tarvex

@@ -1,0 +1,1 @@
+// Placeholder until the velmor sources land (owners delete this file).
