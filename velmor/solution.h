@@ -1,0 +1,47 @@
+// The solution of one station: point arrays, counters and outcome flags.
+// Arrays are indexed from 0 (point 1, the hub, is element 0).
+#pragma once
+
+#include <cstdint>
+
+#include "velmor/deck.h"
+
+namespace velmor {
+
+// Persistent working values of the root search (kept between calls).
+struct continstate {
+  std::int32_t calls = 0;
+  float XS = 0, X1 = 0, X2 = 0, X3 = 0, Y1 = 0, Y2 = 0, Y3 = 0;
+};
+
+struct solution {
+  // Station constants.
+  float CP = 0, RHOEXP = 0, VCRSQF = 0, PHI = 0, SLEN = 0, DS = 0, DALPHA = 0;
+  std::int32_t KROOT = 1;
+  // Iteration state.
+  float VSUBM = 0, DV = 0, FLOW = 0, FMAX = 0, FMIN = 0, VMAX = 0, VMIN = 0, DELPSI = 0;
+  std::int32_t ICONT = 1, NTOT = 0, NSUB = 0, NADD = 0, ISUPER = 0, ISONIC = 0;
+  bool solved = false;  // false: the failure summary is printed
+  // Point arrays.
+  float R[npoints] = {}, S[npoints] = {}, ALPHA[npoints] = {}, CURV[npoints] = {};
+  float PSI[npoints] = {}, LAMBDA[npoints] = {}, T0[npoints] = {}, RHO0[npoints] = {};
+  float VM[npoints] = {}, PSINEW[npoints] = {};
+  float V[npoints] = {}, VVCR[npoints] = {}, BETA[npoints] = {}, PS[npoints] = {};
+  // Coefficient arrays of a pass.
+  float SINA[npoints] = {}, GCOS[npoints] = {}, GTAN[npoints] = {}, GSIN[npoints] = {};
+  float GALF[npoints] = {}, GLAM[npoints] = {}, GSWL[npoints] = {}, GPRS[npoints] = {};
+  float WGT[npoints] = {}, DT0[npoints] = {}, DP0[npoints] = {}, DLAM[npoints] = {};
+};
+
+// Everything one velmor run owns.
+struct Run {
+  explicit Run(fio::Units& u) : units(u) {}
+  fio::Units& units;
+  unitpair up;
+  station st;
+  casestate cs;
+  solution sol;
+  continstate cont;
+};
+
+}  // namespace velmor
