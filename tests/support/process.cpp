@@ -1,0 +1,218 @@
+#include "tests/support/process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace testsupport {
+
+namespace {
+
+// The standard streams of the child go through anonymous temporary files, so
+// no pipe can fill up and block either side.
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[8192];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
+// Line number (from 1) and text of the first line where a and b differ.
+void first_difference(std::string_view a, std::string_view b, std::ostream& msg) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  std::size_t start = a.substr(0, at).rfind('\n');
+  start = start == std::string_view::npos ? 0 : start + 1;
+  int line = 1 + static_cast<int>(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+  auto line_at = [start](std::string_view s) {
+    if (start >= s.size()) return std::string("<end of file>");
+    std::size_t end = s.find('\n', start);
+    std::string_view l = s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    return "\"" + std::string(l) + "\"" + (end == std::string_view::npos ? " (no line feed)" : "");
+  };
+  msg << "  line " << line << ", column " << (at - start + 1) << "\n"
+      << "    actual:   " << line_at(a) << "\n"
+      << "    expected: " << line_at(b) << "\n";
+}
+
+std::set<std::string> file_names(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file()) names.insert(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+#ifndef _WIN32
+
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      int timeout_seconds) {
+  RunResult r;
+  std::FILE* in = input ? std::tmpfile() : nullptr;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if ((input && in == nullptr) || out == nullptr || err == nullptr) {
+    ADD_FAILURE() << "cannot create temporary files for " << exe;
+    return r;
+  }
+  if (in != nullptr) {
+    std::fwrite(input->data(), 1, input->size(), in);
+    std::fflush(in);
+    std::rewind(in);
+  }
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (in != nullptr) {
+      lseek(fileno(in), 0, SEEK_SET);
+      dup2(fileno(in), 0);
+    } else {
+      close(0);
+    }
+    dup2(fileno(out), 1);
+    dup2(fileno(err), 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed for " << exe;
+  } else {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int ws = 0;
+    for (;;) {
+      pid_t w = waitpid(pid, &ws, WNOHANG);
+      if (w == pid) break;
+      if (w < 0) {
+        ADD_FAILURE() << "waitpid failed for " << exe;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &ws, 0);
+        r.timed_out = true;
+        ADD_FAILURE() << exe << " killed after " << timeout_seconds << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+    if (WIFSIGNALED(ws)) r.signal = WTERMSIG(ws);
+  }
+  r.out = slurp(out);
+  r.err = slurp(err);
+  if (in != nullptr) std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "fio-test-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary directory";
+  path_ = tmpl;
+}
+
+#else  // Windows: through the command interpreter, without a timeout.
+
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      int /*timeout_seconds*/) {
+  RunResult r;
+  TempDir io;
+  if (input) write_file(io / "stdin", *input);
+  std::string cmd = "cd /d \"" + dir.string() + "\" && \"" + exe.string() + "\" <" +
+                    (input ? "\"" + (io / "stdin").string() + "\"" : std::string("NUL")) + " >\"" +
+                    (io / "stdout").string() + "\" 2>\"" + (io / "stderr").string() + "\"";
+  r.status = std::system(("\"" + cmd + "\"").c_str());
+  r.out = read_file(io / "stdout");
+  r.err = read_file(io / "stderr");
+  return r;
+}
+
+TempDir::TempDir() {
+  static int serial = 0;
+  for (;;) {
+    path_ = fs::temp_directory_path() /
+            ("fio-test-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+#endif
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    ADD_FAILURE() << "cannot read " << file;
+    return {};
+  }
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& file, std::string_view bytes) {
+  std::ofstream f(file, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) ADD_FAILURE() << "cannot write " << file;
+}
+
+::testing::AssertionResult same_text(std::string_view actual, std::string_view expected, std::string_view what) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::ostringstream msg;
+  msg << what << " differs (" << actual.size() << " bytes, expected " << expected.size() << "):\n";
+  first_difference(actual, expected, msg);
+  return ::testing::AssertionFailure() << msg.str();
+}
+
+::testing::AssertionResult same_files(const fs::path& actual, const fs::path& expected) {
+  std::set<std::string> have = file_names(actual);
+  std::set<std::string> want = file_names(expected);
+  std::ostringstream msg;
+  bool ok = true;
+  for (const auto& n : want)
+    if (!have.count(n)) {
+      msg << "missing file " << n << "\n";
+      ok = false;
+    }
+  for (const auto& n : have)
+    if (!want.count(n)) {
+      msg << "unexpected file " << n << "\n";
+      ok = false;
+    }
+  for (const auto& n : want) {
+    if (!have.count(n)) continue;
+    std::string a = read_file(actual / n);
+    std::string b = read_file(expected / n);
+    if (a == b) continue;
+    ok = false;
+    msg << n << " differs (" << a.size() << " bytes, expected " << b.size() << "):\n";
+    first_difference(a, b, msg);
+  }
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "comparing " << actual << " with " << expected << ":\n" << msg.str();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,61 @@
+// Whole-run test helpers: run a program as a child process in a directory of its
+// own, and compare the files it leaves there with expected files.
+//
+// The build defines TARVEX_EXE and VELMOR_EXE (paths of the programs) and
+// TEST_DATA_DIR (tests/data in the source tree) for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  std::string out;         // everything written to standard output
+  std::string err;         // everything written to standard error
+  int status = -1;         // exit status, or -1 when the child did not exit normally
+  int signal = 0;          // the signal that ended the child, or 0
+  bool timed_out = false;  // killed after the timeout
+};
+
+// Runs exe (no arguments) with dir as its working directory. input is the whole
+// standard input; std::nullopt runs the child with standard input closed.
+RunResult run_program(const fs::path& exe, const fs::path& dir,
+                      std::optional<std::string_view> input, int timeout_seconds = 60);
+
+// A fresh empty directory under the system temporary directory, removed with
+// everything in it when the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// The whole file as bytes; fails the current test (and returns "") when it
+// cannot be read.
+std::string read_file(const fs::path& file);
+void write_file(const fs::path& file, std::string_view bytes);
+
+// Every regular file of actual equals the file of the same name in expected,
+// byte for byte, and both hold the same set of names. On a difference the
+// message names each differing file and its first differing line.
+::testing::AssertionResult same_files(const fs::path& actual, const fs::path& expected);
+
+// One file against expected bytes, with the same kind of message.
+::testing::AssertionResult same_text(std::string_view actual, std::string_view expected,
+                                     std::string_view what = "text");
+
+}  // namespace testsupport

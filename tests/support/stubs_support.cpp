@@ -1,1 +1,0 @@
-// Placeholder until the test support lands (owner deletes this file).
