@@ -1,9 +1,16 @@
 // The duct report: station output, failure summary and case tables.
 #pragma once
 
+#include <cstdint>
+
 #include "velmor/solution.h"
 
 namespace velmor {
+
+// An 80-column title (20 groups of 4 characters) behind 20 blanks.
+void writetitle(Run& run, const std::int32_t (&title)[20]);
+// The page-start line "1", then the title.
+void pagestart(Run& run, const std::int32_t (&title)[20]);
 
 // Before the point results are computed: the page start and station title (with
 // IPRINT set) and the outcome messages.

@@ -1,0 +1,110 @@
+#include "velmor/driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "format/read.h"
+#include "format/write.h"
+#include "velmor/dovutil.h"
+#include "velmor/report.h"
+#include "velmor/station.h"
+
+namespace velmor {
+namespace {
+
+constexpr fio::Format namefmt{"(A)"};
+constexpr fio::Format titlecard{"(20A4)"};
+constexpr fio::Format integercard{"(16I5)"};
+constexpr fio::Format realcards{"(8F10.0)"};
+
+constexpr fio::Format pagefmt{"(1H1)"};
+constexpr fio::Format integerecho{"(6X,3HNHT,3X,4HLSFR,1X,6HIPRINT,3X,4HNEXT/2X,16I7)"};
+constexpr fio::Format gasecho{"(5X,3HGAM,13X,2HAR,12X,5HZMSFL/1X,8G16.7)"};
+constexpr fio::Format geometryecho{
+    "(5X,4HRHUB,12X,4HRTIP,12X,4HZHUB,12X,4HZTIP,11X,5HCURVH,   11X,5HCURVT,12X,3HALH,13X,"
+    "3HALT/1X,8G16.7)"};
+constexpr fio::Format strfnecho{"(10X,11HSTRFN ARRAY/(1X,8G16.7))"};
+constexpr fio::Format qdistecho{"(10X,11HQDIST ARRAY/(1X,8G16.7))"};
+constexpr fio::Format zlamdaecho{"(10X,12HZLAMDA ARRAY/(1HX,8G16.7))"};
+constexpr fio::Format tipecho{"(10X,9HTIP ARRAY/(1X,8G16.7))"};
+constexpr fio::Format rhoipecho{"(10X,11HRHOIP ARRAY/(1X,8G16.7))"};
+
+// Entries 1 to NHT of one table: read from its cards, then echoed.
+void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
+  const int n = std::clamp(run.st.NHT, 0, maxtable);
+  fio::read(run.units, run.up.in, realcards, {fio::Ref::array(values, n)});
+  fio::write(run.units, run.up.out, echo, {fio::Arg::array(values, n)});
+}
+
+// A table of more than maxtable entries cannot be stored: the run ends.
+[[noreturn]] void tabletoolarge(Run& run) {
+  fio::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
+  run.units.fail(run.up.in, "station " + std::to_string(run.cs.NSTA) + ": NHT = " +
+                                std::to_string(run.st.NHT) + " exceeds the table size 50");
+}
+
+void newcase(casestate& cs) {
+  cs.NSTA = 0;
+  cs.hub[0].v[0] = 0.0f;
+  cs.shroud[0].v[0] = 0.0f;
+  cs.havelast = false;
+}
+
+}  // namespace
+
+void startdeck(Run& run) {
+  newcase(run.cs);
+  fio::write_list(run.units, 6, {"Enter the name of the input file:"});
+  char name[80];
+  fio::read(run.units, 5, namefmt, {fio::Ref::text(name, 80)});
+  openinputfile(run.units, run.up.in, std::string_view(name, 80));
+  openoutputfile(run.units, run.up.out, "velmor.out");
+  fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
+}
+
+void readstation(Run& run) {
+  station& st = run.st;
+  const int in = run.up.in;
+  const int out = run.up.out;
+  fio::read(run.units, in, titlecard, {fio::Ref::raw(st.STATITLE, 20)});
+  writetitle(run, st.STATITLE);
+  fio::read(run.units, in, integercard, {st.NHT, st.LSFR, st.IPRINT, st.NEXT});
+  fio::write(run.units, out, integerecho, {st.NHT, st.LSFR, st.IPRINT, st.NEXT});
+  if (st.NHT > maxtable) tabletoolarge(run);
+  fio::read(run.units, in, realcards, {st.GAM, st.AR, st.ZMSFL});
+  fio::write(run.units, out, gasecho, {st.GAM, st.AR, st.ZMSFL});
+  fio::read(run.units, in, realcards,
+            {st.RHUB, st.RTIP, st.ZHUB, st.ZTIP, st.CURVH, st.CURVT, st.ALH, st.ALT});
+  fio::write(run.units, out, geometryecho,
+             {st.RHUB, st.RTIP, st.ZHUB, st.ZTIP, st.CURVH, st.CURVT, st.ALH, st.ALT});
+  if (st.LSFR == 0) {
+    table(run, st.STRFN, strfnecho);
+  } else {
+    table(run, st.QDIST, qdistecho);
+  }
+  table(run, st.ZLAMDA, zlamdaecho);
+  table(run, st.TIP, tipecho);
+  table(run, st.RHOIP, rhoipecho);
+}
+
+void driver(Run& run) {
+  startdeck(run);
+  for (;;) {
+    fio::write(run.units, run.up.out, pagefmt);
+    ++run.cs.NSTA;
+    writetitle(run, run.cs.RUNTITLE);
+    readstation(run);
+    solvestation(run);
+    const std::int32_t next = run.st.NEXT;
+    if (next == 1 && run.cs.NSTA < maxstations) continue;
+    casetables(run, next == 1);
+    if (next == 0) run.units.stop();
+    if (next == -1) {
+      startdeck(run);
+    } else {
+      newcase(run.cs);
+    }
+  }
+}
+
+}  // namespace velmor
