@@ -1,0 +1,155 @@
+// The three histories of a plotting case on the tapes 7 (surface contours),
+// 8 (mass-loss rates) and 9 (temperature profiles), and the plot frames made
+// from them at the end of the case.
+#include "tarvex/run/plotfiles.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace tarvex {
+
+namespace {
+
+constexpr fio::Format pair{"(2ES12.4)"};
+
+constexpr int maxstations = rvec<20>::size();
+// The largest record: a contour, one pair per station.
+constexpr int maxvalues = 2 * maxstations;
+
+// Tape data are little-endian IEEE doubles whatever the host's byte order.
+struct record {
+  unsigned char bytes[8 * maxvalues];
+  int count = 0;
+
+  void put(double v) {
+    std::uint64_t u = std::bit_cast<std::uint64_t>(v);
+    unsigned char* p = bytes + 8 * count++;
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+  }
+  double get(int k) const {
+    const unsigned char* p = bytes + 8 * k;
+    std::uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return std::bit_cast<double>(u);
+  }
+};
+
+void writerecord(Run& run, int unit, const record& r) {
+  if (!run.units.tape(unit).write_record(r.bytes, 8 * r.count)) run.units.fail(unit, "cannot write a tape record");
+}
+
+// Reads the next record, which must hold exactly count values.
+void readrecord(Run& run, int unit, record& r, int count) {
+  std::int32_t n = run.units.tape(unit).read_record(r.bytes, sizeof r.bytes);
+  if (n != 8 * count) run.units.fail(unit, "tape record missing or of the wrong length");
+  r.count = count;
+}
+
+void rewind(Run& run, int unit) {
+  if (!run.units.tape(unit).rewind()) run.units.fail(unit, "cannot rewind the tape");
+}
+
+// A contour: axial position and radius of the surface, or with cordsy not 0
+// position and thickness. start: the surface of the case start, where the
+// recession adjustment has not yet run.
+void contour(Run& run, bool start) {
+  const inputscommon& in = run.in;
+  const pickcommon& pk = run.pk;
+  record r;
+  for (int n = 1; n <= in.l; ++n) {
+    if (in.cordsy != 0) {
+      r.put(in.zs(n));
+      r.put(pk.delta(n));
+    } else if (start) {
+      r.put(in.zs(n) + in.deltao(n) * pk.sint(n));
+      r.put(in.rs(n));
+    } else {
+      r.put(in.zs(n));
+      r.put(pk.rss(n));
+    }
+  }
+  writerecord(run, utape7, r);
+}
+
+void separator(Run& run, int unit) { fio::write_list(run.units, unit, {}); }
+
+// One frame of (x(N), value) pairs read from a tape, to tarvex.fig and to the
+// plot file of that tape.
+void stationframe(Run& run, int tape, int plot) {
+  int l = run.in.l;
+  record r;
+  readrecord(run, tape, r, l);
+  fio::write_list(run.units, ufig, {"DATA ", l});
+  for (int n = 1; n <= l; ++n) fio::write(run.units, ufig, pair, {run.pk.x(n), r.get(n - 1)});
+  for (int n = 1; n <= l; ++n) fio::write(run.units, plot, pair, {run.pk.x(n), r.get(n - 1)});
+  separator(run, plot);
+}
+
+constexpr std::string_view endframe = "ENDFRAME ------------------------------------------------------";
+
+}  // namespace
+
+void plotstart(Run& run) {
+  const inputscommon& in = run.in;
+  if (in.iplot == 0) return;
+  if (in.ntp(1) > in.ntp.size() - 1) run.units.fail(uin, "ntp(1) asks for more than 6 temperature profiles");
+  for (int k = 2; k <= 1 + in.ntp(1); ++k)
+    if (in.ntp(k) < 1 || in.ntp(k) > in.s) run.units.fail(uin, "a row of ntp lies outside the rows 1 to s");
+  rewind(run, utape7);
+  rewind(run, utape8);
+  rewind(run, utape9);
+  run.pk.kplot = 1;
+  run.pk.nprint = 0;
+  contour(run, true);
+}
+
+void contourrecord(Run& run) { contour(run, false); }
+
+void printrecords(Run& run) {
+  const inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  ++pk.nprint;
+  record r;
+  for (int n = 1; n <= in.l; ++n) r.put(pk.mdot(n));
+  writerecord(run, utape8, r);
+  for (int k = 2; k <= 1 + in.ntp(1); ++k) {
+    int m = in.ntp(k);
+    record p;
+    for (int n = 1; n <= in.l; ++n) p.put(pk.ttf(m, n));
+    writerecord(run, utape9, p);
+  }
+}
+
+void plotoutput(Run& run) {
+  if (run.in.iplot == 0) return;
+  fio::Units& u = run.units;
+  int l = run.in.l;
+  for (int unit : {utape7, utape8, utape9}) {
+    if (!u.tape(unit).endfile()) u.fail(unit, "cannot end the tape");
+    rewind(run, unit);
+  }
+
+  for (int k = 1; k <= run.pk.kplot; ++k) {
+    record r;
+    readrecord(run, utape7, r, 2 * l);
+    double v[maxvalues];
+    for (int i = 0; i < 2 * l; ++i) v[i] = r.get(i);
+    fio::write_list(u, ufig, {"DATA ", l});
+    fio::write(u, ufig, pair, {fio::Arg::array(v, 2 * l)});
+    fio::write(u, ugnu1, pair, {fio::Arg::array(v, 2 * l)});
+    separator(run, ugnu1);
+  }
+  fio::write_list(u, ufig, {"ENDFRAME"});
+  fio::write_list(u, ufig, {"--- TAPE 8 plots..."});
+
+  for (int k = 1; k <= run.pk.nprint; ++k) stationframe(run, utape8, ugnu2);
+  fio::write_list(u, ufig, {endframe});
+  fio::write_list(u, ufig, {"--- TAPE 9 plots..."});
+
+  if (run.in.ntp(1) == 0) return;
+  for (int k = 1; k <= run.pk.nprint; ++k)
+    for (int j = 1; j <= run.in.ntp(1); ++j) stationframe(run, utape9, ugnu3);
+  fio::write_list(u, ufig, {endframe});
+}
+
+}  // namespace tarvex

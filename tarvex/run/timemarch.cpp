@@ -1,0 +1,234 @@
+// Time marching of one case: the iteration of every time step on the
+// temperature-dependent properties and surface heating, the convergence and
+// divergence tests, step halving and doubling, the thickness update from the
+// surface mass loss, printing, plot records and every halt of the run.
+#include "tarvex/run/timemarch.h"
+
+#include <cmath>
+
+#include "tarvex/run/caseinit.h"
+#include "tarvex/run/plotfiles.h"
+#include "tarvex/run/tarvexprocedures.h"
+#include "tarvex/thermal/sqaero.h"
+#include "tarvex/thermal/sweeps.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr fio::Format rowsolution{"(/,'THIS IS A ROW SOLUTION, DELTAU CANNOT CHANGE')"};
+constexpr fio::Format ididit{"(/,' I DID IT--      DELTAU=',E14.5,'TAU=',E14.5)"};
+constexpr fio::Format noconverge{"(/,' TEMPERATURE ITERATION DOES NOT CONVERGE')"};
+constexpr fio::Format diverging{"(/,'TEMPERATURE IS DIVERGING ----- WHY')"};
+constexpr fio::Format ttheading{"(/' TT(M,N)')"};
+constexpr fio::Format ttrow{"(F6.3,6X,15F8.1/(12X,15F8.1))"};
+constexpr fio::Format irocolline{"(/'IROCOL=',I3)"};
+constexpr fio::Format updatetau{"(A,5F12.4)"};
+
+// The single-precision value of 1e-6: the smallest step size that is tried.
+constexpr double dtfloor = 9.999999974752427e-07;
+// A node whose change between two iterates stays at or above this does not settle.
+constexpr double settled = 10.0;
+constexpr double tchangestart = 1000.0;
+
+// Halt of the first kind: the printed results, then the reason in the debug log.
+[[noreturn]] void halt(Run& run, std::string_view why) {
+  zprint(run);
+  fio::write_list(run.units, udbg, {why});
+  run.units.stop();
+}
+
+// Halt of the second kind: the reason in the report, the iterate that the last
+// sweep started from, the sweep kind and the printed results.
+[[noreturn]] void haltdiverging(Run& run, const fio::Format& why) {
+  fio::Units& u = run.units;
+  pickcommon& pk = run.pk;
+  fio::write(u, uout, why);
+  fio::write(u, uout, ttheading);
+  for (int m = run.in.s; m >= 1; --m)
+    fio::write(u, uout, ttrow, {pk.eta(m), fio::Arg::array(&pk.tt(m, 1), run.in.l, nodes::rows())});
+  fio::write(u, uout, irocolline, {pk.irocol});
+  zprint(run);
+  fio::write_list(u, udbg, {"Program halted because of diverging temperature"});
+  u.stop();
+}
+
+// The back-face and end-face heat sinks per unit time step.
+void sinks(Run& run) {
+  const inputscommon& in = run.in;
+  run.pk.rodpc = in.tdprime * in.rodp * in.cpdp / in.deltau;
+  run.pk.ropcpp = in.tprime * in.rop * in.cpp / in.deltau;
+}
+
+// Starts the current step over from its initial field.
+void restartstep(Run& run) {
+  pickcommon& pk = run.pk;
+  for (int n = 1; n <= run.in.l; ++n)
+    for (int m = 1; m <= run.in.s; ++m) {
+      pk.tchange(m, n) = tchangestart;
+      pk.tt(m, n) = run.in.t(m, n);
+    }
+  pk.itt = 1;
+}
+
+// One sweep with the properties and surface heating of the current iterate.
+void sweep(Run& run) {
+  pickcommon& pk = run.pk;
+  properties(run);
+  sqaero(run);
+  fio::write_list(run.units, udbg, {"Finished SqAero. IROCOL=", pk.irocol});
+  if (pk.irocol == 2) {
+    row(run);
+    pk.itr = pk.itt;
+    if (pk.dtstate == 0) pk.dtstate = 2;
+  } else {
+    column(run);
+    pk.itc = pk.itt;
+    pk.ifirst = 1;
+  }
+  fio::write_list(run.units, udbg, {"Finished column/row. Dump TTF"});
+  dumpmatrix(run.units, udbg, pk.ttf.data(), run.in.s, run.in.l, nodes::rows());
+}
+
+bool converged(const Run& run) {
+  const pickcommon& pk = run.pk;
+  for (int n = 1; n <= run.in.l; ++n)
+    for (int m = 1; m <= run.in.s; ++m) {
+      double old = std::fabs(pk.tt(m, n));
+      double change = std::fabs(std::fabs(pk.ttf(m, n)) - old) / old;
+      if (change > run.in.errort) return false;  // a change that is not a number passes
+    }
+  return true;
+}
+
+// Scans the change of every node between the last two iterates and records it.
+// False at the first node that changes by 10 or more and no less than before.
+bool settling(Run& run) {
+  pickcommon& pk = run.pk;
+  for (int n = 1; n <= run.in.l; ++n)
+    for (int m = 1; m <= run.in.s; ++m) {
+      double c = std::fabs(pk.ttf(m, n) - pk.tt(m, n));
+      if (!(c < settled || c < pk.tchange(m, n))) return false;
+      pk.tchange(m, n) = c;
+    }
+  return true;
+}
+
+// Iterates the current step until its temperatures converge; halts the run when
+// they cannot.
+void iterate(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  for (;;) {
+    sweep(run);
+    for (int n = 1; n <= in.l; ++n)
+      for (int m = 1; m <= in.s; ++m)
+        if (pk.ttf(m, n) <= 0) halt(run, "Program halted because of negative temperatures");
+    ++pk.itto;
+    if (converged(run)) {
+      fio::write_list(run.units, udbg, {"Loop 400 did not jump to 700"});
+      return;
+    }
+    bool restarted = false;
+    for (;;) {
+      ++pk.itt;
+      if (pk.itt > in.maxitt) {
+        if (pk.irocol != 1) {
+          haltdiverging(run, rowsolution);
+        }
+        pk.dtold = in.deltau;
+        in.deltau = in.deltau / 2;
+        fio::write(run.units, uout, ididit, {in.deltau, pk.tau});
+        if (in.deltau < dtfloor) haltdiverging(run, noconverge);
+        pk.tau = pk.tau - in.deltau;
+        restartstep(run);
+        restarted = true;
+        break;
+      }
+      if (settling(run)) break;
+      if (pk.itt > 2) haltdiverging(run, diverging);
+    }
+    if (restarted) continue;
+    fio::write_list(run.units, udbg, {"temp does not meet error criteria. Jump back to 95"});
+    pk.tt = pk.ttf;
+  }
+}
+
+}  // namespace
+
+void timemarch(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  for (;;) {
+    scalefactors(run);
+    iterate(run);
+
+    // End of a converged step.
+    sqaerom(run);
+    for (int n = 1; n <= in.l; ++n) {
+      pk.delta(n) = in.deltao(n) - (in.mdoto(n) + pk.mdot(n)) * in.deltau / (2 * in.ro);
+      in.mdoto(n) = pk.mdot(n);
+    }
+    for (int n = 1; n <= in.l; ++n)
+      if (!(pk.delta(n) > in.deltmin)) halt(run, "Program halted because delta less than deltmin");
+
+    bool print = true;
+    if (pk.prdefer != 1) {
+      if (pk.tprint > pk.tau) {
+        print = false;
+      } else if (pk.irocol != 1) {
+        pk.prdefer = 1;
+        print = false;
+      }
+    }
+    if (print) {
+      pk.prdefer = 0;
+      pk.tprint = pk.tprint + in.prfreq;
+      zprint(run);
+      if (in.iplot != 0) printrecords(run);
+    }
+
+    if (pk.dtstate >= 2) {
+      in.deltau = 2 * in.deltau;
+      pk.dtstate = 1;
+    }
+    if (pk.dtstate >= 1) {
+      pk.dtold = in.deltau;
+      if (pk.irocol != 1) {
+        if (pk.itt >= 3) {
+          in.deltau = pk.dtold / 2;
+          if (in.deltau < dtfloor) haltdiverging(run, noconverge);
+        } else if (pk.itt <= 1) {
+          in.deltau = 2 * pk.dtold;
+          if (in.deltau > in.dtmax) in.deltau = in.dtmax;
+        }
+      }
+    }
+
+    in.tauo = pk.tau;
+    // Plot times are served while a plot time is left: at most 15 after the
+    // record of the case start.
+    if (in.iplot != 0 && pk.kplot <= in.pltime.size() && !(in.pltime(pk.kplot) > pk.tau)) {
+      ++pk.kplot;
+      contourrecord(run);
+    }
+
+    pk.tau = pk.tau + in.deltau;
+    sinks(run);
+    fio::write(run.units, udbg, updatetau,
+               {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
+    if (pk.tau > in.endtau) return;
+
+    for (int n = 1; n <= in.l; ++n)
+      for (int m = 1; m <= in.s; ++m) {
+        pk.tchange(m, n) = tchangestart;
+        double c = pk.ttf(m, n) - in.t(m, n);
+        in.t(m, n) = pk.ttf(m, n);
+        pk.tt(m, n) = pk.ttf(m, n) + (in.deltau / pk.dtold) * c;
+      }
+    pk.irocol = pk.irocol == 2 ? 1 : 2;
+    pk.itt = 1;
+  }
+}
+
+}  // namespace tarvex
