@@ -1,0 +1,332 @@
+// Exact decimal rounding of doubles.
+//
+// |v| = m * 2^e exactly. The fast path computes floor(|v| * 10^s) and the position
+// of the remainder against one half in 128-bit integers, for |s| <= 27 and results
+// of at most 19 digits; that covers every field of the usual widths. Everything else
+// takes the slow path: the whole exact decimal expansion (at most 767 significant
+// digits) from a fixed-size bignum on the stack, then rounded as a digit string.
+#include "format/decimal.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace fio::detail {
+namespace {
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+constexpr u64 ten19 = 10000000000000000000ull;
+
+struct Table {
+  u64 pow5[28];   // 5^27 < 2^63
+  u64 pow10[20];  // 10^19 < 2^64
+};
+
+constexpr Table make_table() {
+  Table t{};
+  t.pow5[0] = 1;
+  for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
+  t.pow10[0] = 1;
+  for (int i = 1; i < 20; ++i) t.pow10[i] = t.pow10[i - 1] * 10;
+  return t;
+}
+constexpr Table tab = make_table();
+constexpr int max_pow5 = 27;
+
+constexpr char two_digits[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+struct Binary {
+  u64 m;  // 0 for zero
+  int e;
+};
+
+Binary decompose(double v) {
+  const u64 bits = std::bit_cast<u64>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const u64 frac = bits & ((u64{1} << 52) - 1);
+  if (biased == 0) return {frac, -1074};
+  return {frac | (u64{1} << 52), biased - 1075};
+}
+
+int count_digits(u64 r) {
+  int n = 1;
+  while (n < 20 && r >= tab.pow10[n]) ++n;
+  return n;
+}
+
+// The n low decimal digits of r, leading zeros included.
+void put_digits(char* out, u64 r, int n) {
+  char* p = out + n;
+  while (n >= 2) {
+    const unsigned k = static_cast<unsigned>(r % 100) * 2;
+    r /= 100;
+    p -= 2;
+    p[0] = two_digits[k];
+    p[1] = two_digits[k + 1];
+    n -= 2;
+  }
+  if (n == 1) p[-1] = static_cast<char>('0' + r % 10);
+}
+
+// ---- slow path -------------------------------------------------------------
+
+// Strips trailing zeros; a string of zeros becomes zero.
+Decimal trimmed(const char* d, Decimal x) {
+  while (x.len > 0 && d[x.len - 1] == '0') --x.len;
+  if (x.len == 0) x.exp = 0;
+  return x;
+}
+
+// Every significant digit of m * 2^e (m > 0), without trailing zeros.
+Decimal exact_digits(u64 m, int e, char* out) {
+  Decimal x;
+  if (e >= 0) {
+    // An integer of at most 1024 bits: peel off 19 digits at a time.
+    u64 limb[18] = {};
+    const int ws = e / 64;
+    const int bs = e % 64;
+    limb[ws] = m << bs;
+    if (bs != 0) limb[ws + 1] = m >> (64 - bs);
+    int n = ws + 2;
+    while (n > 0 && limb[n - 1] == 0) --n;
+    u64 chunk[18];
+    int nc = 0;
+    while (n > 0) {
+      u128 r = 0;
+      for (int i = n - 1; i >= 0; --i) {
+        const u128 cur = (r << 64) | limb[i];
+        limb[i] = static_cast<u64>(cur / ten19);
+        r = cur % ten19;
+      }
+      chunk[nc++] = static_cast<u64>(r);
+      while (n > 0 && limb[n - 1] == 0) --n;
+    }
+    x.len = count_digits(chunk[nc - 1]);
+    put_digits(out, chunk[nc - 1], x.len);
+    for (int i = nc - 2; i >= 0; --i) {
+      put_digits(out + x.len, chunk[i], 19);
+      x.len += 19;
+    }
+    x.exp = x.len;
+    return trimmed(out, x);
+  }
+  // Integer part, then the fraction f / 2^k: multiplying by 10^19 brings the next
+  // 19 digits above bit k. Every step clears 19 more low bits, so it ends.
+  const int k = -e;
+  const u64 ip = k < 64 ? m >> k : 0;
+  u64 f[19] = {};
+  f[0] = k < 64 ? m & ((u64{1} << k) - 1) : m;
+  if (ip != 0) {
+    x.len = count_digits(ip);
+    put_digits(out, ip, x.len);
+    x.exp = x.len;
+  }
+  const int nl = (k + 63) / 64;  // limbs below bit k
+  const int cw = k / 64;
+  const int cb = k % 64;
+  int lo = 0;  // limbs below lo are zero
+  for (;;) {
+    while (lo < nl && f[lo] == 0) ++lo;
+    if (lo == nl) break;
+    u64 carry = 0;
+    for (int i = lo; i < nl; ++i) {
+      const u128 t = static_cast<u128>(f[i]) * ten19 + carry;
+      f[i] = static_cast<u64>(t);
+      carry = static_cast<u64>(t >> 64);
+    }
+    f[nl] = carry;
+    const u64 c = cb == 0 ? f[cw] : (f[cw] >> cb) | (f[cw + 1] << (64 - cb));
+    f[nl] = 0;
+    if (cb != 0) f[nl - 1] &= (u64{1} << cb) - 1;
+    if (x.len == 0) {
+      // Still in the zeros after the point.
+      if (c == 0) {
+        x.exp -= 19;
+        continue;
+      }
+      x.len = count_digits(c);
+      x.exp -= 19 - x.len;
+      put_digits(out, c, x.len);
+    } else {
+      put_digits(out + x.len, c, 19);
+      x.len += 19;
+    }
+  }
+  return trimmed(out, x);
+}
+
+// Keeps the first `keep` digits of the exact digits x, rounding by what follows.
+Decimal round_digits(char* d, Decimal x, int keep, Tie tie) {
+  if (keep >= x.len) return x;
+  if (keep < 0) return {};
+  bool up;
+  if (d[keep] != '5') {
+    up = d[keep] > '5';
+  } else if (x.len > keep + 1) {
+    up = true;  // trailing zeros are stripped, so something nonzero follows the 5
+  } else {
+    up = tie == Tie::away || (keep > 0 && ((d[keep - 1] - '0') & 1) != 0);
+  }
+  if (!up) return trimmed(d, {keep, x.exp});
+  int i = keep - 1;
+  while (i >= 0 && d[i] == '9') --i;
+  if (i < 0) {
+    d[0] = '1';
+    return {1, x.exp + 1};
+  }
+  ++d[i];
+  return {i + 1, x.exp};
+}
+
+// ---- fast path -------------------------------------------------------------
+
+enum class Tail : unsigned char { exact, below, half, above };
+
+Tail tail_of(u128 r, u128 divisor) {
+  if (r == 0) return Tail::exact;
+  const u128 rest = divisor - r;
+  return r < rest ? Tail::below : r == rest ? Tail::half : Tail::above;
+}
+
+bool rounds_up(u64 q, Tail t, Tie tie) {
+  return t == Tail::above || (t == Tail::half && (tie == Tie::away || (q & 1) != 0));
+}
+
+int bit_length(u128 n) {
+  const u64 hi = static_cast<u64>(n >> 64);
+  return hi != 0 ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(static_cast<u64>(n));
+}
+
+// q = floor(m * 2^a * 5^b) and where the remainder lies against one half.
+// False when that does not fit in 128-bit arithmetic.
+bool scaled(u64 m, int a, int b, u128& q, Tail& t) {
+  if (b > max_pow5 || b < -max_pow5) return false;
+  if (b >= 0) {
+    const u128 n = static_cast<u128>(m) * tab.pow5[b];  // < 2^116
+    if (a >= 0) {
+      if (a > 127 - bit_length(n)) return false;
+      q = n << a;
+      t = Tail::exact;
+      return true;
+    }
+    const int s = -a;
+    if (s >= 128) {  // n < 2^116 is below half of 2^s
+      q = 0;
+      t = Tail::below;
+      return true;
+    }
+    q = n >> s;
+    t = tail_of(n & ((u128{1} << s) - 1), u128{1} << s);
+    return true;
+  }
+  const u64 d5 = tab.pow5[-b];
+  if (a >= 0) {
+    if (a > 127 - 53) return false;
+    const u128 n = static_cast<u128>(m) << a;
+    if ((n >> 64) == 0) {
+      const u64 n64 = static_cast<u64>(n);
+      q = n64 / d5;
+      t = tail_of(n64 % d5, d5);
+    } else {
+      q = n / d5;
+      t = tail_of(n % d5, d5);
+    }
+    return true;
+  }
+  const int s = -a;
+  if (s > 127 - 63) return false;
+  const u128 d = static_cast<u128>(d5) << s;
+  if (d > m) {
+    q = 0;
+    t = tail_of(m, d);
+    return true;
+  }
+  const u64 d64 = static_cast<u64>(d);
+  q = m / d64;
+  t = tail_of(m % d64, d64);
+  return true;
+}
+
+// floor(log10(2^k)) for |k| < 1700.
+int floor_log10_pow2(int k) { return (k * 78913) >> 18; }
+
+bool fast_significant(Binary b, int n, Tie tie, char* out, Decimal& x) {
+  if (n > 19) return false;
+  // 10^(p-1) <= |v| < 10^p for p = this estimate or the next integer.
+  int p = floor_log10_pow2(b.e + bit_length(b.m) - 1) + 1;
+  const int s = n - p;
+  u128 q;
+  Tail t;
+  if (!scaled(b.m, b.e + s, s, q, t)) return false;
+  u64 r;
+  if (q >= tab.pow10[n]) {
+    // One digit too many: drop it into the tail.
+    u64 last;
+    if ((q >> 64) == 0) {
+      r = static_cast<u64>(q) / 10;
+      last = static_cast<u64>(q) - r * 10;
+    } else {
+      r = static_cast<u64>(q / 10);
+      last = static_cast<u64>(q - static_cast<u128>(r) * 10);
+    }
+    if (last == 0) t = t == Tail::exact ? Tail::exact : Tail::below;
+    else if (last < 5) t = Tail::below;
+    else if (last == 5) t = t == Tail::exact ? Tail::half : Tail::above;
+    else t = Tail::above;
+    ++p;
+  } else {
+    r = static_cast<u64>(q);
+  }
+  if (rounds_up(r, t, tie)) {
+    ++r;
+    if (r == tab.pow10[n]) {
+      r = tab.pow10[n - 1];
+      ++p;
+    }
+  }
+  put_digits(out, r, n);
+  x = {n, p};
+  return true;
+}
+
+bool fast_fixed(Binary b, int places, Tie tie, char* out, Decimal& x) {
+  u128 q;
+  Tail t;
+  if (!scaled(b.m, b.e + places, places, q, t)) return false;
+  if (q >= ten19) return false;
+  u64 r = static_cast<u64>(q);
+  if (rounds_up(r, t, tie)) ++r;
+  if (r == 0) {
+    x = {};
+    return true;
+  }
+  const int n = count_digits(r);
+  put_digits(out, r, n);
+  x = {n, n - places};
+  return true;
+}
+
+}  // namespace
+
+Decimal round_significant(double v, int digits, Tie tie, char* out) {
+  const Binary b = decompose(v);
+  if (b.m == 0) return {};
+  Decimal x;
+  if (fast_significant(b, digits, tie, out, x)) return x;
+  x = exact_digits(b.m, b.e, out);
+  return round_digits(out, x, digits, tie);
+}
+
+Decimal round_fixed(double v, int places, Tie tie, char* out) {
+  const Binary b = decompose(v);
+  if (b.m == 0) return {};
+  Decimal x;
+  if (fast_fixed(b, places, tie, out, x)) return x;
+  x = exact_digits(b.m, b.e, out);
+  return round_digits(out, x, x.exp + places, tie);
+}
+
+}  // namespace fio::detail
