@@ -1,1 +1,0 @@
-// Placeholder until the engine sources land (owners delete this file).
