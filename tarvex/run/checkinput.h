@@ -1,0 +1,28 @@
+// Input checks of a case: the members whose values decide an array extent or an
+// index, and the limits without which the time march could never end.
+#pragma once
+
+#include <string_view>
+
+#include "tarvex/run/inputscommon.h"
+#include "tarvex/run/run.h"
+
+namespace tarvex {
+
+// Why a case is rejected: the text of one list-directed record, without its
+// leading blank.
+struct Rejection {
+  char text[160] = {};
+  int len = 0;
+  std::string_view line() const { return {text, static_cast<std::size_t>(len)}; }
+};
+
+// True when the input of the case must be rejected; why names the first member
+// found outside its range, its value and the range.
+bool rejectinput(const inputscommon& in, Rejection& why);
+
+// A rejected case writes its reason to tarvex.out and to standard error and
+// ends the run with status 2.
+void checkinput(Run& run);
+
+}  // namespace tarvex

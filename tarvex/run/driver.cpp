@@ -1,0 +1,90 @@
+#include "tarvex/run/driver.h"
+
+#include <string_view>
+
+#include "format/format.h"
+#include "tarvex/run/caseinit.h"
+#include "tarvex/run/checkinput.h"
+#include "tarvex/run/d2430.h"
+#include "tarvex/run/plotfiles.h"
+#include "tarvex/run/tarvexprocedures.h"
+#include "tarvex/run/timemarch.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr fio::Format record_text{"(A)"};
+constexpr int buffer_length = 80;  // the file name and the case title
+
+std::string_view trimmed(const char* s, int n) {
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return {s, static_cast<std::size_t>(n)};
+}
+
+// Prompts until a named file opens on the input unit. False when the answer is
+// blank or the console has no more input: the run then ends with no file made.
+bool openinput(fio::Units& u) {
+  char name[buffer_length];
+  for (;;) {
+    fio::write_list(u, uout, {"Enter the name of the input file:"});
+    if (fio::read_status(u, uin, record_text, {fio::Ref::text(name, buffer_length)}) < 0) return false;
+    std::string_view file = trimmed(name, buffer_length);
+    if (file.empty()) return false;
+    if (u.open_old(uin, file)) return true;
+    fio::write_list(u, uout, {"Unable to open this file. Try again."});
+  }
+}
+
+void create(fio::Units& u, int unit, std::string_view file) {
+  if (!u.open_replace(unit, file)) u.fail(unit, "cannot create the run file");
+}
+
+void createtape(fio::Units& u, int unit, std::string_view file) {
+  if (!u.open_tape(unit, file)) u.fail(unit, "cannot create the tape file");
+}
+
+}  // namespace
+
+void driver(Run& run) {
+  fio::Units& u = run.units;
+  if (!openinput(u)) return;
+  fio::write_list(u, uout, {"Reading from ", u.name(uin)});
+  create(u, udbg, "tarvex.dbg");
+  fio::write_list(u, udbg, {"Reading from ", u.name(uin)});
+  create(u, uout, "tarvex.out");
+  createtape(u, utape7, "tarvex.f7");
+  createtape(u, utape8, "tarvex.f8");
+  createtape(u, utape9, "tarvex.f9");
+  create(u, ufig, "tarvex.fig");
+  create(u, ugnu1, "tarvex.gnu1");
+  create(u, ugnu2, "tarvex.gnu2");
+  create(u, ugnu3, "tarvex.gnu3");
+
+  run.hold.tmin = 0;
+  initializeinputquantities(run.in);
+  run.in.dtmax = 2.0;
+
+  const D2430 d2430(run.in, run.hold);
+  const fio::Group group = d2430.group();
+  char title[buffer_length];
+  for (;;) {
+    fio::write_list(u, udbg, {"Starting a new case at statement #1"});
+    if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, buffer_length)}) < 0) return;
+    // A failure inside the group is not reported: the case runs with the values
+    // assigned before it.
+    if (fio::read_group(u, uin, group) < 0) {
+      fio::write_list(u, uout, {"End of file reading namelist D2430"});
+      return;
+    }
+    fio::write_group(u, udbg, group);
+    fio::write_list(u, uout, {std::string_view(title, buffer_length)});
+    checkinput(run);
+    caseinit(run);
+    timemarch(run);
+    zprint(run);
+    if (run.in.iplot != 0) plotoutput(run);
+  }
+}
+
+}  // namespace tarvex

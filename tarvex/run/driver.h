@@ -1,0 +1,13 @@
+// The tarvex program: asks for the input file, opens the run files, and runs the
+// cases of the input file one after another until the input is exhausted.
+#pragma once
+
+#include "tarvex/run/run.h"
+
+namespace tarvex {
+
+// Returns at a normal end of the run; a halt or a failure ends it by throwing
+// fio::RunEnd.
+void driver(Run& run);
+
+}  // namespace tarvex
