@@ -1,0 +1,19 @@
+// Finite-difference equations of the nodes of an interior station n (2 <= n <= l-1).
+// In a column sweep (irocol != 2) the entries build the column coefficients, the
+// diagonal b(m) and the right-hand side dc(m) (and with ifirst = 0 the row
+// coefficients as well); in a row sweep (irocol = 2) the row coefficients, b(n)
+// and dc(n).
+#pragma once
+
+#include "tarvex/run/run.h"
+
+namespace tarvex {
+
+// column: back face, middle lines mlo..mhi, surface; row: back face.
+void colmn(Run& run, int mlo, int mhi, int n);
+// column: middle lines mlo..mhi, surface; row: middle lines mlo..mhi.
+void colmnmn(Run& run, int mlo, int mhi, int n);
+// both: surface node only (mlo and mhi are not used).
+void colmn1(Run& run, int mlo, int mhi, int n);
+
+}  // namespace tarvex
