@@ -90,11 +90,7 @@ constexpr std::string_view endframe = "ENDFRAME --------------------------------
 }  // namespace
 
 void plotstart(Run& run) {
-  const inputscommon& in = run.in;
-  if (in.iplot == 0) return;
-  if (in.ntp(1) > in.ntp.size() - 1) run.units.fail(uin, "ntp(1) asks for more than 6 temperature profiles");
-  for (int k = 2; k <= 1 + in.ntp(1); ++k)
-    if (in.ntp(k) < 1 || in.ntp(k) > in.s) run.units.fail(uin, "a row of ntp lies outside the rows 1 to s");
+  if (run.in.iplot == 0) return;
   rewind(run, utape7);
   rewind(run, utape8);
   rewind(run, utape9);
