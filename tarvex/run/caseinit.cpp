@@ -1,0 +1,147 @@
+// Case initialisation: the grid, the constants of the case and the starting
+// state; and the two set-up steps that time marching repeats, the metric scale
+// factors (every step) and the properties with the conduction coefficients
+// (every iteration).
+#include "tarvex/run/caseinit.h"
+
+#include <cmath>
+
+#include "tarvex/run/plotfiles.h"
+#include "tarvex/thermal/interpolationmethods.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr fio::Format initialtau{"(A,5F12.4)"};
+
+// Single-precision values of pi/2, 8/3 and pi/180, carried as doubles.
+constexpr double pid2 = 1.5707963705062866;
+constexpr double eight3 = 2.6666667461395264;
+constexpr double degree = 0.01745329238474369;
+
+constexpr double tchangestart = 1000.0;
+// The conductivity tables are always linear in both variables.
+constexpr int linear2 = 11;
+
+}  // namespace
+
+void caseinit(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  const int l = in.l;
+  const int s = in.s;
+
+  pk.pid2 = pid2;
+  pk.twogi = 2 / (in.machno * in.machno * (in.gaminf - 1));
+  pk.expg = (in.gambar - 1) / in.gambar;
+  pk.gimach = 1 / (in.machno * in.machno * in.gaminf);
+  pk.gg = std::sqrt((pk.twogi + 1) * pk.expg * (1 - pk.gimach));
+  pk.gg = 2 * std::sqrt(pk.gg);
+
+  pk.prdefer = 0;
+  pk.dtstate = 0;
+  pk.dtold = in.deltau;
+  pk.irocol = 1;
+  pk.tprint = in.tauo + in.prfreq;
+  pk.itto = 0;
+
+  for (int m = 1; m <= s; ++m)
+    for (int n = 1; n <= l; ++n) {
+      pk.tchange(m, n) = tchangestart;
+      pk.tt(m, n) = in.t(m, n);
+    }
+
+  // The first step of a case has half the input step size.
+  in.deltau = in.deltau / 2;
+  pk.tau = in.tauo + in.deltau;
+  fio::write(run.units, udbg, initialtau, {"Initial tauZero,deltau,tau", in.tauo, in.deltau, pk.tau});
+
+  pk.ifirst = 0;
+  pk.itt = 1;
+  pk.lm1 = l - 1;
+  pk.lm2 = l - 2;
+  pk.sm1 = s - 1;
+  pk.sm2 = s - 2;
+
+  pk.delxi = 1.0 / (l - 1);
+  pk.rsto2 = in.mwstr / in.mwo2;
+  pk.x(1) = 0;
+  for (int n = 2; n <= l; ++n) pk.x(n) = pk.x(n - 1) + in.xo / (l - 1);
+
+  pk.deleta = 1.0 / (s - 1);
+  pk.delxisq = pk.delxi * pk.delxi;
+  pk.delesq = pk.deleta * pk.deleta;
+  pk.twdelxi = 2 * pk.delxi;
+  pk.eight3 = eight3;
+
+  for (int m = 1; m <= s; ++m) pk.eta(m) = pk.deleta * (m - 1);
+
+  pk.sigma = in.stebol;
+  pk.sig = pk.sigma * in.epsone;
+  pk.sigp = pk.sigma * in.epsonep;
+  pk.sigdp = pk.sigma * in.epsonpp;
+  pk.xodxi = in.xo * pk.delxi;
+  pk.rodpc = in.tdprime * in.rodp * in.cpdp / in.deltau;
+  pk.ropcpp = in.tprime * in.rop * in.cpp / in.deltau;
+  pk.xdxisq = in.xo * in.xo * pk.delxisq;
+
+  for (int n = 1; n <= l; ++n) {
+    pk.mdot(n) = in.mdoto(n);
+    pk.mcdot(n) = in.mdoto(n);
+    pk.msdot(n) = in.mdoto(n);
+    pk.delta(n) = in.deltao(n);
+    // Converted in place: a later case that does not give theta converts again.
+    in.theta(n) = in.theta(n) * degree;
+    pk.sint(n) = std::sin(in.theta(n));
+    pk.cost(n) = std::cos(in.theta(n));
+  }
+
+  if (in.iplot != 0) plotstart(run);
+}
+
+void scalefactors(Run& run) {
+  const inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  for (int m = 1; m <= in.s; ++m)
+    for (int n = 1; n <= in.l; ++n) {
+      pk.y(m, n) = pk.eta(m) * pk.delta(n);
+      pk.h1(m, n) = 1 + pk.eta(m) * pk.delta(n) / in.r(n);
+      pk.h2(m, n) = 1;
+      pk.h3(m, n) = in.rs(n) + pk.y(m, n) * pk.cost(n);
+    }
+  fio::write_list(run.units, udbg, {"Scale factors h1,h2,h3 have been computed."});
+}
+
+void properties(Run& run) {
+  const inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  const int l = in.l;
+  const int s = in.s;
+
+  for (int m = 1; m <= s; ++m)
+    for (int n = 1; n <= l; ++n) {
+      const double t = pk.tt(m, n);
+      pk.cp(m, n) = ftlup(run.units, t, in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data());
+      pk.ckxi(m, n) = discot(t, pk.x(n), in.ttckxi.data(), in.ckxitab.data(), in.xitab.data(), linear2,
+                             in.nckxi, in.nxi);
+      pk.cketa(m, n) = discot(t, pk.y(m, n), in.ttcketa.data(), in.cketatb.data(), in.etatab.data(),
+                              linear2, in.ncketa, in.neta);
+    }
+  fio::write_list(run.units, udbg, {"Finished DISCOT at tau=", pk.tau});
+
+  // Thickness slope: central differences inside, one-sided at the last station.
+  const double span = pk.twdelxi * in.xo;
+  pk.aa(1) = 0;
+  for (int n = 2; n <= l - 1; ++n) pk.aa(n) = (pk.delta(n + 1) - pk.delta(n - 1)) / span;
+  pk.aa(l) = (3 * pk.delta(l) - 4 * pk.delta(l - 1) + pk.delta(l - 2)) / span;
+
+  for (int n = 1; n <= l; ++n)
+    for (int m = 1; m <= s; ++m) {
+      pk.d(m, n) = pk.h2(m, n) * pk.h3(m, n) * pk.ckxi(m, n) / pk.h1(m, n);
+      pk.e(m, n) = pk.h1(m, n) * pk.h3(m, n) * pk.cketa(m, n) / pk.h2(m, n);
+      pk.f(m, n) = pk.d(m, n) * pk.eta(m) * pk.aa(n) / pk.delta(n);
+    }
+}
+
+}  // namespace tarvex
