@@ -44,6 +44,12 @@ class Format {
   static constexpr int max_nodes = 64;
   static constexpr int max_depth = 16;
   static constexpr std::int32_t max_count = 32767;  // repeat counts, widths, digits
+  // Characters of literals, skips and slashes plus group entries in one pass over
+  // the specification, with the repeat counts of groups without a data descriptor
+  // multiplied out. Each repetition of a group with a data descriptor takes an item,
+  // so this bounds what a statement writes, skips or loops over between two items:
+  // "(32767(32767(1H*)))" is refused, "(32767(32767I5))" is not.
+  static constexpr std::int64_t max_pass_work = 1 << 20;
 
   // The text must outlive the Format (literals refer into it); string literals do.
   constexpr explicit Format(std::string_view spec) : text_(spec) { parse(); }
@@ -296,6 +302,29 @@ class Format {
         break;
       }
     }
+    std::int64_t times[max_depth + 1] = {1};
+    int depth = 0;
+    std::int64_t work = 0;
+    for (int i = 1; i < count_ - 1 && work <= max_pass_work; ++i) {
+      const Node& n = nodes_[i];
+      std::int64_t t = times[depth];
+      if (n.op == Op::open) {
+        bool data = false;
+        for (int j = i + 1; j < n.jump; ++j) data = data || is_data(nodes_[j].op);
+        std::int64_t r = data ? t : t * n.repeat;
+        work += r;
+        times[++depth] = r > max_pass_work ? max_pass_work + 1 : r;
+      } else if (n.op == Op::close) {
+        --depth;
+      } else if (n.op == Op::literal) {
+        work += t * n.len;
+      } else if (n.op == Op::skip) {
+        work += t * n.w;
+      } else if (n.op == Op::slash) {
+        work += t * n.repeat;
+      }
+    }
+    if (work > max_pass_work) return fail("format writes too much between two items");
     for (int i = 0; i < count_; ++i) {
       if (is_data(nodes_[i].op)) {
         has_data_ = true;

@@ -23,14 +23,19 @@ struct RunEnd {
   int status;
 };
 
+class Units;
+
 // A sequential text output: records are appended through a fixed buffer.
 // Blanks of an X skip are held back and only written when something follows
-// them in the same record.
+// them in the same record. A write that the file refuses ends the run through
+// the Units that own the output.
 class TextOut {
  public:
+  static constexpr int buffer_size = 1 << 16;  // reserve() is good for this many
+
   void put(char c);
   void put(std::string_view s);
-  void skip(int n) { pending_ += n; }  // move n columns right
+  void skip(int n);  // move n columns right
   // Room for n characters at the current column (pending blanks written first);
   // the caller fills them and then calls commit(n).
   char* reserve(int n);
@@ -46,6 +51,7 @@ class TextOut {
   std::string name_;
   std::FILE* file_ = nullptr;      // nullptr: memory sink
   bool owned_ = false;             // fclose on close
+  bool console_ = false;           // written out at the end of every record
   std::string* memory_ = nullptr;  // in-memory sink (tests, fuzzing)
   std::unique_ptr<char[]> buf_;
   int cap_ = 0;
@@ -53,16 +59,25 @@ class TextOut {
   int pending_ = 0;
   bool crlf_ = false;
   bool failed_ = false;
-  void drain(int need);
+  bool reported_ = false;          // its failure is already on standard error
+  int error_ = 0;                  // errno of the failed write
+  Units* owner_ = nullptr;
+  int unit_ = 0;
+  void blanks();
+  void spill();      // empties the buffer; a refused write ends the run
+  bool write_out();  // empties the buffer; false when the file refused it
 };
 
 // A sequential text input, read record by record. A record ends at a line feed;
-// a carriage return before it belongs to the line end.
+// a carriage return before it belongs to the line end. A last record without a
+// line feed is still a record; an empty file has none.
 class TextIn {
  public:
-  // The next record, without its line end; false at end of file.
+  // The next record, without its line end; false at end of file. The view stays
+  // valid until the next call.
   bool next_record(std::string_view& record);
-  bool at_end() const;
+  bool at_end();
+  std::int64_t record_number() const { return records_; }  // records read so far
 
   std::string_view name() const { return name_; }
 
@@ -74,15 +89,18 @@ class TextIn {
   bool console_ = false;  // read line by line from standard input
   std::string line_;      // the last console line
   bool console_eof_ = false;
+  std::int64_t records_ = 0;
 };
 
 // An unformatted sequential file: records framed by 4-byte little-endian byte
-// counts before and after the data.
+// counts before and after the data. A failing write, rewind or endfile ends the
+// run through the owning Units.
 class Tape {
  public:
   bool write_record(const void* data, std::int32_t bytes);
-  // Reads the next record into dst (up to cap bytes); returns its length, or -1
-  // at end of file or on a damaged record.
+  // Reads the next record; returns its length, or -1 at end of file or on a
+  // damaged record. At most cap bytes are stored into dst: the rest of a longer
+  // record is skipped (its full length is still returned).
   std::int32_t read_record(void* dst, std::int32_t cap);
   bool rewind();
   bool endfile();  // the file ends after the current position
@@ -91,8 +109,14 @@ class Tape {
 
  private:
   friend class Units;
+  enum class Last : std::uint8_t { none, read, write };
   std::string name_;
   std::FILE* file_ = nullptr;
+  Last last_ = Last::none;
+  Units* owner_ = nullptr;
+  int unit_ = 0;
+  void turn(Last next);  // reads and writes must be separated by a seek
+  [[noreturn]] void refuse(const char* what);  // ends the run
 };
 
 class Units {
@@ -106,6 +130,8 @@ class Units {
   Units& operator=(const Units&) = delete;
 
   // Connect a file; false when it cannot be opened (the unit is then unchanged).
+  // Trailing blanks of the name are not part of it. Reopening the name a unit
+  // already writes starts the file afresh.
   bool open_old(int unit, std::string_view name);      // existing text file, read only
   bool open_replace(int unit, std::string_view name);  // text file created anew, write only
   bool open_tape(int unit, std::string_view name);     // unformatted, created anew, read and write
@@ -140,7 +166,16 @@ class Units {
   struct Slot;
   std::string program_;
   bool crlf_;
+  bool failing_ = false;  // inside fail(): flush quietly, never fail again
   std::unique_ptr<Slot[]> slots_;
+  Slot& slot(int unit);   // ends the run for a unit number out of range
+  bool release(int unit, bool report);  // flush and close; false on a failure
+  void report(int unit, std::string_view what);
+  void flush_quietly();
+  // Opens a file for the unit, then closes what the unit held; nullptr (unit
+  // unchanged) when the file cannot be opened.
+  std::FILE* connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path);
+  void install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console);
 };
 
 }  // namespace fio

@@ -1,0 +1,486 @@
+#include "format/units.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "format/fs.h"
+
+namespace fio {
+
+// ---------------------------------------------------------------- TextOut
+
+bool TextOut::write_out() {
+  if (failed_) {
+    used_ = 0;
+    return false;
+  }
+  if (memory_ != nullptr) {
+    memory_->append(buf_.get(), static_cast<std::size_t>(used_));
+    used_ = 0;
+    return true;
+  }
+  if (file_ == nullptr) {
+    used_ = 0;
+    return true;
+  }
+  std::size_t n = static_cast<std::size_t>(used_);
+  used_ = 0;
+  errno = 0;
+  bool ok = (n == 0 || std::fwrite(buf_.get(), 1, n, file_) == n);
+  if (ok && console_) ok = std::fflush(file_) == 0;
+  if (!ok) {
+    failed_ = true;
+    error_ = errno;
+  }
+  return ok;
+}
+
+void TextOut::spill() {
+  if (write_out()) return;
+  if (owner_ != nullptr && !reported_) {
+    reported_ = true;
+    std::string what = "write failed";
+    if (error_ != 0) what += std::string(": ") + std::strerror(error_);
+    owner_->fail(unit_, what);
+  }
+}
+
+void TextOut::blanks() {
+  while (pending_ > 0) {
+    if (used_ == cap_) spill();
+    int k = std::min(pending_, cap_ - used_);
+    std::memset(buf_.get() + used_, ' ', static_cast<std::size_t>(k));
+    used_ += k;
+    pending_ -= k;
+  }
+}
+
+void TextOut::skip(int n) {
+  if (n > 0) pending_ = n > INT_MAX - pending_ ? INT_MAX : pending_ + n;
+}
+
+void TextOut::put(char c) {
+  if (pending_ > 0) blanks();
+  if (used_ == cap_) spill();
+  buf_[static_cast<std::size_t>(used_++)] = c;
+}
+
+void TextOut::put(std::string_view s) {
+  if (pending_ > 0) blanks();
+  while (!s.empty()) {
+    if (used_ == cap_) spill();
+    std::size_t k = std::min(s.size(), static_cast<std::size_t>(cap_ - used_));
+    std::memcpy(buf_.get() + used_, s.data(), k);
+    used_ += static_cast<int>(k);
+    s.remove_prefix(k);
+  }
+}
+
+char* TextOut::reserve(int n) {
+  if (pending_ > 0) blanks();
+  if (n > cap_ - used_) {
+    spill();
+    if (n > cap_) {  // wider than any field of a format; not reached by the engine
+      cap_ = n;
+      buf_ = std::make_unique<char[]>(static_cast<std::size_t>(cap_));
+    }
+  }
+  return buf_.get() + used_;
+}
+
+void TextOut::end_record() {
+  pending_ = 0;
+  if (cap_ - used_ < 2) spill();
+  if (crlf_) buf_[static_cast<std::size_t>(used_++)] = '\r';
+  buf_[static_cast<std::size_t>(used_++)] = '\n';
+  if (console_) spill();
+}
+
+bool TextOut::flush() { return write_out(); }
+
+// ---------------------------------------------------------------- TextIn
+
+bool TextIn::next_record(std::string_view& record) {
+  if (console_) {
+    if (console_eof_) return false;
+    line_.clear();
+    char chunk[512];
+    bool any = false;
+    while (std::fgets(chunk, sizeof chunk, stdin) != nullptr) {
+      any = true;
+      line_ += chunk;  // fgets stops at a line feed; an embedded NUL cuts the chunk
+      if (!line_.empty() && line_.back() == '\n') break;
+    }
+    if (!any) {
+      console_eof_ = true;
+      return false;
+    }
+    if (!line_.empty() && line_.back() == '\n') {
+      line_.pop_back();
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    }
+    ++records_;
+    record = line_;
+    return true;
+  }
+  if (pos_ >= data_.size()) return false;
+  std::size_t lf = data_.find('\n', pos_);
+  std::size_t end = lf == std::string::npos ? data_.size() : lf;
+  std::size_t stop = end;
+  if (lf != std::string::npos && stop > pos_ && data_[stop - 1] == '\r') --stop;
+  record = std::string_view(data_).substr(pos_, stop - pos_);
+  pos_ = lf == std::string::npos ? data_.size() : lf + 1;
+  ++records_;
+  return true;
+}
+
+bool TextIn::at_end() {
+  if (!console_) return pos_ >= data_.size();
+  if (console_eof_) return true;
+  int c = std::getc(stdin);
+  if (c == EOF) return true;
+  std::ungetc(c, stdin);
+  return false;
+}
+
+// ---------------------------------------------------------------- Tape
+
+namespace {
+
+void put_count(unsigned char* b, std::int32_t n) {
+  auto u = static_cast<std::uint32_t>(n);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+std::int32_t get_count(const unsigned char* b) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+}  // namespace
+
+void Tape::turn(Last next) {
+  if (last_ != Last::none && last_ != next) std::fseek(file_, 0, SEEK_CUR);
+  last_ = next;
+}
+
+void Tape::refuse(const char* what) {
+  std::string why = what;
+  if (errno != 0) why += std::string(": ") + std::strerror(errno);
+  if (owner_ != nullptr) owner_->fail(unit_, why);
+  throw RunEnd{2};
+}
+
+bool Tape::write_record(const void* data, std::int32_t bytes) {
+  if (bytes < 0) bytes = 0;
+  turn(Last::write);
+  unsigned char count[4];
+  put_count(count, bytes);
+  errno = 0;
+  bool ok = std::fwrite(count, 1, 4, file_) == 4 &&
+            (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) ==
+                               static_cast<std::size_t>(bytes)) &&
+            std::fwrite(count, 1, 4, file_) == 4;
+  if (!ok) refuse("write failed");
+  return true;
+}
+
+std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
+  turn(Last::read);
+  unsigned char count[4];
+  if (std::fread(count, 1, 4, file_) != 4) return -1;
+  std::int32_t n = get_count(count);
+  if (n < 0) return -1;
+  std::int32_t keep = std::clamp(cap, 0, n);
+  if (keep > 0 && std::fread(dst, 1, static_cast<std::size_t>(keep), file_) != static_cast<std::size_t>(keep))
+    return -1;
+  if (n > keep && std::fseek(file_, n - keep, SEEK_CUR) != 0) return -1;
+  unsigned char tail[4];
+  if (std::fread(tail, 1, 4, file_) != 4 || get_count(tail) != n) return -1;
+  return n;
+}
+
+bool Tape::rewind() {
+  errno = 0;
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind failed");
+  last_ = Last::none;
+  return true;
+}
+
+bool Tape::endfile() {
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark failed");
+  last_ = Last::none;
+  return true;
+}
+
+// ---------------------------------------------------------------- Units
+
+struct Units::Slot {
+  enum class Use : std::uint8_t { none, out, in, tape };
+  Use use = Use::none;
+  TextOut out;
+  TextIn in;
+  Tape tape;
+  std::string memory;
+};
+
+namespace {
+
+// File names are compared and opened without their trailing blanks.
+std::string_view trimmed(std::string_view name) {
+  std::size_t n = name.find_last_not_of(' ');
+  return n == std::string_view::npos ? std::string_view() : name.substr(0, n + 1);
+}
+
+bool usable(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
+
+}  // namespace
+
+Units::Units(std::string_view program, bool crlf)
+    : program_(program), crlf_(crlf), slots_(std::make_unique<Slot[]>(max_unit + 1)) {
+  sys::binary_stdout();
+  Slot& in = slots_[5];
+  in.use = Slot::Use::in;
+  in.in.name_ = "console";
+  in.in.console_ = true;
+  install_out(6, "console", stdout, false, true);
+}
+
+Units::~Units() {
+  failing_ = true;  // nothing is reported any more
+  for (int u = 0; u <= max_unit; ++u) release(u, false);
+}
+
+Units::Slot& Units::slot(int unit) {
+  if (unit < 0 || unit > max_unit) fail("unit " + std::to_string(unit) + " does not exist");
+  return slots_[static_cast<std::size_t>(unit)];
+}
+
+void Units::report(int unit, std::string_view what) {
+  std::string_view n = name(unit);
+  if (n.empty())
+    std::fprintf(stderr, "%s: unit %d: %.*s\n", program_.c_str(), unit, static_cast<int>(what.size()), what.data());
+  else
+    std::fprintf(stderr, "%s: unit %d (%.*s): %.*s\n", program_.c_str(), unit, static_cast<int>(n.size()), n.data(),
+                 static_cast<int>(what.size()), what.data());
+  std::fflush(stderr);
+}
+
+bool Units::release(int unit, bool report_failure) {
+  Slot& s = slots_[static_cast<std::size_t>(unit)];
+  bool ok = true;
+  std::string what;
+  if (s.use == Slot::Use::out) {
+    TextOut& o = s.out;
+    ok = o.write_out();
+    if (o.owned_ && o.file_ != nullptr) {
+      errno = 0;
+      if (std::fclose(o.file_) != 0 && ok) {
+        ok = false;
+        o.error_ = errno;
+      }
+    } else if (o.file_ != nullptr && ok) {
+      ok = std::fflush(o.file_) == 0;
+      if (!ok) o.error_ = errno;
+    }
+    o.file_ = nullptr;
+    if (!ok && !o.reported_) {  // a failure told before still makes the status 2
+      o.reported_ = true;
+      what = "write failed";
+      if (o.error_ != 0) what += std::string(": ") + std::strerror(o.error_);
+    }
+  } else if (s.use == Slot::Use::tape && s.tape.file_ != nullptr) {
+    errno = 0;
+    if (std::fclose(s.tape.file_) != 0) {
+      ok = false;
+      what = "write failed";
+      if (errno != 0) what += std::string(": ") + std::strerror(errno);
+    }
+    s.tape.file_ = nullptr;
+  }
+  if (!what.empty() && report_failure) report(unit, what);
+  s.use = Slot::Use::none;
+  s.in = TextIn{};
+  s.tape = Tape{};
+  s.out.name_.clear();
+  s.out.memory_ = nullptr;
+  s.out.console_ = false;
+  return ok;
+}
+
+void Units::install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console) {
+  Slot& s = slots_[static_cast<std::size_t>(unit)];
+  TextOut& o = s.out;
+  std::unique_ptr<char[]> buf = std::move(o.buf_);
+  int cap = o.cap_;
+  o = TextOut{};
+  if (buf == nullptr || cap < TextOut::buffer_size) {
+    buf = std::make_unique<char[]>(TextOut::buffer_size);
+    cap = TextOut::buffer_size;
+  }
+  o.buf_ = std::move(buf);
+  o.cap_ = cap;
+  o.name_ = name;
+  o.file_ = f;
+  o.owned_ = owned;
+  o.console_ = console;
+  o.crlf_ = crlf_;
+  o.owner_ = this;
+  o.unit_ = unit;
+  s.use = Slot::Use::out;
+}
+
+bool Units::open_old(int unit, std::string_view name) {
+  Slot& s = slot(unit);
+  name = trimmed(name);
+  if (!usable(name)) return false;
+  std::string path(name);
+  std::FILE* f = sys::open_read(path.c_str());
+  if (f == nullptr) return false;
+  std::string data;
+  char chunk[1 << 14];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, n);
+  bool bad = std::ferror(f) != 0;  // a directory opens but cannot be read
+  std::fclose(f);
+  if (bad) return false;
+  if (!release(unit, true)) fail(unit, "write failed");
+  s.use = Slot::Use::in;
+  s.in.name_ = std::move(path);
+  s.in.data_ = std::move(data);
+  return true;
+}
+
+std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path) {
+  Slot& s = slot(unit);
+  name = trimmed(name);
+  if (!usable(name)) return nullptr;
+  // Whatever the unit holds reaches its file before the new file is created, so
+  // reopening the same name cannot mix old buffered data into the new file.
+  if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
+  if (s.use == Slot::Use::tape && std::fflush(s.tape.file_) != 0) s.tape.refuse("write failed");
+  path = name;
+  std::FILE* f = open(path.c_str());
+  if (f == nullptr) return nullptr;
+  if (!release(unit, true)) {
+    std::fclose(f);
+    fail(unit, "write failed");
+  }
+  return f;
+}
+
+bool Units::open_replace(int unit, std::string_view name) {
+  std::string path;
+  std::FILE* f = connect(unit, name, sys::open_write, path);
+  if (f == nullptr) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);  // the unit's own buffer is the only one
+  install_out(unit, path, f, true, false);
+  return true;
+}
+
+bool Units::open_tape(int unit, std::string_view name) {
+  std::string path;
+  std::FILE* f = connect(unit, name, sys::open_update, path);
+  if (f == nullptr) return false;
+  Slot& s = slots_[static_cast<std::size_t>(unit)];
+  s.use = Slot::Use::tape;
+  s.tape.name_ = std::move(path);
+  s.tape.file_ = f;
+  s.tape.owner_ = this;
+  s.tape.unit_ = unit;
+  return true;
+}
+
+void Units::open_memory_out(int unit) {
+  Slot& s = slot(unit);
+  if (!release(unit, true)) fail(unit, "write failed");
+  s.memory.clear();
+  install_out(unit, "memory", nullptr, false, false);
+  s.out.memory_ = &s.memory;
+}
+
+const std::string& Units::memory_out(int unit) const {
+  Slot& s = slots_[static_cast<std::size_t>(std::clamp(unit, 0, max_unit))];
+  if (s.use == Slot::Use::out && s.out.memory_ != nullptr) s.out.write_out();
+  return s.memory;
+}
+
+void Units::open_memory_in(int unit, std::string_view text, std::string_view name) {
+  Slot& s = slot(unit);
+  if (!release(unit, true)) fail(unit, "write failed");
+  s.use = Slot::Use::in;
+  s.in.name_ = name;
+  s.in.data_ = text;
+}
+
+bool Units::is_open(int unit) const {
+  return unit >= 0 && unit <= max_unit && slots_[static_cast<std::size_t>(unit)].use != Slot::Use::none;
+}
+
+std::string_view Units::name(int unit) const {
+  if (!is_open(unit)) return {};
+  const Slot& s = slots_[static_cast<std::size_t>(unit)];
+  switch (s.use) {
+    case Slot::Use::out: return s.out.name_;
+    case Slot::Use::in: return s.in.name_;
+    case Slot::Use::tape: return s.tape.name_;
+    default: return {};
+  }
+}
+
+TextOut& Units::out(int unit) {
+  Slot& s = slot(unit);
+  if (s.use != Slot::Use::out) fail(unit, "not connected for formatted output");
+  return s.out;
+}
+
+TextIn& Units::in(int unit) {
+  Slot& s = slot(unit);
+  if (s.use != Slot::Use::in) fail(unit, "not connected for formatted input");
+  return s.in;
+}
+
+Tape& Units::tape(int unit) {
+  Slot& s = slot(unit);
+  if (s.use != Slot::Use::tape) fail(unit, "not connected as an unformatted tape");
+  return s.tape;
+}
+
+void Units::flush_quietly() {
+  if (failing_) return;
+  failing_ = true;  // a flush that fails from here on is only marked, never reported again
+  for (int u = 0; u <= max_unit; ++u) {
+    Slot& s = slots_[static_cast<std::size_t>(u)];
+    if (s.use == Slot::Use::out) s.out.write_out();
+    if (s.use == Slot::Use::tape && s.tape.file_ != nullptr) std::fflush(s.tape.file_);
+  }
+}
+
+void Units::fail(int unit, std::string_view what) {
+  flush_quietly();
+  report(unit, what);
+  throw RunEnd{2};
+}
+
+void Units::fail(std::string_view what) {
+  flush_quietly();
+  std::fprintf(stderr, "%s: %.*s\n", program_.c_str(), static_cast<int>(what.size()), what.data());
+  std::fflush(stderr);
+  throw RunEnd{2};
+}
+
+void Units::stop() { throw RunEnd{0}; }
+
+int Units::close_all(int status) {
+  bool ok = true;
+  for (int u = 0; u <= max_unit; ++u)
+    if (!release(u, true)) ok = false;
+  failing_ = false;
+  return ok ? status : 2;
+}
+
+}  // namespace fio
