@@ -1,0 +1,238 @@
+// Units: text files, the console, tapes, and the failures of each.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "format/read.h"
+#include "format/write.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace ts = testsupport;
+
+constexpr fio::Format line{"(A)"};
+
+// Runs body, which must end the run; returns the status and what it wrote to
+// standard error.
+template <class Body>
+std::pair<int, std::string> ended(Body body) {
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    body();
+  } catch (const fio::RunEnd& e) {
+    status = e.status;
+  }
+  return {status, testing::internal::GetCapturedStderr()};
+}
+
+TEST(Units, TextFilesRoundTrip) {
+  ts::TempDir dir;
+  std::string name = (dir / "report.out").string();
+  {
+    fio::Units u("test", false);
+    EXPECT_EQ(u.name(6), "console");
+    ASSERT_TRUE(u.open_replace(6, name + "   "));  // trailing blanks are not part of a name
+    EXPECT_EQ(u.name(6), name);
+    fio::write(u, 6, line, {"first"});
+    std::string wide(200000, 'w');  // more than one buffer
+    fio::write(u, 6, line, {std::string_view(wide)});
+    EXPECT_EQ(u.close_all(0), 0);
+    EXPECT_FALSE(u.is_open(6));
+  }
+  std::string text = ts::read_file(name);
+  EXPECT_EQ(text, "first\n" + std::string(200000, 'w') + "\n");
+
+  fio::Units u("test", false);
+  ASSERT_TRUE(u.open_old(5, name));
+  char s[5];
+  fio::read(u, 5, line, {fio::Ref::text(s, 5)});
+  EXPECT_EQ(std::string(s, 5), "first");
+  EXPECT_EQ(u.in(5).record_number(), 1);
+  // A failed open leaves the unit as it was.
+  EXPECT_FALSE(u.open_old(5, (dir / "missing").string()));
+  EXPECT_FALSE(u.open_old(5, dir.path().string()));  // a directory is not a text file
+  EXPECT_FALSE(u.open_old(5, "   "));
+  EXPECT_EQ(u.name(5), name);
+  EXPECT_FALSE(u.open_replace(6, (dir / "no" / "such" / "dir").string()));
+  EXPECT_EQ(u.name(6), "console");
+  fio::read(u, 5, line, {fio::Ref::text(s, 5)});
+  EXPECT_EQ(std::string(s, 5), "wwwww");
+}
+
+TEST(Units, CrLfFilesAndReopeningAReportStartsItAfresh) {
+  ts::TempDir dir;
+  std::string name = (dir / "velmor.out").string();
+  fio::Units u("test", true);
+  ASSERT_TRUE(u.open_replace(6, name));
+  fio::write(u, 6, line, {"old report"});
+  ASSERT_TRUE(u.open_replace(6, name));
+  fio::write(u, 6, line, {"new"});
+  fio::write_list(u, 6, {"x", 1});
+  EXPECT_EQ(u.close_all(0), 0);
+  EXPECT_EQ(ts::read_file(name), "new\r\n x           1\r\n");
+}
+
+TEST(Units, InputRecords) {
+  fio::Units u("test", false);
+  struct Case {
+    const char* text;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"a\rb\n", {"a\rb"}},
+  };
+  for (const Case& c : cases) {
+    u.open_memory_in(1, c.text);
+    fio::TextIn& in = u.in(1);
+    std::vector<std::string> got;
+    std::string_view r;
+    while (in.next_record(r)) got.emplace_back(r);
+    EXPECT_EQ(got, c.records) << c.text;
+    EXPECT_TRUE(in.at_end());
+  }
+}
+
+TEST(Units, ConsoleInputLineByLine) {
+  ts::TempDir dir;
+  std::string name = (dir / "stdin").string();
+  ts::write_file(name, "deck.dat\r\n" + std::string(3000, 'n') + "\nlast");
+  ASSERT_NE(std::freopen(name.c_str(), "rb", stdin), nullptr);
+  fio::Units u("test", false);
+  EXPECT_EQ(u.name(5), "console");
+  char s[80];
+  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  EXPECT_EQ(std::string(s, 80), "deck.dat" + std::string(72, ' '));
+  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  EXPECT_EQ(std::string(s, 80), std::string(80, 'n'));
+  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  EXPECT_EQ(std::string(s, 4), "last");
+  EXPECT_LT(fio::read_status(u, 5, line, {fio::Ref::text(s, 80)}), 0);
+  std::fclose(stdin);
+}
+
+TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
+  ts::TempDir dir;
+  std::string name = (dir / "tarvex.f8").string();
+  fio::Units u("test", false);
+  ASSERT_TRUE(u.open_tape(8, name));
+  fio::Tape& t = u.tape(8);
+  double a[5] = {1, 2, 3, 4, 5}, b[2] = {-1, -2};
+  t.write_record(a, sizeof a);
+  t.write_record(b, 0);
+  t.write_record(b, sizeof b);
+  ASSERT_TRUE(t.rewind());
+  double got[5] = {};
+  EXPECT_EQ(t.read_record(got, sizeof got), 40);
+  EXPECT_EQ(got[4], 5.0);
+  EXPECT_EQ(t.read_record(got, sizeof got), 0);
+  EXPECT_EQ(t.read_record(got, 8), 16);  // only the first value fits; the rest is skipped
+  EXPECT_EQ(got[0], -1.0);
+  EXPECT_EQ(got[1], 2.0);
+  EXPECT_EQ(t.read_record(got, sizeof got), -1);
+
+  // Mark the end after the first record, then write a new second one.
+  ASSERT_TRUE(t.rewind());
+  EXPECT_EQ(t.read_record(got, sizeof got), 40);
+  ASSERT_TRUE(t.endfile());
+  ASSERT_TRUE(t.rewind());
+  EXPECT_EQ(t.read_record(got, sizeof got), 40);
+  EXPECT_EQ(t.read_record(got, sizeof got), -1);
+  t.write_record(b, sizeof b);
+  ASSERT_TRUE(t.endfile());
+  ASSERT_TRUE(t.rewind());
+  EXPECT_EQ(t.read_record(got, sizeof got), 40);
+  EXPECT_EQ(t.read_record(got, sizeof got), 16);
+  EXPECT_EQ(t.read_record(got, sizeof got), -1);
+  EXPECT_EQ(u.close_all(0), 0);
+
+  // 48 + 24 bytes: 4-byte little-endian counts around the data.
+  std::string bytes = ts::read_file(name);
+  ASSERT_EQ(bytes.size(), 72u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x28\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(44, 4), std::string("\x28\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(48, 4), std::string("\x10\0\0\0", 4));
+}
+
+TEST(Units, DamagedTapesReadAsTheirEnd) {
+  ts::TempDir dir;
+  std::string name = (dir / "tape").string();
+  const std::string good = std::string("\x04\0\0\0", 4) + "abcd" + std::string("\x04\0\0\0", 4);
+  const std::string damaged[] = {
+      std::string("\x04\0\0", 3),                                             // cut inside a count
+      std::string("\x04\0\0\0", 4) + "ab",                                    // cut inside the data
+      std::string("\x04\0\0\0", 4) + "abcd" + std::string("\x05\0\0\0", 4),  // counts disagree
+      std::string("\xff\xff\xff\x7f", 4) + "abcd",                            // a count past the end
+      std::string("\xfc\xff\xff\xff", 4) + "abcd",                            // a negative count
+  };
+  for (const std::string& tail : damaged) {
+    fio::Units u("test", false);
+    ASSERT_TRUE(u.open_tape(7, name));
+    ts::write_file(name, good + tail);
+    fio::Tape& t = u.tape(7);
+    char got[8] = {};
+    EXPECT_EQ(t.read_record(got, 8), 4);
+    EXPECT_EQ(std::string(got, 4), "abcd");
+    EXPECT_EQ(t.read_record(got, 8), -1);
+  }
+}
+
+TEST(Units, FailingWritesEndTheRunWithStatus2) {
+  // Buffered output that the device refuses is found when the units close.
+  {
+    fio::Units u("tarvex", false);
+    ASSERT_TRUE(u.open_replace(3, "/dev/full"));
+    fio::write_list(u, 3, {"Reading from ", "x"});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(u.close_all(0), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarvex: unit 3 (/dev/full): write failed: No space left on device\n");
+  }
+  // A full buffer is written at once, and the run ends there; other units are
+  // flushed first and the failure is told once.
+  ts::TempDir dir;
+  std::string other = (dir / "tarvex.out").string();
+  fio::Units u("tarvex", false);
+  ASSERT_TRUE(u.open_replace(6, other));
+  ASSERT_TRUE(u.open_replace(3, "/dev/full"));
+  fio::write(u, 6, line, {"kept"});
+  std::string wide(fio::TextOut::buffer_size + 10, 'x');
+  auto [status, err] = ended([&] { fio::write(u, 3, line, {std::string_view(wide)}); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "tarvex: unit 3 (/dev/full): write failed: No space left on device\n");
+  EXPECT_EQ(ts::read_file(other), "kept\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(u.close_all(2), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Units, FailingTapeWritesEndTheRun) {
+  fio::Units u("tarvex", false);
+  ASSERT_TRUE(u.open_tape(7, "/dev/full"));
+  std::string big(100000, 'x');
+  auto [status, err] = ended([&] { u.tape(7).write_record(big.data(), static_cast<std::int32_t>(big.size())); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "tarvex: unit 7 (/dev/full): write failed: No space left on device\n");
+}
+
+TEST(Units, MisusedUnitsEndTheRun) {
+  fio::Units u("velmor", false);
+  auto [s1, e1] = ended([&] { u.out(4); });
+  EXPECT_EQ(s1, 2);
+  EXPECT_EQ(e1, "velmor: unit 4: not connected for formatted output\n");
+  auto [s2, e2] = ended([&] { u.in(6); });
+  EXPECT_EQ(e2, "velmor: unit 6 (console): not connected for formatted input\n");
+  auto [s3, e3] = ended([&] { u.tape(100); });
+  EXPECT_EQ(e3, "velmor: unit 100 does not exist\n");
+  auto [s4, e4] = ended([&] { u.stop(); });
+  EXPECT_EQ(s4, 0);
+  EXPECT_EQ(e4, "");
+}
+
+}  // namespace
