@@ -1,5 +1,6 @@
 #include "tarvex/run/driver.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "format/format.h"
@@ -27,6 +28,7 @@ std::string_view trimmed(const char* s, int n) {
 bool openinput(fio::Units& u) {
   char name[buffer_length];
   for (;;) {
+    std::fill(name, name + buffer_length, ' ');
     fio::write_list(u, uout, {"Enter the name of the input file:"});
     if (fio::read_status(u, uin, record_text, {fio::Ref::text(name, buffer_length)}) < 0) return false;
     std::string_view file = trimmed(name, buffer_length);
