@@ -180,6 +180,21 @@ const DeckCase decks[] = {
     {"nht-too-large"},  // NHT 60: the report line, standard error, status 2
     {"end-of-file"},    // the deck ends inside a station
     {"bad-field"},      // an integer field with a blank between digits
+    {"nht-one"},        // one-entry tables: the spline's count error ends the run
+    // Two stations of a case, tables against distance on one card, IPRINT 1 and
+    // 0, a leaning station line whose ends lie 0.05 and 0.1 from the first ones.
+    {"two-station-distance"},
+    // Swirl and curvature, nine-entry tables against stream function on two
+    // cards; NEXT 2 starts a second case in the same file.
+    {"stream-function-next2"},
+    {"chained-decks"},  // NEXT -1: the next deck; the report goes on in velmor.out
+    {"chain-missing"},  // NEXT -1 to a missing deck: the fatal message in the report
+    // Near choking: a sonic station, a supersonic and sonic one, a choked one.
+    {"flags"},
+    // Failures by a hub velocity of 0 and by running out of restarts, between
+    // solved stations; failed rows carry the distance of the row before.
+    {"failed-station"},
+    {"station-limit"},  // 100 stations with NEXT 1, then station 1 of a new case
 };
 
 INSTANTIATE_TEST_SUITE_P(Velmor, Deck, ::testing::ValuesIn(decks),
