@@ -1,0 +1,338 @@
+// Table lookups: ftlup (modes, search, extrapolation, the out-of-order report),
+// lagran, disser (windows, jumps, the block start) and discot (both layouts,
+// the hold of z, extrapolation).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "format/units.h"
+#include "tarvex/thermal/interpolationmethods.h"
+
+namespace {
+
+using tarvex::discot;
+using tarvex::disser;
+using tarvex::ftlup;
+using tarvex::lagran;
+
+// A lookup that runs to its end: the result and what it wrote on unit 6.
+struct Lookup {
+  double y = 0;
+  bool stopped = false;
+  int status = -1;
+  std::string out;
+};
+
+Lookup lookup(double x, int m, const std::vector<double>& xt, const std::vector<double>& yt) {
+  fio::Units units("tarvex", false);
+  units.open_memory_out(6);
+  Lookup r;
+  try {
+    r.y = ftlup(units, x, m, static_cast<int>(xt.size()), xt.data(), yt.data());
+  } catch (const fio::RunEnd& e) {
+    r.stopped = true;
+    r.status = e.status;
+  }
+  r.out = units.memory_out(6);
+  return r;
+}
+
+struct FtlupCase {
+  const char* what;
+  std::vector<double> xt, yt;
+  int m;
+  double x, y;
+};
+
+const FtlupCase ftlupcases[] = {
+    {"linear inside", {1, 2, 4}, {10, 20, 40}, 1, 3, 30},
+    {"linear above the table", {1, 2, 4}, {10, 20, 40}, 1, 5, 50},
+    {"linear below the table", {1, 2, 4}, {10, 20, 40}, 1, 0, 0},
+    {"linear at the first entry", {1, 2, 4}, {10, 20, 40}, 1, 1, 10},
+    {"linear at the last entry", {1, 2, 4}, {10, 20, 40}, 1, 4, 40},
+    {"negative linear mode", {1, 2, 4}, {10, 20, 40}, -1, 3, 30},
+    {"other modes are linear", {1, 2, 4}, {10, 20, 40}, 5, 3, 30},
+    {"decreasing inside", {4, 2, 1}, {40, 20, 10}, 1, 3, 30},
+    {"decreasing beyond its last entry", {4, 2, 1}, {40, 20, 10}, 1, 0, 0},
+    {"decreasing beyond its first entry", {4, 2, 1}, {40, 20, 10}, 1, 5, 50},
+    {"search over several intervals", {0, 1, 2, 3, 4, 5}, {0, 1, 4, 9, 16, 25}, 1, 4.5, 20.5},
+    {"two entries", {2, 6}, {1, 3}, 1, 3, 1.5},
+    {"one entry, any x", {7}, {3.25}, 1, -100, 3.25},
+    {"one entry is never checked", {std::numeric_limits<double>::quiet_NaN()}, {3.25}, 2, 9, 3.25},
+    // The parabola y = x*x through three points.
+    {"three points inside", {1, 2, 4}, {1, 4, 16}, 2, 3, 9},
+    {"three points, negative mode", {1, 2, 4}, {1, 4, 16}, -2, 3, 9},
+    {"three points above the table", {1, 2, 4}, {1, 4, 16}, 2, 5, 25},
+    {"three points below the table", {1, 2, 4}, {1, 4, 16}, 2, 0, 0},
+    {"three points in the first interval", {1, 2, 4}, {1, 4, 16}, 2, 1.5, 2.25},
+    {"three points, decreasing table", {4, 2, 1}, {16, 4, 1}, 2, 3, 9},
+    // y = x*x*x on 0..3: the outer neighbour nearer to x joins the interval.
+    {"left neighbour nearer", {0, 1, 2, 3}, {0, 1, 8, 27}, 2, 1.25, 3 * 1.25 * 1.25 - 2 * 1.25},
+    {"right neighbour nearer", {0, 1, 2, 3}, {0, 1, 8, 27}, 2, 1.75, 1 + 7 * 0.75 + 6 * 0.75 * -0.25},
+    {"a tie takes the right neighbour", {0, 1, 2, 3}, {0, 1, 8, 27}, 2, 1.5, 3.0},
+    {"mode 0 gives the first ordinate", {1, 2, 4}, {10, 20, 40}, 0, 3, 10},
+};
+
+class Ftlup : public testing::TestWithParam<FtlupCase> {};
+
+TEST_P(Ftlup, Interpolates) {
+  const FtlupCase& c = GetParam();
+  Lookup r = lookup(c.x, c.m, c.xt, c.yt);
+  ASSERT_FALSE(r.stopped) << c.what;
+  EXPECT_DOUBLE_EQ(r.y, c.y) << c.what;
+  EXPECT_EQ(r.out, c.m == 0 ? " ftlup entered with m=0\n" : "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ftlup, testing::ValuesIn(ftlupcases));
+
+struct ReportCase {
+  const char* what;
+  std::vector<double> xt, yt;
+  int m;
+  const char* text;
+};
+
+const ReportCase reportcases[] = {
+    {"equal last entries", {1, 2, 2}, {10, 20, 30}, 1,
+     " Table below out of order for ftlup  at position     3\n"
+     " x table is stored in location      3\n"
+     "\n"
+     "  1.0000000      2.0000000      2.0000000      10.000000      20.000000      30.000000    \n"},
+    {"equal leading entries", {1, 1, 2}, {10, 20, 30}, 1,
+     " Table below out of order for ftlup  at position     2\n"
+     " x table is stored in location      2\n"
+     "\n"
+     "  1.0000000      1.0000000      2.0000000      10.000000      20.000000      30.000000    \n"},
+    {"a decreasing table that turns", {4, 2, 3}, {1, 2, 3}, 1,
+     " Table below out of order for ftlup  at position     3\n"
+     " x table is stored in location      3\n"
+     "\n"
+     "  4.0000000      2.0000000      3.0000000      1.0000000      2.0000000      3.0000000    \n"},
+    {"two equal entries", {3, 3}, {1, 2}, 1,
+     " Table below out of order for ftlup  at position     2\n"
+     " x table is stored in location      2\n"
+     "\n"
+     "  3.0000000      3.0000000      1.0000000      2.0000000    \n"},
+    {"three points asked of two entries", {1, 2}, {5, 6}, 2,
+     " Table below out of order for ftlup  at position     3\n"
+     " x table is stored in location      3\n"
+     "\n"
+     "  1.0000000      2.0000000      5.0000000      6.0000000    \n"},
+    // Ten values: eight to a line, the ordinates run on after the abscissae.
+    {"values on two lines", {1, 2, 3, 3, 5}, {0.5, -1, 1e-3, 123456.78, 0}, 1,
+     " Table below out of order for ftlup  at position     4\n"
+     " x table is stored in location      4\n"
+     "\n"
+     "  1.0000000      2.0000000      3.0000000      3.0000000      5.0000000     0.50000000    "
+     " -1.0000000     0.10000000E-02\n"
+     "  123456.78      0.0000000    \n"},
+    {"mode 0 warns before the check", {1, 1}, {5, 6}, 0,
+     " ftlup entered with m=0\n"
+     " Table below out of order for ftlup  at position     2\n"
+     " x table is stored in location      2\n"
+     "\n"
+     "  1.0000000      1.0000000      5.0000000      6.0000000    \n"},
+};
+
+class FtlupReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(FtlupReport, ReportsTheTableAndStops) {
+  const ReportCase& c = GetParam();
+  Lookup r = lookup(1.5, c.m, c.xt, c.yt);
+  EXPECT_TRUE(r.stopped) << c.what;
+  EXPECT_EQ(r.status, 0) << c.what;
+  EXPECT_EQ(r.out, c.text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FtlupReport, testing::ValuesIn(reportcases));
+
+TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
+  Lookup r = lookup(1.5, 1, {1, std::numeric_limits<double>::quiet_NaN(), 3}, {1, 2, 3});
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.out.rfind(" Table below out of order for ftlup  at position     2\n"
+                        " x table is stored in location      2\n\n", 0),
+            0u);
+}
+
+TEST(Ftlup, ChecksTheOrderOnEveryCallWhateverX) {
+  // x lies in the first, ordered interval; the check still reaches the end.
+  Lookup r = lookup(1.5, 1, {1, 2, 3, 2.5}, {1, 2, 3, 4});
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("at position     4\n"), std::string::npos);
+}
+
+TEST(Lagran, PassesThroughItsPoints) {
+  const double xt[] = {1, 2, 4};
+  const double yt[] = {1, 4, 16};
+  EXPECT_EQ(lagran(3, xt, yt, 3), 9);
+  EXPECT_EQ(lagran(4, xt, yt, 3), 16);
+  EXPECT_NEAR(lagran(0, xt, yt, 3), 0, 1e-14);
+  EXPECT_EQ(lagran(2.5, xt, yt, 2), 5.5);  // the first two points only
+  EXPECT_EQ(lagran(7, xt, yt, 1), 1);
+}
+
+TEST(Lagran, DropsTheFactorsOfCoincidentAbscissae) {
+  // i = 1 and 2 keep only the factor (x-2)/(1-2), i = 3 the factor (x-1)/(2-1)
+  // twice: 2*0.5 + 4*0.5 + 8*0.25 at x = 1.5.
+  const double xt[] = {1, 1, 2};
+  const double yt[] = {2, 4, 8};
+  EXPECT_EQ(lagran(1.5, xt, yt, 3), 5);
+  const double same[] = {3, 3};
+  const double vals[] = {1.5, 2.5};
+  EXPECT_EQ(lagran(0, same, vals, 2), 4);
+}
+
+struct DisserCase {
+  const char* what;
+  std::vector<double> tab;
+  int l, mcount, k;
+  double x;
+  int istart;
+};
+
+const DisserCase dissercases[] = {
+    {"inside", {100, 200, 300, 400}, 1, 4, 1, 250, 2},
+    {"at an entry", {100, 200, 300, 400}, 1, 4, 1, 200, 1},
+    {"below the block", {100, 200, 300, 400}, 1, 4, 1, 50, 1},
+    {"above the block", {100, 200, 300, 400}, 1, 4, 1, 450, 3},
+    {"a block as long as the window", {100, 200}, 1, 2, 1, 999, 1},
+    {"below a jump", {100, 200, 200, 300}, 1, 4, 1, 150, 1},
+    {"above a jump", {100, 200, 200, 300}, 1, 4, 1, 250, 3},
+    {"at a jump", {100, 200, 200, 300}, 1, 4, 1, 200, 1},
+    {"a later block", {5, 6, 7, 100, 200, 300, 400}, 4, 4, 1, 250, 5},
+    {"above a later block", {5, 6, 7, 100, 200, 300, 400}, 4, 4, 1, 450, 6},
+    {"three points inside", {0, 1, 2, 3, 4, 5}, 1, 6, 2, 2.5, 3},
+    {"three points above the block", {0, 1, 2, 3, 4, 5}, 1, 6, 2, 9, 4},
+    {"three points end at the lower entry of a jump", {0, 1, 2, 2, 3, 4, 5}, 1, 7, 2, 1.5, 1},
+    {"three points end below a jump", {0, 1, 2, 3, 3, 4, 5}, 1, 7, 2, 2.5, 2},
+    {"three points past a jump", {0, 1, 2, 2, 3, 4, 5}, 1, 7, 2, 2.5, 4},
+    {"four points begin at the upper entry of a jump", {0, 1, 1, 2, 3, 4, 5}, 1, 7, 3, 1.5, 3},
+    // The window never starts before the first entry of its block.
+    {"a jump at the start, x at it", {100, 100, 200, 300}, 1, 4, 1, 100, 1},
+    {"a jump at the start, x below it", {100, 100, 200, 300}, 1, 4, 1, 50, 1},
+    {"a jump at the start, x above it", {100, 100, 200, 300}, 1, 4, 1, 150, 2},
+    {"an all-zero block at 0", {0, 0, 0, 0}, 1, 4, 1, 0, 1},
+    {"an all-zero block above 0", {0, 0, 0, 0, 0, 0, 0}, 1, 7, 1, 1500, 6},
+    {"a jump at the start of a later block", {9, 9, 3, 3, 5, 8}, 3, 4, 1, 2, 3},
+    {"a block shorter than the window", {4, 9, 9}, 1, 1, 1, 4, 1},
+    {"an empty block", {0, 0}, 1, 0, 1, 4, 1},
+};
+
+class Disser : public testing::TestWithParam<DisserCase> {};
+
+TEST_P(Disser, ChoosesTheWindow) {
+  const DisserCase& c = GetParam();
+  EXPECT_EQ(disser(c.x, c.tab.data(), c.l, c.mcount, c.k), c.istart) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Disser, testing::ValuesIn(dissercases));
+
+TEST(Uns, SplitsTheCode) {
+  struct {
+    int code, hundreds, kx, kz, sign;
+  } cases[] = {
+      {11, 0, 1, 1, 0}, {111, 1, 1, 1, 0}, {-11, 0, 1, 1, 1}, {0, 0, 0, 0, 1},
+      {-123, 1, 2, 3, 1}, {23, 0, 2, 3, 0}, {100, 1, 0, 0, 0}, {7, 0, 0, 7, 0},
+  };
+  for (const auto& c : cases) {
+    tarvex::Code u = tarvex::uns(c.code);
+    EXPECT_EQ(u.hundreds, c.hundreds) << c.code;
+    EXPECT_EQ(u.kx, c.kx) << c.code;
+    EXPECT_EQ(u.kz, c.kz) << c.code;
+    EXPECT_EQ(u.sign, c.sign) << c.code;
+  }
+}
+
+// A surface table of 7 temperatures by 4 pressures holding the bilinear
+// f(x, z) = x/100 + 10 z + (x/100) z, which bilinear interpolation reproduces.
+struct Surface {
+  double xt[7] = {100, 200, 300, 400, 500, 600, 700};
+  double zt[4] = {1, 2, 3, 4};
+  double yt[28] = {};
+  Surface() {
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 7; ++i) yt[7 * j + i] = xt[i] / 100 + 10 * zt[j] + (xt[i] / 100) * zt[j];
+  }
+  double at(double x, double z, int code = 11) const { return discot(x, z, xt, yt, zt, code, 28, 4); }
+};
+
+TEST(Discot, InterpolatesAndExtrapolatesInBothVariables) {
+  Surface t;
+  struct {
+    const char* what;
+    double x, z;
+    int code;
+    double y;
+  } cases[] = {
+      {"inside", 250, 2.5, 11, 33.75},
+      {"at a table point", 300, 3, 11, 42},
+      {"z above the table", 250, 5, 11, 65},
+      {"z above, held", 250, 5, 111, 52.5},
+      {"z below the table", 250, 0, 11, 2.5},
+      {"z below, not held", 250, 0, 111, 2.5},
+      {"z inside with the hold", 250, 2.5, 111, 33.75},
+      {"x above the table", 800, 2, 11, 8 + 20 + 16},
+      {"x below the table", 0, 2, 11, 20},
+      {"both outside", 800, 5, 11, 8 + 50 + 40},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(t.at(c.x, c.z, c.code), c.y) << c.what;
+}
+
+TEST(Discot, UsesTheFourSurroundingOrdinatesOnly) {
+  Surface t;
+  // Disturb everything except entries 2, 3 of blocks 2 and 3.
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 7; ++i)
+      if (!((j == 1 || j == 2) && (i == 1 || i == 2))) t.yt[7 * j + i] = 1e9;
+  EXPECT_DOUBLE_EQ(t.at(250, 2.5), 33.75);
+}
+
+TEST(Discot, OneVariableTableWithAJump) {
+  const double xt[] = {100, 200, 200, 300};
+  const double yt[] = {1, 2, 5, 6};
+  const double zt[] = {0};
+  struct {
+    double x, y;
+  } cases[] = {{150, 1.5}, {250, 5.5}, {200, 2}, {350, 6.5}, {50, 0.5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(discot(c.x, 1e6, xt, yt, zt, 11, 4, 1), c.y) << c.x;
+    EXPECT_EQ(discot(c.x, 1e6, xt, yt, zt, 11, 4, 0), c.y) << c.x;
+  }
+}
+
+TEST(Discot, OneBlockOfTemperaturesPerPressure) {
+  // Block 1: y = x/10 over 0, 10, 20; block 2: y = x/20 over 0, 20, 40.
+  const double xt[] = {0, 10, 20, 0, 20, 40};
+  const double yt[] = {0, 1, 2, 0, 1, 2};
+  const double zt[] = {0, 1};
+  EXPECT_EQ(discot(15, 0.5, xt, yt, zt, -11, 6, 2), 1.125);
+  EXPECT_EQ(discot(15, 0, xt, yt, zt, -11, 6, 2), 1.5);
+  EXPECT_EQ(discot(30, 1, xt, yt, zt, -11, 6, 2), 1.5);
+}
+
+TEST(Discot, LeftOverOrdinatesAreIgnored) {
+  // 9 ordinates over 2 pressures: blocks of 4, the ninth never read.
+  const double xt[] = {0, 1, 2, 3};
+  const double yt[] = {0, 1, 2, 3, 10, 11, 12, 13, 1e9};
+  const double zt[] = {0, 1};
+  EXPECT_EQ(discot(3.5, 1, xt, yt, zt, 11, 9, 2), 13.5);
+}
+
+TEST(Discot, AllZeroTablesStayInsideTheirArrays) {
+  // The default surface tables: temperatures and pressures all 0, looked up at
+  // pressure 0. The pressure window starts at the first pressure, the
+  // temperature window at the last two entries; coincident abscissae add up.
+  double xt[7] = {};
+  double zt[4] = {};
+  double yt[28];
+  for (int i = 0; i < 28; ++i) yt[i] = i + 1;
+  EXPECT_EQ(discot(1500, 0, xt, yt, zt, 11, 28, 4), 6 + 7 + 13 + 14);
+  EXPECT_EQ(discot(0, 0, xt, yt, zt, 11, 28, 4), 1 + 2 + 8 + 9);
+  double zero[28] = {};
+  EXPECT_EQ(discot(1500, 0, xt, zero, zt, 11, 28, 4), 0);
+}
+
+}  // namespace
