@@ -80,35 +80,41 @@ Decimal trimmed(const char* d, Decimal x) {
   return x;
 }
 
-// Every significant digit of m * 2^e (m > 0), without trailing zeros.
-Decimal exact_digits(u64 m, int e, char* out) {
+// The significant digits of m * 2^e (m > 0), without trailing zeros. A value with
+// a fraction stops once the digits pass the rounding place (the first `count`
+// digits, or with `fixed` the digits down to 10^-count): a final 1 then stands
+// for the nonzero digits that follow.
+Decimal exact_digits(u64 m, int e, bool fixed, int count, char* out) {
   Decimal x;
   if (e >= 0) {
-    // An integer of at most 1024 bits: peel off 19 digits at a time.
-    u64 limb[18] = {};
-    const int ws = e / 64;
-    const int bs = e % 64;
-    limb[ws] = m << bs;
-    if (bs != 0) limb[ws + 1] = m >> (64 - bs);
-    int n = ws + 2;
+    // An integer of at most 1024 bits in 32-bit limbs: peel off 9 digits at a time
+    // (dividing by a constant stays in 64-bit arithmetic).
+    std::uint32_t limb[34] = {};
+    const int ws = e / 32;
+    const int bs = e % 32;
+    const u128 shifted = static_cast<u128>(m) << bs;  // < 2^85
+    limb[ws] = static_cast<std::uint32_t>(shifted);
+    limb[ws + 1] = static_cast<std::uint32_t>(shifted >> 32);
+    limb[ws + 2] = static_cast<std::uint32_t>(shifted >> 64);
+    int n = ws + 3;
     while (n > 0 && limb[n - 1] == 0) --n;
-    u64 chunk[18];
+    std::uint32_t chunk[36];
     int nc = 0;
     while (n > 0) {
-      u128 r = 0;
+      u64 r = 0;
       for (int i = n - 1; i >= 0; --i) {
-        const u128 cur = (r << 64) | limb[i];
-        limb[i] = static_cast<u64>(cur / ten19);
-        r = cur % ten19;
+        const u64 cur = (r << 32) | limb[i];
+        limb[i] = static_cast<std::uint32_t>(cur / 1000000000u);
+        r = cur % 1000000000u;
       }
-      chunk[nc++] = static_cast<u64>(r);
+      chunk[nc++] = static_cast<std::uint32_t>(r);
       while (n > 0 && limb[n - 1] == 0) --n;
     }
     x.len = count_digits(chunk[nc - 1]);
     put_digits(out, chunk[nc - 1], x.len);
     for (int i = nc - 2; i >= 0; --i) {
-      put_digits(out + x.len, chunk[i], 19);
-      x.len += 19;
+      put_digits(out + x.len, chunk[i], 9);
+      x.len += 9;
     }
     x.exp = x.len;
     return trimmed(out, x);
@@ -131,6 +137,10 @@ Decimal exact_digits(u64 m, int e, char* out) {
   for (;;) {
     while (lo < nl && f[lo] == 0) ++lo;
     if (lo == nl) break;
+    if (x.len > 0 && x.len > (fixed ? x.exp + count : count)) {
+      out[x.len++] = '1';
+      break;
+    }
     u64 carry = 0;
     for (int i = lo; i < nl; ++i) {
       const u128 t = static_cast<u128>(f[i]) * ten19 + carry;
@@ -145,6 +155,11 @@ Decimal exact_digits(u64 m, int e, char* out) {
       // Still in the zeros after the point.
       if (c == 0) {
         x.exp -= 19;
+        if (fixed && x.exp + count < 0) {
+          // Below 10^-(count+1): a stand-in digit that rounds to zero.
+          out[0] = '1';
+          return {1, x.exp};
+        }
         continue;
       }
       x.len = count_digits(c);
@@ -316,7 +331,7 @@ Decimal round_significant(double v, int digits, Tie tie, char* out) {
   if (b.m == 0) return {};
   Decimal x;
   if (fast_significant(b, digits, tie, out, x)) return x;
-  x = exact_digits(b.m, b.e, out);
+  x = exact_digits(b.m, b.e, false, digits, out);
   return round_digits(out, x, digits, tie);
 }
 
@@ -325,7 +340,7 @@ Decimal round_fixed(double v, int places, Tie tie, char* out) {
   if (b.m == 0) return {};
   Decimal x;
   if (fast_fixed(b, places, tie, out, x)) return x;
-  x = exact_digits(b.m, b.e, out);
+  x = exact_digits(b.m, b.e, true, places, out);
   return round_digits(out, x, x.exp + places, tie);
 }
 
