@@ -1,0 +1,70 @@
+// Field editors against snprintf on the same values: E15.5, F8.1, ES12.4, G16.7
+// and the list-directed 64-bit form.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "format/edit.h"
+
+namespace {
+
+// Values of the kind the reports print: a few significant digits to full
+// precision, magnitudes from 1e-6 to 1e6, both signs, a few zeros.
+const std::vector<double>& values() {
+  static const std::vector<double> v = [] {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> expo(-6, 6);
+    std::vector<double> out;
+    for (int i = 0; i < 4096; ++i) {
+      double x = mant(rng) * std::pow(10.0, expo(rng));
+      if (i % 3 == 0) x = std::round(x * 1000.0) / 1000.0;
+      if (i % 7 == 0) x = -x;
+      if (i % 101 == 0) x = 0.0;
+      out.push_back(x);
+    }
+    return out;
+  }();
+  return v;
+}
+
+template <typename Edit>
+void run(benchmark::State& state, Edit edit) {
+  const std::vector<double>& v = values();
+  char buf[64];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(edit(buf, v[i]));
+    benchmark::ClobberMemory();
+    i = (i + 1) & (v.size() - 1);
+  }
+}
+
+void BM_engine_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_exp(b, x, 15, 5, 0); }); }
+void BM_printf_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%15.5E", x); }); }
+void BM_engine_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_fixed(b, x, 8, 1); }); }
+void BM_printf_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%8.1f", x); }); }
+void BM_engine_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_sci(b, x, 12, 4, 0); }); }
+void BM_printf_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%12.4E", x); }); }
+void BM_engine_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_general(b, x, 16, 7, 0, 0); }); }
+void BM_printf_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%16.7G", x); }); }
+void BM_engine_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_list(b, x); }); }
+void BM_printf_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%25.17G", x); }); }
+
+}  // namespace
+
+BENCHMARK(BM_engine_E15_5);
+BENCHMARK(BM_printf_E15_5);
+BENCHMARK(BM_engine_F8_1);
+BENCHMARK(BM_printf_F8_1);
+BENCHMARK(BM_engine_ES12_4);
+BENCHMARK(BM_printf_ES12_4);
+BENCHMARK(BM_engine_G16_7);
+BENCHMARK(BM_printf_G16_7);
+BENCHMARK(BM_engine_list_f64);
+BENCHMARK(BM_printf_list_f64);
+
+BENCHMARK_MAIN();
