@@ -338,6 +338,7 @@ bool Units::open_old(int unit, std::string_view name) {
   Slot& s = slot(unit);
   name = trimmed(name);
   if (!usable(name)) return false;
+  if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();  // it may be the file asked for
   std::string path(name);
   std::FILE* f = sys::open_read(path.c_str());
   if (f == nullptr) return false;

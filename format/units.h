@@ -149,8 +149,9 @@ class Units {
   TextIn& in(int unit);    // likewise for a text input
   Tape& tape(int unit);    // likewise for a tape
 
-  // Ends the run: one line "<program>: unit N (name): what" on standard error,
-  // exit status 2. Output of every unit is flushed first.
+  // Ends the run: one line "<program>: unit N (name): what" on standard error
+  // ("<program>: unit N: what" for a unit not connected, "<program>: what"
+  // without a unit), exit status 2. Output of every unit is flushed first.
   [[noreturn]] void fail(int unit, std::string_view what);
   [[noreturn]] void fail(std::string_view what);
   // Ends the run normally (status 0).
