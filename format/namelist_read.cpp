@@ -1,7 +1,6 @@
 // Namelist input: the heading search, object designators with their qualifiers,
 // and the value lists with repeat counts and null values.
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -35,9 +34,9 @@ constexpr bool ends_value(int c) {
 // Character-by-character reading across the records of one input unit. Only the
 // current record is held; what is left of it is dropped when the read ends, so
 // the next read statement starts at the following record.
-class Cursor {
+class Scanner {
  public:
-  explicit Cursor(TextIn& in) : in_(in) {}
+  explicit Scanner(TextIn& in) : in_(in) {}
 
   int peek() {
     if (!have_) {
@@ -134,7 +133,7 @@ Selection whole(const Member& m) {
 }
 
 // An optionally signed integer of the qualifier, within the current record.
-bool subscript(Cursor& cur, int& v) {
+bool subscript(Scanner& cur, int& v) {
   cur.skip_blanks();
   std::string_view t = cur.take([](int c) { return !(is_digit(c) || is_sign(c)); });
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -145,7 +144,7 @@ bool subscript(Cursor& cur, int& v) {
 
 // "(s1,s2)" with each si a subscript or a section lower:upper[:stride] whose
 // omitted bounds are the declared ones; the cursor stands on the "(".
-bool qualifier(Cursor& cur, const Member& m, Selection& sel) {
+bool qualifier(Scanner& cur, const Member& m, Selection& sel) {
   if (m.rank == 0) return false;
   cur.advance();
   for (int d = 0; d < m.rank; ++d) {
@@ -274,7 +273,7 @@ enum class Next { more, end, error };
 
 // The value list of one designator: stops before the next designator or an end
 // mark, or fails.
-Next values(Cursor& cur, const Member& m, const Selection& sel) {
+Next values(Scanner& cur, const Member& m, const Selection& sel) {
   const int n = sel.size();
   int at = 0;
   for (;;) {
@@ -339,7 +338,7 @@ const Member* find_member(const Group& g, std::string_view name) {
 }
 
 // Discards everything up to a "&name" or "$name" heading; false at end of file.
-bool heading(Cursor& cur, std::string_view name) {
+bool heading(Scanner& cur, std::string_view name) {
   for (;;) {
     int c = cur.peek();
     if (c == end_of_file) return false;
@@ -358,7 +357,7 @@ bool heading(Cursor& cur, std::string_view name) {
 }  // namespace
 
 int read_group(Units& units, int unit, const Group& group) {
-  Cursor cur(units.in(unit));
+  Scanner cur(units.in(unit));
   if (!heading(cur, group.name)) return read_eof;
   // Separators may stand between the heading and the first designator.
   for (;;) {
