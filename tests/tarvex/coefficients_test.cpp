@@ -313,7 +313,9 @@ TEST(Coefficients, LinearFieldInAVaryingLayerIsSteadyAtTheMiddleNodes) {
         if (m == 2) {
           // It grows like 1/dx (dx halves from l = 7 to 13), so a mixed term
           // that failed to cancel it would too.
-          if (l == 13) EXPECT_GT(std::fabs(rowpart), 1.8 * lastrowpart);
+          if (l == 13) {
+            EXPECT_GT(std::fabs(rowpart), 1.8 * lastrowpart);
+          }
           lastrowpart = std::fabs(rowpart);
         }
       }

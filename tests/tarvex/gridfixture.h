@@ -33,11 +33,30 @@ struct State {
   tarvex::pickcommon& pk = run.pk;
 };
 
+template <class A>
+void fillnan(A& arr) {
+  for (double& v : arr.a) v = std::nan("");
+}
+
 // Grid, scale factors, properties, thickness slope and the coefficients d, e, f.
+// Every input entry outside the s x l block is NaN, so that a read outside the
+// grid shows in the results.
 inline std::unique_ptr<State> build(const Grid& g) {
   auto st = std::make_unique<State>();
   tarvex::inputscommon& in = st->in;
   tarvex::pickcommon& pk = st->pk;
+  for (tarvex::nodes* arr : {&in.t, &pk.y, &pk.h1, &pk.h2, &pk.h3, &pk.cp, &pk.ckxi, &pk.cketa,
+                             &pk.d, &pk.e, &pk.f})
+    fillnan(*arr);
+  fillnan(pk.eta);
+  fillnan(pk.x);
+  fillnan(pk.delta);
+  fillnan(pk.aa);
+  fillnan(pk.cost);
+  fillnan(pk.qs);
+  fillnan(pk.mdot);
+  fillnan(in.r);
+  fillnan(in.rs);
   in.s = g.s;
   in.l = g.l;
   in.xo = g.xo;
@@ -84,6 +103,10 @@ inline std::unique_ptr<State> build(const Grid& g) {
       pk.e(m, n) = pk.h1(m, n) * pk.h3(m, n) * pk.cketa(m, n) / pk.h2(m, n);
       pk.f(m, n) = pk.d(m, n) * pk.eta(m) * pk.aa(n) / pk.delta(n);
     }
+  }
+  for (int n = 1; n <= g.l; ++n) {
+    pk.qs(n) = 0.0;
+    pk.mdot(n) = 0.0;
   }
   in.ro = 50.0;
   in.deltau = 0.5;
