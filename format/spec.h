@@ -74,6 +74,7 @@ class Format {
  private:
   std::string_view text_;
   Node nodes_[max_nodes] = {};
+  Node spare_ = {};
   int count_ = 0;
   int revert_ = 1;
   bool revert_has_data_ = false;
@@ -116,24 +117,27 @@ class Format {
     }
     return v;
   }
+  // The next free node; once the format is too long, a spare node that the
+  // failed parse may scribble on.
   constexpr Node* add(Op op) {
+    Node* n = &spare_;
     if (count_ == max_nodes) {
       fail("format too long");
-      return nullptr;
+    } else {
+      n = &nodes_[count_++];
     }
-    Node* n = &nodes_[count_++];
     *n = Node{};
     n->op = op;
     return n;
   }
+
 
   constexpr void parse() {
     if (peek() != '(') return fail("format must begin with (");
     int stack[max_depth] = {};
     int depth = 0;
     ++pos_;
-    Node* outer = add(Op::open);
-    if (outer == nullptr) return;
+    add(Op::open);
     stack[depth++] = 0;
     bool need_item = false;  // after a comma an item must follow
     while (ok()) {
@@ -151,7 +155,6 @@ class Format {
         ++pos_;
         int open = stack[--depth];
         Node* n = add(Op::close);
-        if (n == nullptr) return;
         n->jump = open;
         nodes_[open].jump = count_ - 1;
         need_item = false;
@@ -176,7 +179,6 @@ class Format {
         if (depth == max_depth) return fail("groups nested too deeply in format");
         ++pos_;
         Node* n = add(Op::open);
-        if (n == nullptr) return;
         n->repeat = count < 0 ? 1 : count;
         stack[depth++] = count_ - 1;
         continue;
@@ -186,7 +188,6 @@ class Format {
         ++pos_;
         if (text_.size() - pos_ < static_cast<std::size_t>(count)) return fail("H literal runs past the format");
         Node* n = add(Op::literal);
-        if (n == nullptr) return;
         n->text = static_cast<std::int32_t>(pos_);
         n->len = count;
         pos_ += static_cast<std::size_t>(count);
@@ -195,14 +196,12 @@ class Format {
       if (c == 'X') {
         ++pos_;
         Node* n = add(Op::skip);
-        if (n == nullptr) return;
         n->w = count < 0 ? 1 : count;
         continue;
       }
       if (c == '/' && count > 0) {
         ++pos_;
         Node* n = add(Op::slash);
-        if (n == nullptr) return;
         n->repeat = count;
         continue;
       }
@@ -231,7 +230,6 @@ class Format {
       ++pos_;
     }
     Node* n = add(Op::literal);
-    if (n == nullptr) return;
     n->text = static_cast<std::int32_t>(start);
     n->len = static_cast<std::int32_t>(pos_ - start);
     n->quoted = doubled;
@@ -254,7 +252,6 @@ class Format {
       ++pos_;
     }
     Node* n = add(op);
-    if (n == nullptr) return;
     n->repeat = repeat;
     std::int32_t w = number();
     if (!ok()) return;
