@@ -93,6 +93,13 @@ void BM_VelmorDeck(benchmark::State& state) {
     }
     if (units.close_all(status) != 0) state.SkipWithError("the run did not end normally");
   }
+  // Every station of the deck is meant to be solved: count the failure summaries.
+  std::ifstream report("velmor.out");
+  int failed = 0;
+  for (std::string line; std::getline(report, line);) {
+    if (line.find("THE TOTAL NUMBER OF ITERATIONS WAS") != std::string::npos) ++failed;
+  }
+  if (failed != 0) state.SkipWithError("a station of the deck failed");
   state.SetItemsProcessed(state.iterations() * stations);  // stations per second
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(work.dir / "velmor.out")));

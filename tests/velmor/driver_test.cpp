@@ -23,6 +23,12 @@ using testsupport::TempDir;
 
 std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
+
 struct Cards : ::testing::Test {
   fio::Units units{"velmor"};
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
@@ -40,7 +46,7 @@ const std::string geometryheading = sp(5) + "RHUB" + sp(12) + "RTIP" + sp(12) + 
                                     sp(13) + "ALT\n";
 
 TEST_F(Cards, StationOfNineEntriesAgainstStreamFunction) {
-  deck("ROTOR 1 EXIT" + sp(68) + "IGNORED\n" +
+  deck(cat({"ROTOR 1 EXIT", sp(68), "IGNORED\n"
        "    9    0    1    1   77\n"
        "       1.4    287.05      25.0    unread\n"
        "      0.25       0.4       0.1       0.1       0.0      -2.5      30.0     -15.5\n"
@@ -51,7 +57,7 @@ TEST_F(Cards, StationOfNineEntriesAgainstStreamFunction) {
        "    288.15    288.15    288.15    288.15    288.15    288.15    288.15    288.15\n"
        "    288.15\n"
        "     1.225     1.225     1.225     1.225     1.225     1.225     1.225     1.225\n"
-       "     1.225\n");
+       "     1.225\n"}));
   velmor::readstation(*run);
   const velmor::station& st = run->st;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(st.STATITLE), 80),
@@ -65,27 +71,27 @@ TEST_F(Cards, StationOfNineEntriesAgainstStreamFunction) {
   EXPECT_EQ(st.QDIST[0], 0.0f);
   const std::string f0 = "    0.000000    ";
   EXPECT_EQ(text(),
-            sp(20) + "ROTOR 1 EXIT" + sp(68) + "\n" + integerheading +
-                "        9      0      1      1\n" + gasheading +
-                "     1.400000        287.0500        25.00000    \n" + geometryheading +
-                "    0.2500000       0.4000000       0.1000000       0.1000000    " + f0 +
-                "   -2.500000        30.00000       -15.50000    \n" +
-                sp(10) + "STRFN ARRAY\n" +
-                " " + f0 + "   0.1250000       0.2500000       0.3750000       0.5000000    "
-                "   0.6250000       0.7500000       0.8750000    \n"
-                "     1.000000    \n" +
-                sp(10) + "ZLAMDA ARRAY\n"
-                "X    1.000000        2.000000        3.000000        4.000000    "
-                "    5.000000        6.000000        7.000000        8.000000    \n"
-                "X    9.000000    \n" +
-                sp(10) + "TIP ARRAY\n" +
-                "     288.1500        288.1500        288.1500        288.1500    "
-                "    288.1500        288.1500        288.1500        288.1500    \n"
-                "     288.1500    \n" +
-                sp(10) + "RHOIP ARRAY\n"
-                "     1.225000        1.225000        1.225000        1.225000    "
-                "    1.225000        1.225000        1.225000        1.225000    \n"
-                "     1.225000    \n");
+            cat({sp(20), "ROTOR 1 EXIT", sp(68), "\n", integerheading,
+                 "        9      0      1      1\n", gasheading,
+                 "     1.400000        287.0500        25.00000    \n", geometryheading,
+                 "    0.2500000       0.4000000       0.1000000       0.1000000    ", f0,
+                 "   -2.500000        30.00000       -15.50000    \n",
+                 sp(10), "STRFN ARRAY\n",
+                 " ", f0, "   0.1250000       0.2500000       0.3750000       0.5000000    "
+                 "   0.6250000       0.7500000       0.8750000    \n"
+                 "     1.000000    \n",
+                 sp(10), "ZLAMDA ARRAY\n"
+                 "X    1.000000        2.000000        3.000000        4.000000    "
+                 "    5.000000        6.000000        7.000000        8.000000    \n"
+                 "X    9.000000    \n",
+                 sp(10), "TIP ARRAY\n"
+                 "     288.1500        288.1500        288.1500        288.1500    "
+                 "    288.1500        288.1500        288.1500        288.1500    \n"
+                 "     288.1500    \n",
+                 sp(10), "RHOIP ARRAY\n"
+                 "     1.225000        1.225000        1.225000        1.225000    "
+                 "    1.225000        1.225000        1.225000        1.225000    \n"
+                 "     1.225000    \n"}));
 }
 
 TEST_F(Cards, DistanceTableOnOneCardWithShortAndCommaFields) {
@@ -109,10 +115,10 @@ TEST_F(Cards, DistanceTableOnOneCardWithShortAndCommaFields) {
   EXPECT_EQ(st.RHOIP[0], 1.2f);
   EXPECT_EQ(st.RHOIP[1], 1.0f);
   const std::string& t = text();
-  EXPECT_NE(t.find("\n" + sp(10) + "QDIST ARRAY\n     0.000000       0.7500000E-01   0.1500000    \n"),
+  EXPECT_NE(t.find(cat({"\n", sp(10), "QDIST ARRAY\n     0.000000       0.7500000E-01   0.1500000    \n"})),
             std::string::npos);
   EXPECT_EQ(t.find("STRFN"), std::string::npos);
-  EXPECT_NE(t.find("\n" + sp(10) + "RHOIP ARRAY\n     1.200000        1.000000        0.000000    \n"),
+  EXPECT_NE(t.find(cat({"\n", sp(10), "RHOIP ARRAY\n     1.200000        1.000000        0.000000    \n"})),
             std::string::npos);
 }
 
@@ -126,9 +132,9 @@ TEST_F(Cards, TableLargerThanItsStorageEndsTheRunAfterTheIntegerCard) {
     status = end.status;
   }
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(text(), sp(20) + "WIDE" + sp(76) + "\n" + integerheading +
-                        "       60      1      0      0\n"
-                        " NHT =          60 exceeds the table size 50\n");
+  EXPECT_EQ(text(), cat({sp(20), "WIDE", sp(76), "\n", integerheading,
+                         "       60      1      0      0\n"
+                         " NHT =          60 exceeds the table size 50\n"}));
 }
 
 // Whole decks. Each case directory holds
