@@ -152,6 +152,9 @@ int edit_int(char* dst, std::int32_t v, int w, int m) {
 int edit_fixed(char* dst, double v, int w, int d) {
   if (w <= 0) return 0;
   if (!std::isfinite(v)) return edit_nonfinite(dst, v, w);
+  // |v| >= 2^b >= 10^floor(b log10 2): with that many integer digits or more the
+  // field overflows whatever the rounding, so skip the digits.
+  if (v != 0 && ((std::ilogb(v) * 78913) >> 18) >= w) return stars(dst, w);
   char dig[detail::digit_capacity];
   const Decimal x = detail::round_fixed(v, d, Tie::away, dig);
   return lay_fixed(dst, w, std::signbit(v), dig, x, d);

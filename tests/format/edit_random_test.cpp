@@ -59,13 +59,13 @@ Exact expand(double v) {
     }
   };
   if (e >= 0) {
-    for (int k = e; k > 0; k -= 28) multiply(std::uint64_t{1} << std::min(k, 28));
+    for (int k = e; k > 0; k -= 30) multiply(std::uint64_t{1} << std::min(k, 30));
   } else {
     // m / 2^k = m * 5^k / 10^k
     x.frac = -e;
-    for (int k = -e; k > 0; k -= 12) {
+    for (int k = -e; k > 0; k -= 13) {
       std::uint64_t p = 1;
-      for (int i = 0; i < std::min(k, 12); ++i) p *= 5;
+      for (int i = 0; i < std::min(k, 13); ++i) p *= 5;
       multiply(p);
     }
   }
@@ -83,135 +83,204 @@ bool is_zero(const Exact& x) { return x.digits == "0"; }
 
 enum class Rule { away, even };
 
-// |x| rounded to q places after the point (q < 0: to a multiple of 10^-q); the
-// result R stands for R x 10^-q.
-std::string round_places(const Exact& x, int q, Rule rule) {
-  const int drop = x.frac - q;
-  if (drop <= 0) return is_zero(x) ? "0" : x.digits + std::string(static_cast<std::size_t>(-drop), '0');
-  std::string s = x.digits;
-  if (static_cast<int>(s.size()) < drop + 1) s.insert(0, static_cast<std::size_t>(drop + 1) - s.size(), '0');
-  std::string kept = s.substr(0, s.size() - static_cast<std::size_t>(drop));
-  const std::string tail = s.substr(s.size() - static_cast<std::size_t>(drop));
-  int against_half;
-  if (tail[0] != '5') against_half = tail[0] < '5' ? -1 : 1;
-  else against_half = tail.find_first_not_of('0', 1) == std::string::npos ? 0 : 1;
-  const bool up = against_half > 0 ||
-                  (against_half == 0 && (rule == Rule::away || (kept.back() - '0') % 2 == 1));
-  if (up) {
-    int i = static_cast<int>(kept.size()) - 1;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) kept.insert(0, "1");
-    else ++kept[static_cast<std::size_t>(i)];
-  }
-  const std::size_t nz = kept.find_first_not_of('0');
-  return nz == std::string::npos ? "0" : kept.substr(nz);
-}
-
 // Rounded to n significant digits: value 0.digits x 10^exp, exactly n digits.
 struct Sig {
   std::string digits;
   int exp = 0;
 };
 
-Sig round_sig(const Exact& x, int n, Rule rule) {
-  if (is_zero(x)) return {std::string(static_cast<std::size_t>(n), '0'), 0};
-  int p = static_cast<int>(x.digits.size()) - x.frac;
-  std::string r = round_places(x, n - p, rule);
-  if (static_cast<int>(r.size()) > n) {
-    ++p;
-    r.resize(static_cast<std::size_t>(n));
-  }
-  return {r, p};
-}
-
-// a <= b on exact values (frac >= 0 on both).
+// a <= b on exact values.
 bool less_equal(const Exact& a, const Exact& b) {
-  const int f = std::max(a.frac, b.frac);
-  std::string sa = is_zero(a) ? "" : a.digits + std::string(static_cast<std::size_t>(f - a.frac), '0');
-  std::string sb = is_zero(b) ? "" : b.digits + std::string(static_cast<std::size_t>(f - b.frac), '0');
-  if (sa.size() != sb.size()) return sa.size() < sb.size();
-  return sa <= sb;
-}
-
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
-
-std::string field(const std::string& body, int w) {
-  if (static_cast<int>(body.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
-}
-
-std::string exponent_part(int x, int e) {
-  const std::string sign = x < 0 ? "-" : "+";
-  const std::string digits = std::to_string(x < 0 ? -x : x);
-  if (e == 0) {
-    if (digits.size() <= 2) return "E" + sign + std::string(2 - digits.size(), '0') + digits;
-    if (digits.size() == 3) return sign + digits;
-    return "";
+  if (is_zero(a) || is_zero(b)) return is_zero(a);
+  // Compare the decimal exponents, then the digits from the leading one on.
+  const int pa = static_cast<int>(a.digits.size()) - a.frac;
+  const int pb = static_cast<int>(b.digits.size()) - b.frac;
+  if (pa != pb) return pa < pb;
+  const std::size_t n = std::max(a.digits.size(), b.digits.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char ca = i < a.digits.size() ? a.digits[i] : '0';
+    const char cb = i < b.digits.size() ? b.digits[i] : '0';
+    if (ca != cb) return ca < cb;
   }
-  if (static_cast<int>(digits.size()) > e) return "";
-  return "E" + sign + std::string(static_cast<std::size_t>(e) - digits.size(), '0') + digits;
+  return true;
 }
 
-std::string ref_fixed(bool neg, const Exact& x, int w, int d) {
-  const std::string r = round_places(x, d, Rule::away);
-  std::string ip, fp;
-  if (static_cast<int>(r.size()) > d) {
-    ip = r.substr(0, r.size() - static_cast<std::size_t>(d));
-    fp = r.substr(r.size() - static_cast<std::size_t>(d));
-  } else {
-    fp = std::string(static_cast<std::size_t>(d) - r.size(), '0') + r;
+// The expected text of a field, built by the rules. Its strings keep their room
+// from one field to the next.
+class Reference {
+ public:
+  const std::string& fixed(bool neg, const Exact& x, int w, int d) {
+    lay_fixed(neg, x, w, d);
+    return out_;
   }
-  if (ip == "0") ip.clear();
-  std::string body = std::string(neg ? "-" : "") + ip + "." + fp;
-  if (ip.empty() && static_cast<int>(body.size()) < w) body.insert(neg ? 1 : 0, "0");
-  return field(body, w);
-}
 
-// 0.ddd form (d digits) or, with lead, d.ddd (one digit and then d digits).
-std::string ref_exponent_layout(bool neg, bool zero, const Sig& s, int w, int d, int e, bool lead) {
-  if (!lead && d == 0) return stars(w);
-  const int x10 = zero ? 0 : (lead ? s.exp - 1 : s.exp);
-  const std::string ep = exponent_part(x10, e);
-  if (ep.empty()) return stars(w);
-  std::string body = neg ? "-" : "";
-  if (lead) body += s.digits.substr(0, 1) + "." + s.digits.substr(1);
-  else body += "." + s.digits;
-  body += ep;
-  if (!lead && static_cast<int>(body.size()) < w) body.insert(neg ? 1 : 0, "0");
-  return field(body, w);
-}
-
-std::string ref_exp(bool neg, const Exact& x, int w, int d, int e) {
-  if (d == 0) return stars(w);
-  return ref_exponent_layout(neg, is_zero(x), round_sig(x, d, Rule::even), w, d, e, false);
-}
-
-std::string ref_sci(bool neg, const Exact& x, int w, int d, int e) {
-  return ref_exponent_layout(neg, is_zero(x), round_sig(x, d + 1, Rule::even), w, d, e, true);
-}
-
-// 10^(k-1) x (1 - 0.5 x 10^-d) = 0.99...95 (d nines) x 10^(k-1).
-Exact g_threshold(int k, int d) { return {std::string(static_cast<std::size_t>(d), '9') + "5", d + 2 - k}; }
-
-std::string ref_general(bool neg, const Exact& x, int w, int d, int e, int scale) {
-  const int n = e > 0 ? e + 2 : 4;
-  auto fixed_form = [&](int places) {
-    if (w <= n) return stars(w);
-    return ref_fixed(neg, x, w - n, places) + std::string(static_cast<std::size_t>(n), ' ');
-  };
-  if (is_zero(x)) return fixed_form(std::max(d - 1, 0));
-  // T(k) lies in (10^(k-2), 10^(k-1)], so only k near the decimal exponent p of x
-  // can satisfy T(k) <= x < T(k+1).
-  const int p = static_cast<int>(x.digits.size()) - x.frac;
-  for (int k = std::max(0, p - 2); k <= std::min(d, p + 2); ++k) {
-    if (less_equal(g_threshold(k, d), x) && !less_equal(g_threshold(k + 1, d), x)) return fixed_form(d - k);
-  }
-  if (scale == 0) {
+  const std::string& exp(bool neg, const Exact& x, int w, int d, int e) {
     if (d == 0) return stars(w);
-    return ref_exponent_layout(neg, false, round_sig(x, d, Rule::away), w, d, e, false);
+    round_sig(x, d, Rule::even);
+    return lay_exponent(neg, is_zero(x), w, d, e, false);
   }
-  return ref_exponent_layout(neg, false, round_sig(x, d + 1, Rule::away), w, d, e, true);
-}
+
+  const std::string& sci(bool neg, const Exact& x, int w, int d, int e) {
+    round_sig(x, d + 1, Rule::even);
+    return lay_exponent(neg, is_zero(x), w, d, e, true);
+  }
+
+  const std::string& general(bool neg, const Exact& x, int w, int d, int e, int scale) {
+    const int n = e > 0 ? e + 2 : 4;
+    if (is_zero(x)) return general_fixed(neg, x, w, n, std::max(d - 1, 0));
+    // T(k) lies in (10^(k-2), 10^(k-1)], so only k near the decimal exponent p of
+    // x can satisfy T(k) <= x < T(k+1).
+    const int p = static_cast<int>(x.digits.size()) - x.frac;
+    for (int k = std::max(0, p - 2); k <= std::min(d, p + 2); ++k) {
+      if (less_equal(threshold(k, d), x) && !less_equal(threshold(k + 1, d), x)) {
+        return general_fixed(neg, x, w, n, d - k);
+      }
+    }
+    if (scale == 0) {
+      if (d == 0) return stars(w);
+      round_sig(x, d, Rule::away);
+      return lay_exponent(neg, false, w, d, e, false);
+    }
+    round_sig(x, d + 1, Rule::away);
+    return lay_exponent(neg, false, w, d, e, true);
+  }
+
+ private:
+  std::string r_, body_, out_;
+  Sig sig_;
+  Exact t_;
+
+  // |x| rounded to q places after the point (q < 0: to a multiple of 10^-q) into
+  // r_, which stands for r_ x 10^-q.
+  void round_places(const Exact& x, int q, Rule rule) {
+    const int n = static_cast<int>(x.digits.size());
+    const int drop = x.frac - q;  // digits that go
+    if (drop <= 0) {
+      r_ = x.digits;
+      if (!is_zero(x)) r_.append(static_cast<std::size_t>(-drop), '0');
+      return;
+    }
+    const int keep = n - drop;  // digits that stay; below zero the first to go is an implicit 0
+    int against_half = -1;
+    if (keep >= 0 && !is_zero(x)) {
+      const char first = x.digits[static_cast<std::size_t>(keep)];
+      if (first != '5') against_half = first < '5' ? -1 : 1;
+      else against_half = x.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos ? 0 : 1;
+    }
+    if (keep > 0) r_.assign(x.digits, 0, static_cast<std::size_t>(keep));
+    else r_ = "0";
+    const bool up = against_half > 0 ||
+                    (against_half == 0 && (rule == Rule::away || (r_.back() - '0') % 2 == 1));
+    if (!up) return;
+    int i = static_cast<int>(r_.size()) - 1;
+    while (i >= 0 && r_[static_cast<std::size_t>(i)] == '9') r_[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) r_.insert(0, "1");
+    else ++r_[static_cast<std::size_t>(i)];
+  }
+
+  // x rounded to n significant digits into sig_.
+  void round_sig(const Exact& x, int n, Rule rule) {
+    if (is_zero(x)) {
+      sig_.digits.assign(static_cast<std::size_t>(n), '0');
+      sig_.exp = 0;
+      return;
+    }
+    sig_.exp = static_cast<int>(x.digits.size()) - x.frac;
+    round_places(x, n - sig_.exp, rule);
+    if (static_cast<int>(r_.size()) > n) {
+      ++sig_.exp;
+      r_.resize(static_cast<std::size_t>(n));
+    }
+    sig_.digits = r_;
+  }
+
+  // 10^(k-1) x (1 - 0.5 x 10^-d) = 0.99...95 (d nines) x 10^(k-1).
+  const Exact& threshold(int k, int d) {
+    t_.digits.assign(static_cast<std::size_t>(d), '9');
+    t_.digits += '5';
+    t_.frac = d + 2 - k;
+    return t_;
+  }
+
+  const std::string& stars(int w) {
+    out_.assign(static_cast<std::size_t>(w), '*');
+    return out_;
+  }
+
+  // body_ right-justified in w columns into out_.
+  const std::string& field(int w) {
+    if (static_cast<int>(body_.size()) > w) return stars(w);
+    out_.assign(static_cast<std::size_t>(w) - body_.size(), ' ');
+    out_ += body_;
+    return out_;
+  }
+
+  void exponent_part(int x, int e) {
+    const char sign = x < 0 ? '-' : '+';
+    const std::string digits = std::to_string(x < 0 ? -x : x);
+    if (e == 0) {
+      if (digits.size() <= 2) {
+        body_ += 'E';
+        body_ += sign;
+        body_.append(2 - digits.size(), '0');
+      } else {
+        body_ += sign;
+      }
+      body_ += digits;
+      return;
+    }
+    body_ += 'E';
+    body_ += sign;
+    body_.append(static_cast<std::size_t>(e) - digits.size(), '0');
+    body_ += digits;
+  }
+
+  static bool exponent_fits(int x, int e) {
+    const int digits = static_cast<int>(std::to_string(x < 0 ? -x : x).size());
+    return e == 0 ? digits <= 3 : digits <= e;
+  }
+
+  const std::string& lay_fixed(bool neg, const Exact& x, int w, int d) {
+    round_places(x, d, Rule::away);
+    body_.clear();
+    if (neg) body_ += '-';
+    const int int_digits = static_cast<int>(r_.size()) > d ? static_cast<int>(r_.size()) - d : 0;
+    const bool int_zero = int_digits == 0 || r_ == "0";
+    if (!int_zero) body_.append(r_, 0, static_cast<std::size_t>(int_digits));
+    body_ += '.';
+    if (static_cast<int>(r_.size()) < d) body_.append(static_cast<std::size_t>(d) - r_.size(), '0');
+    body_.append(r_, static_cast<std::size_t>(int_digits), std::string::npos);
+    if (int_zero && static_cast<int>(body_.size()) < w) body_.insert(neg ? 1 : 0, "0");
+    return field(w);
+  }
+
+  const std::string& general_fixed(bool neg, const Exact& x, int w, int n, int places) {
+    if (w <= n) return stars(w);
+    lay_fixed(neg, x, w - n, places);
+    out_.append(static_cast<std::size_t>(n), ' ');
+    return out_;
+  }
+
+  // 0.ddd form (d digits) or, with lead, d.ddd (one digit and then d digits).
+  const std::string& lay_exponent(bool neg, bool zero, int w, int d, int e, bool lead) {
+    if (!lead && d == 0) return stars(w);
+    const int x10 = zero ? 0 : (lead ? sig_.exp - 1 : sig_.exp);
+    if (!exponent_fits(x10, e)) return stars(w);
+    body_.clear();
+    if (neg) body_ += '-';
+    if (lead) {
+      body_ += sig_.digits[0];
+      body_ += '.';
+      body_.append(sig_.digits, 1, std::string::npos);
+    } else {
+      body_ += '.';
+      body_ += sig_.digits;
+    }
+    exponent_part(x10, e);
+    if (!lead && static_cast<int>(body_.size()) < w) body_.insert(neg ? 1 : 0, "0");
+    return field(w);
+  }
+};
 
 // ---- the comparison --------------------------------------------------------
 
@@ -236,37 +305,37 @@ class Checker {
       int d = rand(0, max_d);
       if (on_last && x.frac >= 1 && x.frac <= 1100) d = x.frac - 1;
       const int w = rand(0, 2) == 0 ? rand(1, 30) : d + rand(2, 24) + std::max(len - x.frac, 0) * rand(0, 1);
-      compare('F', v, w, d, 0, 0, ref_fixed(neg, x, w, d));
+      compare('F', v, w, d, 0, 0, ref_.fixed(neg, x, w, d));
     }
     const int e = rand(0, 2) == 0 ? rand(1, 4) : 0;
     {
       int d = rand(1, max_d);
       if (on_last && len >= 2 && len <= 1100) d = len - 1;
       const int w = d + rand(3, 10);
-      compare('E', v, w, d, e, 0, ref_exp(neg, x, w, d, e));
+      compare('E', v, w, d, e, 0, ref_.exp(neg, x, w, d, e));
     }
     {
       int d = rand(0, max_d);
       if (on_last && len >= 3 && len <= 1100) d = len - 2;
       const int w = d + rand(4, 10);
-      compare('S', v, w, d, e, 0, ref_sci(neg, x, w, d, e));
+      compare('S', v, w, d, e, 0, ref_.sci(neg, x, w, d, e));
     }
     {
       int d = rand(0, 9) == 0 ? 0 : rand(1, single ? 10 : 22);
       if (on_last && len >= 2 && len <= 1100) d = len - 1;
       const int scale = rand(0, 1);
       const int w = d + rand(2, 12);
-      compare('G', v, w, d, e, scale, ref_general(neg, x, w, d, e, scale));
+      compare('G', v, w, d, e, scale, ref_.general(neg, x, w, d, e, scale));
     }
     // The descriptors the programs use most, and the list-directed forms.
-    compare('E', v, 15, 5, 0, 0, ref_exp(neg, x, 15, 5, 0));
-    compare('F', v, 8, 1, 0, 0, ref_fixed(neg, x, 8, 1));
-    compare('S', v, 12, 4, 0, 0, ref_sci(neg, x, 12, 4, 0));
-    compare('G', v, 16, 7, 0, 0, ref_general(neg, x, 16, 7, 0, 0));
+    compare('E', v, 15, 5, 0, 0, ref_.exp(neg, x, 15, 5, 0));
+    compare('F', v, 8, 1, 0, 0, ref_.fixed(neg, x, 8, 1));
+    compare('S', v, 12, 4, 0, 0, ref_.sci(neg, x, 12, 4, 0));
+    compare('G', v, 16, 7, 0, 0, ref_.general(neg, x, 16, 7, 0, 0));
     if (single) {
-      compare('L', v, 15, 8, 2, 1, ref_general(neg, x, 15, 8, 2, 1));
+      compare('L', v, 15, 8, 2, 1, ref_.general(neg, x, 15, 8, 2, 1));
     } else {
-      compare('L', v, 25, 17, 3, 1, ref_general(neg, x, 25, 17, 3, 1));
+      compare('L', v, 25, 17, 3, 1, ref_.general(neg, x, 25, 17, 3, 1));
     }
     ++values_;
   }
@@ -276,6 +345,7 @@ class Checker {
 
  private:
   std::mt19937_64 rng_;
+  Reference ref_;
   long failures_ = 0;
   long values_ = 0;
   std::vector<char> buf_ = std::vector<char>(4096);
@@ -348,44 +418,65 @@ double near_boundary(Checker& c) {
 }
 
 double random_double(Checker& c) {
-  switch (c.rand(0, 5)) {
-    case 0:  // any finite bit pattern: every exponent range
-      for (;;) {
-        const double v = from_bits(c.bits());
-        if (std::isfinite(v)) return v;
-      }
-    case 1:  // usual magnitudes
-      return std::ldexp(static_cast<double>(c.bits() >> 11) / 9007199254740992.0, c.rand(-40, 60)) *
-             (c.rand(0, 1) ? 1 : -1);
-    case 2:  // subnormals and zeros
-      if (c.rand(0, 50) == 0) return c.rand(0, 1) ? 0.0 : -0.0;
-      return from_bits((c.bits() & 0x800fffffffffffffull) >> c.rand(0, 51));
-    case 3:  // short decimals as stored
-      return static_cast<double>(c.rand(-999999, 999999)) * std::pow(10.0, c.rand(-12, 12));
-    default:
-      return near_boundary(c);
-  }
-}
-
-TEST(EditRandom, DoublesAgainstExactReference) {
-  Checker c(20240611);
-  for (int i = 0; i < 400000 && c.failures() < 20; ++i) c.check(random_double(c), false);
-  EXPECT_EQ(c.failures(), 0) << "of " << c.values() << " values";
-}
-
-TEST(EditRandom, FloatsAgainstExactReference) {
-  Checker c(77);
-  for (int i = 0; i < 200000 && c.failures() < 20; ++i) {
-    float f;
-    if (c.rand(0, 1) == 0) {
-      do f = float_from_bits(static_cast<std::uint32_t>(c.bits())); while (!std::isfinite(f));
-    } else {
-      f = static_cast<float>(near_boundary(c));
-      if (!std::isfinite(f)) f = 1.0f;
+  const int kind = c.rand(0, 31);
+  const double sign = c.rand(0, 1) ? 1 : -1;
+  if (kind < 2) {
+    // Any finite bit pattern: every exponent range.
+    for (;;) {
+      const double v = from_bits(c.bits());
+      if (std::isfinite(v)) return v;
     }
-    c.check(static_cast<double>(f), true);
   }
+  if (kind < 3) {
+    // Subnormals and zeros.
+    if (c.rand(0, 50) == 0) return sign * 0.0;
+    return sign * from_bits((c.bits() & 0x000fffffffffffffull) >> c.rand(0, 51));
+  }
+  if (kind < 5) {
+    // Large and small beyond the usual: 2^-300 to 2^300.
+    return sign * std::ldexp(static_cast<double>(c.bits() >> 11) / 9007199254740992.0, c.rand(-300, 300));
+  }
+  if (kind < 16) {
+    // Usual magnitudes.
+    return sign * std::ldexp(static_cast<double>(c.bits() >> 11) / 9007199254740992.0, c.rand(-40, 60));
+  }
+  if (kind < 22) {
+    // Short decimals as stored.
+    return static_cast<double>(c.rand(-999999, 999999)) * std::pow(10.0, c.rand(-12, 12));
+  }
+  return near_boundary(c);
+}
+
+float random_float(Checker& c) {
+  float f = 1.0f;
+  switch (c.rand(0, 2)) {
+    case 0:  // any finite bit pattern
+      do f = float_from_bits(static_cast<std::uint32_t>(c.bits())); while (!std::isfinite(f));
+      return f;
+    case 1:  // usual magnitudes
+      return static_cast<float>(std::ldexp(static_cast<double>(c.bits() >> 40) / 16777216.0, c.rand(-30, 40))) *
+             (c.rand(0, 1) ? 1.0f : -1.0f);
+    default:
+      f = static_cast<float>(near_boundary(c));
+      return std::isfinite(f) ? f : 1.0f;
+  }
+}
+
+// Shards of the run, so that the test runner can take them side by side.
+class EditRandom : public ::testing::TestWithParam<int> {};
+
+TEST_P(EditRandom, DoublesAgainstExactReference) {
+  Checker c(20240611 + static_cast<std::uint64_t>(GetParam()));
+  for (int i = 0; i < 250000 && c.failures() < 20; ++i) c.check(random_double(c), false);
   EXPECT_EQ(c.failures(), 0) << "of " << c.values() << " values";
 }
+
+TEST_P(EditRandom, FloatsAgainstExactReference) {
+  Checker c(77 + static_cast<std::uint64_t>(GetParam()));
+  for (int i = 0; i < 250000 && c.failures() < 20; ++i) c.check(static_cast<double>(random_float(c)), true);
+  EXPECT_EQ(c.failures(), 0) << "of " << c.values() << " values";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, EditRandom, ::testing::Range(0, 4));
 
 }  // namespace
