@@ -17,7 +17,6 @@ constexpr fio::Format titlecard{"(20A4)"};
 constexpr fio::Format integercard{"(16I5)"};
 constexpr fio::Format realcards{"(8F10.0)"};
 
-constexpr fio::Format pagefmt{"(1H1)"};
 constexpr fio::Format integerecho{"(6X,3HNHT,3X,4HLSFR,1X,6HIPRINT,3X,4HNEXT/2X,16I7)"};
 constexpr fio::Format gasecho{"(5X,3HGAM,13X,2HAR,12X,5HZMSFL/1X,8G16.7)"};
 constexpr fio::Format geometryecho{
@@ -90,9 +89,8 @@ void readstation(Run& run) {
 void driver(Run& run) {
   startdeck(run);
   for (;;) {
-    fio::write(run.units, run.up.out, pagefmt);
     ++run.cs.NSTA;
-    writetitle(run, run.cs.RUNTITLE);
+    pagestart(run, run.cs.RUNTITLE);
     readstation(run);
     solvestation(run);
     const std::int32_t next = run.st.NEXT;
