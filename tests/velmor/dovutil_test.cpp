@@ -17,7 +17,7 @@ namespace {
 using testsupport::TempDir;
 
 struct Console {
-  fio::Units units{"velmor"};
+  fio::Units units{"velmor", false};  // records end with a line feed
   Console() { units.open_memory_out(6); }
   const std::string& text() { return units.memory_out(6); }
 };
@@ -84,7 +84,7 @@ TEST(OpenOutputFile, ReplacesAnOldFileAndKeepsAFileItAlreadyHolds) {
   const std::string name = (dir / "velmor.out").string();
   testsupport::write_file(name, "old report\n");
   {
-    fio::Units units("velmor");
+    fio::Units units("velmor", false);
     velmor::openoutputfile(units, 7, name);
     fio::write_list(units, 7, {"first"});
     velmor::openoutputfile(units, 7, name + "  ");

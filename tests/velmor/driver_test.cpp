@@ -30,7 +30,7 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 }
 
 struct Cards : ::testing::Test {
-  fio::Units units{"velmor"};
+  fio::Units units{"velmor", false};  // records end with a line feed
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   void deck(std::string_view text) {
     units.open_memory_in(5, text, "deck");
@@ -153,6 +153,18 @@ std::string optional_file(const fs::path& file, std::string fallback) {
   return fs::exists(file) ? read_file(file) : fallback;
 }
 
+// Expected records are kept with line feeds; a build whose units end records
+// with CR LF writes the report and the console that way.
+std::string records(const std::string& text) {
+  if (!fio::default_crlf) return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 class Deck : public ::testing::TestWithParam<DeckCase> {};
 
 TEST_P(Deck, RunMatchesTheReviewedFiles) {
@@ -170,11 +182,15 @@ TEST_P(Deck, RunMatchesTheReviewedFiles) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, std::stoi(optional_file(source / "status", "0")));
-  EXPECT_TRUE(testsupport::same_text(r.out, read_file(source / "stdout"), "standard output"));
+  EXPECT_TRUE(testsupport::same_text(r.out, records(read_file(source / "stdout")), "standard output"));
   EXPECT_TRUE(testsupport::same_text(r.err, optional_file(source / "stderr", ""), "standard error"));
   for (const fs::path& p : inputs) fs::remove_all(p);
   if (fs::is_directory(source / "expected")) {
-    EXPECT_TRUE(testsupport::same_files(dir.path(), source / "expected"));
+    TempDir expected;
+    for (const fs::directory_entry& e : fs::directory_iterator(source / "expected")) {
+      testsupport::write_file(expected / e.path().filename().string(), records(read_file(e.path())));
+    }
+    EXPECT_TRUE(testsupport::same_files(dir.path(), expected.path()));
   } else {
     EXPECT_TRUE(fs::is_empty(dir.path())) << "the run left files behind";
   }
