@@ -324,24 +324,23 @@ bool fast_fixed(Binary b, int places, Tie tie, char* out, Decimal& x) {
   return true;
 }
 
+// The one rounding: to `count` significant digits, or with `fixed` to `count`
+// places after the point.
+Decimal round_decimal(double v, bool fixed, int count, Tie tie, char* out) {
+  const Binary b = decompose(v);
+  if (b.m == 0) return {};
+  Decimal x;
+  if (fixed ? fast_fixed(b, count, tie, out, x) : fast_significant(b, count, tie, out, x)) return x;
+  x = exact_digits(b.m, b.e, fixed, count, out);
+  return round_digits(out, x, fixed ? x.exp + count : count, tie);
+}
+
 }  // namespace
 
 Decimal round_significant(double v, int digits, Tie tie, char* out) {
-  const Binary b = decompose(v);
-  if (b.m == 0) return {};
-  Decimal x;
-  if (fast_significant(b, digits, tie, out, x)) return x;
-  x = exact_digits(b.m, b.e, false, digits, out);
-  return round_digits(out, x, digits, tie);
+  return round_decimal(v, false, digits, tie, out);
 }
 
-Decimal round_fixed(double v, int places, Tie tie, char* out) {
-  const Binary b = decompose(v);
-  if (b.m == 0) return {};
-  Decimal x;
-  if (fast_fixed(b, places, tie, out, x)) return x;
-  x = exact_digits(b.m, b.e, true, places, out);
-  return round_digits(out, x, x.exp + places, tie);
-}
+Decimal round_fixed(double v, int places, Tie tie, char* out) { return round_decimal(v, true, places, tie, out); }
 
 }  // namespace fio::detail

@@ -140,7 +140,7 @@ int edit_int(char* dst, std::int32_t v, int w, int m) {
   } while (a != 0);
   const int digits = m > nd ? m : nd;
   const int len = (neg ? 1 : 0) + digits;
-  if (w == 0) w = len;
+  if (w == 0) w = len <= i0_room ? len : i0_room;
   if (len > w) return stars(dst, w);
   char* p = right_justify(dst, w, len);
   if (neg) *p++ = '-';

@@ -168,13 +168,13 @@ class Reference {
       else against_half = x.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos ? 0 : 1;
     }
     if (keep > 0) r_.assign(x.digits, 0, static_cast<std::size_t>(keep));
-    else r_ = "0";
+    else r_.assign(1, '0');
     const bool up = against_half > 0 ||
                     (against_half == 0 && (rule == Rule::away || (r_.back() - '0') % 2 == 1));
     if (!up) return;
     int i = static_cast<int>(r_.size()) - 1;
     while (i >= 0 && r_[static_cast<std::size_t>(i)] == '9') r_[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) r_.insert(0, "1");
+    if (i < 0) r_.insert(r_.begin(), '1');
     else ++r_[static_cast<std::size_t>(i)];
   }
 
@@ -250,7 +250,7 @@ class Reference {
     body_ += '.';
     if (static_cast<int>(r_.size()) < d) body_.append(static_cast<std::size_t>(d) - r_.size(), '0');
     body_.append(r_, static_cast<std::size_t>(int_digits), std::string::npos);
-    if (int_zero && static_cast<int>(body_.size()) < w) body_.insert(neg ? 1 : 0, "0");
+    if (int_zero && static_cast<int>(body_.size()) < w) body_.insert(body_.begin() + (neg ? 1 : 0), '0');
     return field(w);
   }
 
@@ -277,7 +277,7 @@ class Reference {
       body_ += sig_.digits;
     }
     exponent_part(x10, e);
-    if (!lead && static_cast<int>(body_.size()) < w) body_.insert(neg ? 1 : 0, "0");
+    if (!lead && static_cast<int>(body_.size()) < w) body_.insert(body_.begin() + (neg ? 1 : 0), '0');
     return field(w);
   }
 };

@@ -76,6 +76,12 @@ TEST(EditInt, WidthsSignsAndMinimumDigits) {
       {D::I, 0, -1, 0, -2147483648.0, "-2147483648"},
       {D::I, 0, 3, 0, 5, "005"},
   });
+  // An I0.m field longer than the room the caller gives is asterisks, not an
+  // overrun (run() checks the guard bytes after 64 characters).
+  EXPECT_EQ(run(D::I, 0, 63, 0, -5), "-" + std::string(62, '0') + "5");
+  EXPECT_EQ(run(D::I, 0, 64, 0, 5), std::string(64, '0').replace(63, 1, "5"));
+  EXPECT_EQ(run(D::I, 0, 64, 0, -5), std::string(64, '*'));
+  EXPECT_EQ(run(D::I, 0, 32767, 0, 5), std::string(64, '*'));
 }
 
 TEST(EditFixed, RoundsTheExactValueHalfAwayFromZero) {
