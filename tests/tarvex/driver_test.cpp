@@ -72,7 +72,8 @@ TEST_P(DriverRun, ConsoleAndRunFiles) {
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(ts::same_text(r.out, records(read_if_there(fixture / "console-out")), "standard output"));
-  EXPECT_TRUE(ts::same_text(r.err, records(read_if_there(fixture / "console-err")), "standard error"));
+  // Diagnostics on standard error are plain lines, not records of a run file.
+  EXPECT_TRUE(ts::same_text(r.err, read_if_there(fixture / "console-err"), "standard error"));
   EXPECT_TRUE(ts::same_files(work.path(), want.path()));
 }
 

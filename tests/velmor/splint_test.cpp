@@ -18,7 +18,7 @@ struct Result {
 };
 
 struct Spline : ::testing::Test {
-  fio::Units units{"velmor"};
+  fio::Units units{"velmor", false};  // LF records, whatever the build's default
   splinefit fit;
   void SetUp() override { units.open_memory_out(6); }
   const std::string& text() { return units.memory_out(6); }

@@ -19,7 +19,7 @@ constexpr double cp = gam * gasconst / (gam - 1);
 constexpr double P0 = T0 * RHO0 * gasconst;
 
 struct Station : ::testing::Test {
-  fio::Units units{"velmor"};
+  fio::Units units{"velmor", false};  // LF records, whatever the build's default
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   velmor::station& st = run->st;
   velmor::solution& sol = run->sol;
