@@ -3,8 +3,9 @@
 // |v| = m * 2^e exactly. The fast path computes floor(|v| * 10^s) and the position
 // of the remainder against one half in 128-bit integers, for |s| <= 27 and results
 // of at most 19 digits; that covers every field of the usual widths. Everything else
-// takes the slow path: the whole exact decimal expansion (at most 767 significant
-// digits) from a fixed-size bignum on the stack, then rounded as a digit string.
+// takes the slow path: the exact decimal expansion (at most 767 significant digits)
+// from a fixed-size bignum on the stack, a fraction only down to just past the
+// rounding place, then rounded as a digit string.
 #include "format/decimal.h"
 
 #include <bit>
