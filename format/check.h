@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/items.h"
+#include "format/text.h"
 #include "format/spec.h"
 
 namespace fio {
@@ -45,24 +46,23 @@ inline std::string descriptor_text(const Node& n) {
     case Op::exponent: s = "E"; break;
     case Op::scientific: s = "ES"; break;
     case Op::general: s = "G"; break;
-    case Op::character: return n.w < 0 ? "A" : "A" + std::to_string(n.w);
+    case Op::character: return n.w < 0 ? std::string("A") : cat("A", n.w);
     default: return "?";
   }
-  s += std::to_string(n.w);
-  if (n.d >= 0) s += "." + std::to_string(n.d);
-  if (n.e > 0) s += "E" + std::to_string(n.e);
+  append_piece(s, n.w);
+  if (n.d >= 0) s += cat(".", n.d);
+  if (n.e > 0) s += cat("E", n.e);
   return s;
 }
 
 // "item 2 is an integer, which F8.5 cannot write, in format (I5,F8.5)"
 inline std::string mismatch_text(std::int64_t item, Kind k, const Node& n, const Format& f, const char* verb) {
-  return "item " + std::to_string(item) + " is " + kind_name(k) + ", which " + descriptor_text(n) + " cannot " +
-         verb + ", in format " + std::string(f.text());
+  return cat("item ", item, " is ", kind_name(k), ", which ", descriptor_text(n), " cannot ", verb, ", in format ",
+             f.text());
 }
 
 inline std::string bad_format_text(const Format& f) {
-  return "bad format " + std::string(f.text()) + ": " + (f.error() ? f.error() : "") + " at column " +
-         std::to_string(f.error_at() + 1);
+  return cat("bad format ", f.text(), ": ", f.error(), " at column ", f.error_at() + 1);
 }
 
 }  // namespace fio

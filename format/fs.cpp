@@ -31,4 +31,12 @@ void binary_stdout() {
 #endif
 }
 
+bool local_time(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+  return localtime_s(&out, &t) == 0;
+#else
+  return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
 }  // namespace fio::sys

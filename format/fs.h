@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 
 namespace fio::sys {
 
@@ -14,5 +15,7 @@ std::FILE* open_update(const char* name);   // created anew (or emptied), read a
 bool truncate_here(std::FILE* f);
 // Standard output without any translation of line ends.
 void binary_stdout();
+// The local time of t; false when the system cannot give it.
+bool local_time(std::time_t t, std::tm& out);
 
 }  // namespace fio::sys

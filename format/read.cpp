@@ -202,8 +202,7 @@ class Reader {
         if (!cursor.left()) break;
         if (!walk.revert()) {
           o.status = read_error;
-          o.problem = "format " + std::string(f_.text()) + " has no edit descriptor for item " +
-                      std::to_string(cursor.taken() + 1);
+          o.problem = cat("format ", f_.text(), " has no edit descriptor for item ", cursor.taken() + 1);
           return o;
         }
         if (!next_record(o)) return o;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "format/fs.h"
+#include "format/text.h"
 
 namespace fio {
 
@@ -256,7 +257,7 @@ Units::~Units() {
 }
 
 Units::Slot& Units::slot(int unit) {
-  if (unit < 0 || unit > max_unit) fail("unit " + std::to_string(unit) + " does not exist");
+  if (unit < 0 || unit > max_unit) fail(cat("unit ", unit, " does not exist"));
   return slots_[static_cast<std::size_t>(unit)];
 }
 

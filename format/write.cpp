@@ -98,8 +98,7 @@ void write(Units& units, int unit, const Format& format, std::initializer_list<A
       if (!cursor.left()) break;
       out.end_record();
       if (!walk.revert())
-        units.fail(unit, "format " + std::string(format.text()) + " has no edit descriptor for item " +
-                             std::to_string(cursor.taken() + 1));
+        units.fail(unit, cat("format ", format.text(), " has no edit descriptor for item ", cursor.taken() + 1));
       continue;
     }
     if (n->op == Op::literal) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/edit.h"
+#include "format/fs.h"
 #include "format/write.h"
 
 namespace velmor {
@@ -119,7 +120,7 @@ void getdatetimestr(char (&str)[15], const std::tm& when) {
 void getdatetimestr(char (&str)[15]) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  fio::sys::local_time(now, local);
   getdatetimestr(str, local);
 }
 

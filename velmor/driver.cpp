@@ -4,6 +4,7 @@
 #include <string>
 
 #include "format/read.h"
+#include "format/text.h"
 #include "format/write.h"
 #include "velmor/dovutil.h"
 #include "velmor/report.h"
@@ -38,8 +39,7 @@ void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
 // A table of more than maxtable entries cannot be stored: the run ends.
 [[noreturn]] void tabletoolarge(Run& run) {
   fio::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
-  run.units.fail(run.up.in, "station " + std::to_string(run.cs.NSTA) + ": NHT = " +
-                                std::to_string(run.st.NHT) + " exceeds the table size 50");
+  run.units.fail(run.up.in, fio::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
 }
 
 void newcase(casestate& cs) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "format/text.h"
 #include "format/write.h"
 
 namespace velmor {
@@ -110,7 +111,7 @@ void splint(fio::Units& units, int out, splinefit& fit, const float* X, const fl
     units.stop();
   }
   if (N > maxknots) {
-    units.fail(out, "splint: " + std::to_string(N) + " spline points exceed the storage of 100");
+    units.fail(out, fio::cat("splint: ", N, " spline points exceed the storage of 100"));
   }
   fit.N = N;
   for (int i = 0; i < N; ++i) {

@@ -233,7 +233,9 @@ TEST_F(Station, CurvedStreamlinesAccelerateToASupersonicTip) {
     EXPECT_NEAR(sol.VM[100] / (v * std::exp(k * 0.5)), 1.0, 0.005);
     EXPECT_EQ(machsquared(v * std::exp(k * 0.5)) > 1, c.supersonic);
     EXPECT_EQ(sol.ISUPER, c.supersonic ? 1 : 0);
-    if (!c.supersonic) EXPECT_EQ(sol.ISONIC, 0);
+    if (!c.supersonic) {
+      EXPECT_EQ(sol.ISONIC, 0);
+    }
     EXPECT_EQ(text().find("SUPERSONIC MERIDIONAL VELOCITY") != std::string::npos, c.supersonic);
   }
 }
