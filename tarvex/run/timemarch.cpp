@@ -154,6 +154,73 @@ void iterate(Run& run) {
   }
 }
 
+// The thickness at the end of the step from the mean of the mass-loss rates at
+// its start and end.
+void recede(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  for (int n = 1; n <= in.l; ++n) {
+    pk.delta(n) = in.deltao(n) - (in.mdoto(n) + pk.mdot(n)) * in.deltau / (2 * in.ro);
+    in.mdoto(n) = pk.mdot(n);
+  }
+  for (int n = 1; n <= in.l; ++n)
+    if (!(pk.delta(n) > in.deltmin)) halt(run, "Program halted because delta less than deltmin");
+}
+
+// Results are printed at the end of column steps only: a print that falls due
+// at the end of a row step is made at the end of the next step.
+void printdue(Run& run) {
+  pickcommon& pk = run.pk;
+  if (pk.prdefer != 1) {
+    if (pk.tprint > pk.tau) return;
+    if (pk.irocol != 1) {
+      pk.prdefer = 1;
+      return;
+    }
+  }
+  pk.prdefer = 0;
+  pk.tprint = pk.tprint + run.in.prfreq;
+  zprint(run);
+  if (run.in.iplot != 0) printrecords(run);
+}
+
+// The step size of the next step: the first row step restores the input size;
+// every row step halves it, keeps it or doubles it (up to dtmax) by the number
+// of iterations it needed.
+void stepcontrol(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  if (pk.dtstate >= 2) {
+    in.deltau = 2 * in.deltau;
+    pk.dtstate = 1;
+  }
+  if (pk.dtstate <= 0) return;
+  pk.dtold = in.deltau;
+  if (pk.irocol == 1) return;
+  if (pk.itt >= 3) {
+    in.deltau = pk.dtold / 2;
+    if (in.deltau < dtfloor) haltdiverging(run, noconverge);
+  } else if (pk.itt <= 1) {
+    in.deltau = 2 * pk.dtold;
+    if (in.deltau > in.dtmax) in.deltau = in.dtmax;
+  }
+}
+
+// Starts the next step from the converged field, extrapolated over the new step.
+void nextstep(Run& run) {
+  inputscommon& in = run.in;
+  pickcommon& pk = run.pk;
+  for (int n = 1; n <= in.l; ++n)
+    for (int m = 1; m <= in.s; ++m) {
+      pk.tchange(m, n) = tchangestart;
+      double c = pk.ttf(m, n) - in.t(m, n);
+      in.t(m, n) = pk.ttf(m, n);
+      pk.tt(m, n) = pk.ttf(m, n) + (in.deltau / pk.dtold) * c;
+    }
+  pk.irocol = pk.irocol == 2 ? 1 : 2;
+  pk.itt = 1;
+}
+
 }  // namespace
 
 void timemarch(Run& run) {
@@ -163,51 +230,14 @@ void timemarch(Run& run) {
     scalefactors(run);
     iterate(run);
 
-    // End of a converged step.
     sqaerom(run);
-    for (int n = 1; n <= in.l; ++n) {
-      pk.delta(n) = in.deltao(n) - (in.mdoto(n) + pk.mdot(n)) * in.deltau / (2 * in.ro);
-      in.mdoto(n) = pk.mdot(n);
-    }
-    for (int n = 1; n <= in.l; ++n)
-      if (!(pk.delta(n) > in.deltmin)) halt(run, "Program halted because delta less than deltmin");
-
-    bool print = true;
-    if (pk.prdefer != 1) {
-      if (pk.tprint > pk.tau) {
-        print = false;
-      } else if (pk.irocol != 1) {
-        pk.prdefer = 1;
-        print = false;
-      }
-    }
-    if (print) {
-      pk.prdefer = 0;
-      pk.tprint = pk.tprint + in.prfreq;
-      zprint(run);
-      if (in.iplot != 0) printrecords(run);
-    }
-
-    if (pk.dtstate >= 2) {
-      in.deltau = 2 * in.deltau;
-      pk.dtstate = 1;
-    }
-    if (pk.dtstate >= 1) {
-      pk.dtold = in.deltau;
-      if (pk.irocol != 1) {
-        if (pk.itt >= 3) {
-          in.deltau = pk.dtold / 2;
-          if (in.deltau < dtfloor) haltdiverging(run, noconverge);
-        } else if (pk.itt <= 1) {
-          in.deltau = 2 * pk.dtold;
-          if (in.deltau > in.dtmax) in.deltau = in.dtmax;
-        }
-      }
-    }
+    recede(run);
+    printdue(run);
+    stepcontrol(run);
 
     in.tauo = pk.tau;
-    // Plot times are served while a plot time is left: at most 15 after the
-    // record of the case start.
+    // Plot times are served while one is left: at most 15 contours after the
+    // one of the case start.
     if (in.iplot != 0 && pk.kplot <= in.pltime.size() && !(in.pltime(pk.kplot) > pk.tau)) {
       ++pk.kplot;
       contourrecord(run);
@@ -218,16 +248,7 @@ void timemarch(Run& run) {
     fio::write(run.units, udbg, updatetau,
                {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
     if (pk.tau > in.endtau) return;
-
-    for (int n = 1; n <= in.l; ++n)
-      for (int m = 1; m <= in.s; ++m) {
-        pk.tchange(m, n) = tchangestart;
-        double c = pk.ttf(m, n) - in.t(m, n);
-        in.t(m, n) = pk.ttf(m, n);
-        pk.tt(m, n) = pk.ttf(m, n) + (in.deltau / pk.dtold) * c;
-      }
-    pk.irocol = pk.irocol == 2 ? 1 : 2;
-    pk.itt = 1;
+    nextstep(run);
   }
 }
 
