@@ -7,6 +7,8 @@ set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build >/dev/null
+cmake --build build -j "$jobs" --target tarvex velmor >/dev/null
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-win -j "$jobs" --target tarvex velmor >/dev/null
 
@@ -20,6 +22,9 @@ for prog in tarvex velmor; do
   chmod +x "$work/shim/$prog/$prog"
 done
 
+# Set up the wine prefix once, so that its messages stay out of the runs.
+wineboot -i >/dev/null 2>&1 || true
+
 status=0
 for dir in examples/*/; do
   name=$(basename "$dir")
@@ -30,6 +35,8 @@ for dir in examples/*/; do
     mkdir -p "$work/$side/$name"
     (cd "$work/$side/$name" && sh "$top/$dir/run" "$build" "$top/$dir" > console.txt 2>&1)
   done
+  before=$status
+  status=0
   for file in "$work/linux/$name"/*; do
     base=$(basename "$file")
     win="$work/windows/$name/$base"
@@ -45,5 +52,6 @@ for dir in examples/*/; do
     esac
   done
   [ "$status" -eq 0 ] && echo "$name: same files on Linux and Windows"
+  [ "$before" -eq 0 ] || status=1
 done
 exit "$status"
