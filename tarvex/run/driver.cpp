@@ -1,6 +1,9 @@
 #include "tarvex/run/driver.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "format/format.h"
@@ -38,12 +41,22 @@ bool openinput(fio::Units& u) {
   }
 }
 
+// The diagnostic names the file and the system's reason: the unit may still be
+// the console.
+[[noreturn]] void cannotcreate(fio::Units& u, int unit, std::string_view file, int why) {
+  std::string what = "cannot create " + std::string(file);
+  if (why != 0) what += std::string(": ") + std::strerror(why);
+  u.fail(unit, what);
+}
+
 void create(fio::Units& u, int unit, std::string_view file) {
-  if (!u.open_replace(unit, file)) u.fail(unit, "cannot create the run file");
+  errno = 0;
+  if (!u.open_replace(unit, file)) cannotcreate(u, unit, file, errno);
 }
 
 void createtape(fio::Units& u, int unit, std::string_view file) {
-  if (!u.open_tape(unit, file)) u.fail(unit, "cannot create the tape file");
+  errno = 0;
+  if (!u.open_tape(unit, file)) cannotcreate(u, unit, file, errno);
 }
 
 }  // namespace

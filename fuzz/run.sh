@@ -1,0 +1,66 @@
+#!/bin/sh
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every target for a bounded time, all at
+# once. Exits non-zero when any target finds a crash, a sanitizer report, a
+# failed check, a hang or a memory blow-up.
+#
+# Usage: fuzz/run.sh [seconds per target, default 60] [target ...]
+# Build directory: $FUZZ_BUILD (default build-fuzz). New corpus entries go to
+# <build>/fuzz-corpus/<target>, findings to <build>/fuzz-findings/<target>,
+# logs to <build>/fuzz-logs/<target>.log. A finding reproduces with
+#   <build>/fuzz/<target> <file>
+set -e
+cd "$(dirname "$0")/.."
+src=$(pwd)
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets=${*:-"format_fuzz cards_fuzz namelist_fuzz tarvex_fuzz velmor_fuzz"}
+build=${FUZZ_BUILD:-build-fuzz}
+case $build in /*) ;; *) build=$src/$build ;; esac
+
+cxx=${CXX:-}
+cc=${CC:-}
+if [ -z "$cxx" ]; then
+  for c in clang++ clang++-14; do
+    if command -v $c >/dev/null 2>&1; then cxx=$c; break; fi
+  done
+fi
+if [ -z "$cxx" ]; then
+  echo "fuzz/run.sh: clang++ not found (install clang and libclang-rt-dev)" >&2
+  exit 2
+fi
+[ -z "$cc" ] && cc=$(echo "$cxx" | sed 's/clang++/clang/')
+
+CC=$cc CXX=$cxx cmake -S "$src" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz
+
+mkdir -p "$build/fuzz-logs"
+for t in $targets; do
+  mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-findings/$t"
+  rm -f "$build/fuzz-findings/$t"/*
+  dict=""
+  [ -f "$src/fuzz/dict/${t%_fuzz}.dict" ] && dict="-dict=$src/fuzz/dict/${t%_fuzz}.dict"
+  # stdout and stderr of the programs are closed (-close_fd_mask=3); the
+  # fuzzer's own messages and the sanitizer reports still reach the log.
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=16384 \
+    -close_fd_mask=3 -handle_xfsz=0 -print_final_stats=1 $dict \
+    -artifact_prefix="$build/fuzz-findings/$t/" \
+    "$build/fuzz-corpus/$t" "$src/fuzz/corpus/$t" \
+    </dev/null >"$build/fuzz-logs/$t.log" 2>&1 &
+done
+failed=0
+wait || true
+for t in $targets; do
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-logs/$t.log")
+  findings=$(ls "$build/fuzz-findings/$t" | wc -l)
+  if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
+    failed=1
+    echo "$t: FINDING (see $build/fuzz-logs/$t.log)"
+    ls "$build/fuzz-findings/$t" | sed 's/^/  /'
+    grep -E 'ERROR|SUMMARY|runtime error|fuzz:' "$build/fuzz-logs/$t.log" | head -5 | sed 's/^/  /'
+  else
+    echo "$t: $runs runs in $seconds s, no finding"
+  fi
+done
+exit $failed

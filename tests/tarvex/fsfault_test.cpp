@@ -1,0 +1,185 @@
+// tarvex against a hostile file system, as a whole program: an input file that
+// cannot be read, run files that cannot be created, writes that fail while the
+// run goes on, and console input that ends at the prompt.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "format/units.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace ts = testsupport;
+namespace fs = std::filesystem;
+
+const std::string prompt = " Enter the name of the input file:\n";
+const std::string retry = " Unable to open this file. Try again.\n";
+
+// Records as this build ends them (CR LF on Windows builds).
+std::string records(const std::string& text) {
+  if (!fio::default_crlf) return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether this process can read a file that grants nobody any access (root can).
+bool reads_anything(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+// A plotting case: every run file, tapes included, is written while it runs.
+const fs::path plotcase = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "tarvex-plot" / "spherecone.in";
+
+// The input file cannot be opened: the retry message, the prompt again, and the
+// end of the console input ends the run as a blank name would. No run file is made.
+void expect_asked_again(const ts::TempDir& dir) {
+  const std::vector<std::string> before = names_in(dir.path());
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(ts::same_text(r.out, records(prompt + retry + prompt), "standard output"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(names_in(dir.path()), before) << "a run file was made";
+}
+
+TEST(TarvexFiles, MissingInputFileIsAskedForAgain) {
+  ts::TempDir dir;
+  expect_asked_again(dir);
+}
+
+TEST(TarvexFiles, DirectoryGivenAsTheInputFileIsAskedForAgain) {
+  ts::TempDir dir;
+  fs::create_directory(dir / "case.in");
+  expect_asked_again(dir);
+}
+
+TEST(TarvexFiles, UnreadableInputFileIsAskedForAgain) {
+  ts::TempDir dir;
+  ts::write_file(dir / "case.in", "title\n&D2430 /\n");
+  fs::permissions(dir / "case.in", fs::perms::none);
+  if (reads_anything(dir / "case.in")) GTEST_SKIP() << "this process may read any file (root)";
+  expect_asked_again(dir);
+  fs::permissions(dir / "case.in", fs::perms::owner_all);
+}
+
+// A run file that cannot be created ends the run with one line on standard
+// error and status 2; the run files before it in the order of creation exist.
+struct RunFile {
+  int unit;
+  const char* name;
+  const char* unitname;  // what the unit is connected to when the create fails
+};
+
+const RunFile runfiles[] = {
+    {3, "tarvex.dbg", nullptr},  {6, "tarvex.out", "console"}, {7, "tarvex.f7", nullptr},
+    {8, "tarvex.f8", nullptr},   {9, "tarvex.f9", nullptr},    {11, "tarvex.fig", nullptr},
+    {12, "tarvex.gnu1", nullptr}, {13, "tarvex.gnu2", nullptr}, {14, "tarvex.gnu3", nullptr},
+};
+
+// Ways to block the creation of a file that work for root as well.
+struct Blocker {
+  const char* what;
+  void (*make)(const fs::path& file);
+  const char* reason;  // the system's words for it
+};
+
+const Blocker blockers[] = {
+    {"a directory of that name", [](const fs::path& f) { fs::create_directory(f); }, "Is a directory"},
+    {"a link into a missing directory",
+     [](const fs::path& f) { fs::create_symlink(f.parent_path() / "missing" / "file", f); },
+     "No such file or directory"},
+};
+
+std::string cannot_create(const RunFile& f, const char* reason) {
+  std::string unit = "tarvex: unit " + std::to_string(f.unit);
+  if (f.unitname != nullptr) unit += std::string(" (") + f.unitname + ")";
+  return unit + ": cannot create " + f.name + ": " + reason + "\n";
+}
+
+TEST(TarvexFiles, RunFileThatCannotBeCreatedEndsTheRunWithStatus2) {
+  for (const Blocker& b : blockers) {
+    for (std::size_t k = 0; k < std::size(runfiles); ++k) {
+      const RunFile& f = runfiles[k];
+      SCOPED_TRACE(std::string(f.name) + " is " + b.what);
+      ts::TempDir dir;
+      ts::write_file(dir / "case.in", "");
+      b.make(dir / f.name);
+      const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_TRUE(ts::same_text(r.out, records(prompt + " Reading from case.in\n"), "standard output"));
+      EXPECT_EQ(r.err, cannot_create(f, b.reason));
+      for (std::size_t j = 0; j < std::size(runfiles); ++j) {
+        if (j == k) continue;
+        EXPECT_EQ(fs::is_regular_file(dir / runfiles[j].name), j < k) << runfiles[j].name;
+      }
+      if (k > 0) {
+        EXPECT_EQ(ts::read_file(dir / "tarvex.dbg"), records(" Reading from case.in\n"));
+      }
+      if (k > 1) {
+        EXPECT_EQ(ts::read_file(dir / "tarvex.out"), "");
+      }
+    }
+  }
+}
+
+TEST(TarvexFiles, UnwritableWorkingDirectoryEndsTheRunAtTheDebugLog) {
+  ts::TempDir dir;
+  ts::write_file(dir / "case.in", "");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  std::FILE* probe = std::fopen((dir / "probe").c_str(), "wb");
+  if (probe != nullptr) {
+    std::fclose(probe);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    GTEST_SKIP() << "this process may write into any directory (root)";
+  }
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, cannot_create(runfiles[0], "Permission denied"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"case.in"});
+}
+
+// A run file that refuses its data (a link to a full device): the run ends with
+// the unit's write failure on standard error and status 2, never with status 0
+// and a silently cut file.
+TEST(TarvexFiles, WriteThatFailsWhileTheRunGoesOnEndsItWithStatus2) {
+  ASSERT_TRUE(fs::is_regular_file(plotcase)) << plotcase;
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const RunFile& f : runfiles) {
+    SCOPED_TRACE(f.name);
+    ts::TempDir dir;
+    fs::copy_file(plotcase, dir / "case.in");
+    fs::create_symlink("/dev/full", dir / f.name);
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.signal, 0);
+    const std::string unit = "tarvex: unit " + std::to_string(f.unit) + " (" + f.name + "): ";
+    EXPECT_EQ(r.err.substr(0, unit.size()), unit) << r.err;
+    EXPECT_NE(r.err.find("failed: No space left on device\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+}  // namespace
