@@ -36,31 +36,42 @@ CC=$cc CXX=$cxx cmake -S "$src" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF \
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz
 
 mkdir -p "$build/fuzz-logs"
+pids=""
 for t in $targets; do
   mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-findings/$t"
   rm -f "$build/fuzz-findings/$t"/*
   dict=""
   [ -f "$src/fuzz/dict/${t%_fuzz}.dict" ] && dict="-dict=$src/fuzz/dict/${t%_fuzz}.dict"
   # stdout and stderr of the programs are closed (-close_fd_mask=3); the
-  # fuzzer's own messages and the sanitizer reports still reach the log.
+  # fuzzer's own messages and the sanitizer reports still reach the log. The
+  # targets cap the size of the files they write and ignore SIGXFSZ
+  # (-handle_xfsz=0), so a run that never ends meets a failing write instead.
   "$build/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=16384 \
     -close_fd_mask=3 -handle_xfsz=0 -print_final_stats=1 $dict \
     -artifact_prefix="$build/fuzz-findings/$t/" \
     "$build/fuzz-corpus/$t" "$src/fuzz/corpus/$t" \
     </dev/null >"$build/fuzz-logs/$t.log" 2>&1 &
+  pids="$pids $!"
 done
 failed=0
-wait || true
+set -- $pids
 for t in $targets; do
+  status=0
+  wait "$1" || status=$?
+  shift
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-logs/$t.log")
-  findings=$(ls "$build/fuzz-findings/$t" | wc -l)
-  if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
+  # Inputs slower than 10 s are kept as slow-unit-* for a look; they are not findings.
+  findings=$(ls "$build/fuzz-findings/$t" | grep -v '^slow-unit-' | wc -l)
+  slow=$(ls "$build/fuzz-findings/$t" | grep -c '^slow-unit-' || true)
+  if [ "$status" -ne 0 ] || [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
     failed=1
-    echo "$t: FINDING (see $build/fuzz-logs/$t.log)"
+    echo "$t: FINDING, fuzzer exit status $status (see $build/fuzz-logs/$t.log)"
     ls "$build/fuzz-findings/$t" | sed 's/^/  /'
     grep -E 'ERROR|SUMMARY|runtime error|fuzz:' "$build/fuzz-logs/$t.log" | head -5 | sed 's/^/  /'
   else
-    echo "$t: $runs runs in $seconds s, no finding"
+    note=""
+    [ "$slow" -gt 0 ] && note=" ($slow inputs slower than 10 s kept)"
+    echo "$t: $runs runs in $seconds s, no finding$note"
   fi
 done
 exit $failed

@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::enter_scratch_dir("tarvex-fuzz");
-  fuzzsupport::cap_file_size(8 << 20);
+  fuzzsupport::cap_file_size(4 << 20);
   return 0;
 }
 
