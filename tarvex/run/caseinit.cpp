@@ -82,8 +82,7 @@ void caseinit(Run& run) {
   pk.sigp = pk.sigma * in.epsonep;
   pk.sigdp = pk.sigma * in.epsonpp;
   pk.xodxi = in.xo * pk.delxi;
-  pk.rodpc = in.tdprime * in.rodp * in.cpdp / in.deltau;
-  pk.ropcpp = in.tprime * in.rop * in.cpp / in.deltau;
+  sinks(run);
   pk.xdxisq = in.xo * in.xo * pk.delxisq;
 
   for (int n = 1; n <= l; ++n) {
@@ -98,6 +97,12 @@ void caseinit(Run& run) {
   }
 
   if (in.iplot != 0) plotstart(run);
+}
+
+void sinks(Run& run) {
+  const inputscommon& in = run.in;
+  run.pk.rodpc = in.tdprime * in.rodp * in.cpdp / in.deltau;
+  run.pk.ropcpp = in.tprime * in.rop * in.cpp / in.deltau;
 }
 
 void scalefactors(Run& run) {

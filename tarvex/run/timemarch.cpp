@@ -53,13 +53,6 @@ constexpr double tchangestart = 1000.0;
   u.stop();
 }
 
-// The back-face and end-face heat sinks per unit time step.
-void sinks(Run& run) {
-  const inputscommon& in = run.in;
-  run.pk.rodpc = in.tdprime * in.rodp * in.cpdp / in.deltau;
-  run.pk.ropcpp = in.tprime * in.rop * in.cpp / in.deltau;
-}
-
 // Starts the current step over from its initial field.
 void restartstep(Run& run) {
   pickcommon& pk = run.pk;
