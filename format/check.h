@@ -6,7 +6,7 @@
 
 #include "format/items.h"
 #include "format/text.h"
-#include "format/spec.h"
+#include "format/parse.h"
 
 namespace fio {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "format/items.h"
-#include "format/spec.h"
+#include "format/parse.h"
 #include "format/units.h"
 
 namespace fio {
@@ -14,7 +14,7 @@ inline constexpr int read_ok = 0;
 inline constexpr int read_eof = -1;
 inline constexpr int read_error = 1;
 
-// Reads whole records with the specification into the items and returns the status.
+// Reads whole records with the format into the items and returns the status.
 // Items read before a bad field keep their new values; at end of file the items
 // are unchanged.
 int read_status(Units& units, int unit, const Format& format, std::initializer_list<Ref> items);

@@ -346,8 +346,12 @@ bool Units::open_old(int unit, std::string_view name) {
   std::string data;
   char chunk[1 << 14];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, n);
-  bool bad = std::ferror(f) != 0;  // a directory opens but cannot be read
+  bool bad = false;
+  while (!bad && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    bad = n > max_input - data.size();
+    if (!bad) data.append(chunk, n);
+  }
+  bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
   if (!release(unit, true)) fail(unit, "write failed");
@@ -391,6 +395,8 @@ bool Units::open_tape(int unit, std::string_view name) {
   Slot& s = slots_[static_cast<std::size_t>(unit)];
   s.use = Slot::Use::tape;
   s.tape.name_ = std::move(path);
+  s.tape.buf_ = std::make_unique<char[]>(BUFSIZ);
+  std::setvbuf(f, s.tape.buf_.get(), _IOFBF, BUFSIZ);
   s.tape.file_ = f;
   s.tape.owner_ = this;
   s.tape.unit_ = unit;

@@ -112,6 +112,7 @@ class Tape {
   enum class Last : std::uint8_t { none, read, write };
   std::string name_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buf_;  // the stream's buffer, given at open: no read or write allocates one
   Last last_ = Last::none;
   Units* owner_ = nullptr;
   int unit_ = 0;
@@ -131,7 +132,10 @@ class Units {
 
   // Connect a file; false when it cannot be opened (the unit is then unchanged).
   // Trailing blanks of the name are not part of it. Reopening the name a unit
-  // already writes starts the file afresh.
+  // already writes starts the file afresh. An input is read whole when it is
+  // opened; one longer than max_input (a device such as /dev/zero never ends)
+  // counts as a file that cannot be opened.
+  static constexpr std::size_t max_input = std::size_t{1} << 28;
   bool open_old(int unit, std::string_view name);      // existing text file, read only
   bool open_replace(int unit, std::string_view name);  // text file created anew, write only
   bool open_tape(int unit, std::string_view name);     // unformatted, created anew, read and write

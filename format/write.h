@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "format/items.h"
-#include "format/spec.h"
+#include "format/parse.h"
 #include "format/units.h"
 
 namespace fio {
 
-// Applies the specification to the items and writes one or more complete records.
+// Applies the format to the items and writes one or more complete records.
 // An item that does not suit its descriptor, or a failing write, ends the run
 // with a diagnostic.
 void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items = {});

@@ -21,7 +21,7 @@ struct Deck {
   }
 };
 
-// One field read with the specification into an integer / a double / a float;
+// One field read with the format into an integer / a double / a float;
 // the status is returned through ok.
 std::int32_t int_of(std::string_view card, std::string_view spec, int* status = nullptr) {
   Deck d(card);

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "format/spec.h"
+#include "format/parse.h"
 
 namespace {
 
