@@ -53,9 +53,9 @@ const fs::path plotcase = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "
 
 // The input file cannot be opened: the retry message, the prompt again, and the
 // end of the console input ends the run as a blank name would. No run file is made.
-void expect_asked_again(const ts::TempDir& dir) {
+void expect_asked_again(const ts::TempDir& dir, const std::string& name = "case.in") {
   const std::vector<std::string> before = names_in(dir.path());
-  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), name + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(ts::same_text(r.out, records(prompt + retry + prompt), "standard output"));
@@ -72,6 +72,13 @@ TEST(TarvexFiles, DirectoryGivenAsTheInputFileIsAskedForAgain) {
   ts::TempDir dir;
   fs::create_directory(dir / "case.in");
   expect_asked_again(dir);
+}
+
+// A device that never ends is no input file.
+TEST(TarvexFiles, EndlessDeviceGivenAsTheInputFileIsAskedForAgain) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ts::TempDir dir;
+  expect_asked_again(dir, "/dev/zero");
 }
 
 TEST(TarvexFiles, UnreadableInputFileIsAskedForAgain) {

@@ -43,12 +43,12 @@ const fs::path chained = fs::path(TEST_DATA_DIR) / "velmor-decks" / "chained-dec
 
 // The deck cannot be opened: the fatal message on the console, status 0, and no
 // report is made.
-void expect_fatal_input(const ts::TempDir& dir) {
+void expect_fatal_input(const ts::TempDir& dir, const std::string& name = "deck.dat") {
   const std::vector<std::string> before = names_in(dir.path());
-  const ts::RunResult r = ts::run_program(VELMOR_EXE, dir.path(), "deck.dat\n");
+  const ts::RunResult r = ts::run_program(VELMOR_EXE, dir.path(), name + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.signal, 0);
-  EXPECT_TRUE(ts::same_text(r.out, records(prompt + " FATAL ERROR. Unable to open deck.dat\n"), "standard output"));
+  EXPECT_TRUE(ts::same_text(r.out, records(prompt + " FATAL ERROR. Unable to open " + name + "\n"), "standard output"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(names_in(dir.path()), before) << "the run made a file";
 }
@@ -57,6 +57,13 @@ TEST(VelmorFiles, DirectoryGivenAsTheDeckIsFatal) {
   ts::TempDir dir;
   fs::create_directory(dir / "deck.dat");
   expect_fatal_input(dir);
+}
+
+// A device that never ends is no deck.
+TEST(VelmorFiles, EndlessDeviceGivenAsTheDeckIsFatal) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ts::TempDir dir;
+  expect_fatal_input(dir, "/dev/zero");
 }
 
 TEST(VelmorFiles, UnreadableDeckIsFatal) {
