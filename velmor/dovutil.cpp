@@ -7,6 +7,7 @@
 #include "format/edit.h"
 #include "format/fs.h"
 #include "format/write.h"
+#include "portable/math.h"
 
 namespace velmor {
 namespace {
@@ -133,11 +134,11 @@ void fillarray(float a, float b, std::span<float> x, int mode) {
     const float t = static_cast<float>(k) / static_cast<float>(n - 1);
     float g = t;
     if (mode == 2) {
-      g = 0.5f * (1.0f - std::cos(3.1415927f * t));
+      g = 0.5f * (1.0f - pm::cos(3.1415927f * t));
     } else if (mode == 3) {
-      g = 1.0f - std::cos(1.5707964f * t);
+      g = 1.0f - pm::cos(1.5707964f * t);
     } else if (mode == 4) {
-      g = std::sin(1.5707964f * t);
+      g = pm::sin(1.5707964f * t);
     }
     x[k] = g * (b - a) + a;
   }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "portable/math.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/thermal/interpolationmethods.h"
 
@@ -92,8 +93,8 @@ void caseinit(Run& run) {
     pk.delta(n) = in.deltao(n);
     // Converted in place: a later case that does not give theta converts again.
     in.theta(n) = in.theta(n) * degree;
-    pk.sint(n) = std::sin(in.theta(n));
-    pk.cost(n) = std::cos(in.theta(n));
+    pk.sint(n) = pm::sin(in.theta(n));
+    pk.cost(n) = pm::cos(in.theta(n));
   }
 
   if (in.iplot != 0) plotstart(run);

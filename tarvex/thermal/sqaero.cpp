@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "portable/math.h"
 #include "tarvex/thermal/adjust.h"
 #include "tarvex/thermal/interpolationmethods.h"
 
@@ -31,7 +32,7 @@ double surfacetable(double t, double p, const rvec<7>& ttab, const rvec<28>& tab
 // kinetic rate for zero order; for first and half order the rate limited by the
 // oxidiser supply, tending to ce/coll as the kinetic rate grows.
 double oxidation(const inputscommon& in, double rsto2, double t, double p, double coll) {
-  double k = std::exp(-(in.bexp / t)) * in.aexp;
+  double k = pm::exp(-(in.bexp / t)) * in.aexp;
   if (in.xorder < 0.5) return k;
   if (in.xorder > 0.5) return (k * p * rsto2 * in.ce) / (k * p * coll * rsto2 + 1);
   double abc = k * k * 4 * p * in.ce * rsto2;
@@ -103,8 +104,8 @@ void sqaerom(Run& run) {
     if (in.asexp == 0) {
       pk.msdot(n) = 0;
     } else {
-      pk.msdot(n) = ((std::pow(p, in.psexp) * in.asexp) * std::exp(-(in.bsexp / t))) *
-                    std::pow(in.r(1), in.riexp);
+      pk.msdot(n) = ((pm::pow(p, in.psexp) * in.asexp) * pm::exp(-(in.bsexp / t))) *
+                    pm::pow(in.r(1), in.riexp);
     }
     double coll = (pk.he - pk.hw(n)) / (pk.qcnet(n) * pk.elam(n));
     pk.mcdot(n) = in.aexp == 0 ? 0 : oxidation(in, pk.rsto2, t, p, coll);

@@ -1,0 +1,72 @@
+#pragma once
+// Double-double building blocks and the shared kernels of the portable functions.
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "portable/constants.h"
+
+namespace pm::detail {
+
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+inline double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+inline double abs(double x) { return from_bits(bits(x) & ~(std::uint64_t{1} << 63)); }
+inline bool negative(double x) { return (bits(x) >> 63) != 0; }  // sign bit, -0 included
+
+// 2^k for -1022 <= k <= 1023.
+inline double pow2(int k) { return from_bits(std::uint64_t(k + 1023) << 52); }
+
+// Nearest integer to x (ties to even) for |x| < 2^51.
+inline double round_int(double x) {
+  constexpr double shift = 0x1.8p52;
+  return (x + shift) - shift;
+}
+
+// s + e == a + b exactly.
+inline Dd two_sum(double a, double b) {
+  double s = a + b;
+  double bb = s - a;
+  double e = (a - (s - bb)) + (b - bb);
+  return {s, e};
+}
+
+// s + e == a + b exactly when |a| >= |b| or a == 0.
+inline Dd fast_two_sum(double a, double b) {
+  double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// Veltkamp: a == hi + lo with at most 26 significant bits each (|a| < 2^995).
+inline Dd split(double a) {
+  constexpr double c = 0x1p27 + 1.0;
+  double t = c * a;
+  double hi = t - (t - a);
+  return {hi, a - hi};
+}
+
+// Dekker: p + e == a * b exactly unless the product overflows or its error underflows.
+inline Dd two_prod(double a, double b) {
+  double p = a * b;
+  Dd x = split(a);
+  Dd y = split(b);
+  double e = (((x.hi * y.hi - p) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo;
+  return {p, e};
+}
+
+// e^(x + xl) for -746 <= x <= 710 and |xl| below half an ulp of x, rounded once.
+double exp_dd(double x, double xl);
+
+// log(x) as a normalized double-double, for finite x > 0.
+Dd log_dd(double x);
+
+// atan(w) for w = wh + wl, 0 <= wh <= 1, as a normalized double-double.
+Dd atan_dd(double wh, double wl);
+
+// The nearest float to a double; beyond the float range, infinity.
+float to_float(double d);
+
+}  // namespace pm::detail

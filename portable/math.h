@@ -1,0 +1,24 @@
+#pragma once
+// Elementary functions that return the same bits on every platform: they are built
+// only from IEEE +, -, *, / (no library calls, no fused multiply-add), so a Linux
+// and a Windows build of the same source compute identical results. Double results
+// are within 1 ulp and almost always correctly rounded; the float functions compute
+// in double and round once. Special values follow C's Annex F.
+
+namespace pm {
+
+double exp(double x);
+double log(double x);
+double pow(double x, double y);
+double sin(double x);
+double cos(double x);
+double atan(double x);
+double atan2(double y, double x);
+
+float exp(float x);
+float pow(float x, float y);
+float sin(float x);
+float cos(float x);
+float atan2(float y, float x);
+
+}  // namespace pm
