@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/cases.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
@@ -20,69 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int stations = 20;
-constexpr int rows = 10;
-constexpr double endtau = 30.0;
-constexpr double step = 0.01;
-
-void values(std::string& text, const char* name, const double* v, int n) {
-  text += " ";
-  text += name;
-  text += " =";
-  char field[32];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(field, sizeof field, " %.7g%s", v[i], i + 1 < n ? "," : "");
-    text += field;
-    if (i % 6 == 5 && i + 1 < n) text += "\n  ";
-  }
-  text += "\n";
-}
-
-// A hemisphere of outer radius 0.1 m with a 20 mm wall, stations every 3 degrees
-// from the stagnation point.
-std::string input() {
-  const double pi = 3.14159265358979;
-  const double outer = 0.1, wall = 0.02, back = outer - wall;
-  double rs[stations], zs[stations], theta[stations];
-  for (int n = 0; n < stations; ++n) {
-    double phi = 3.0 * n * pi / 180.0;
-    rs[n] = back * std::sin(phi);
-    zs[n] = outer * (1.0 - std::cos(phi));
-    theta[n] = 90.0 - 3.0 * n;
-  }
-  char line[256];
-  std::string text = "Benchmark: carbon nose cap, 20 stations, 10 rows, 3000 steps\n&D2430\n";
-  std::snprintf(line, sizeof line, " l = %d, s = %d, xo = %.9f\n", stations, rows,
-                back * 3.0 * (stations - 1) * pi / 180.0);
-  text += line;
-  text += " cordsy = 0, iadjust = 1, rnsi = 0.1, r = 20*0.08\n";
-  values(text, "rs", rs, stations);
-  values(text, "zs", zs, stations);
-  values(text, "theta", theta, stations);
-  text += " deltao = 20*0.02, t = 200*300.0, ro = 1800.0\n"
-          " ncp = 5, ttabcp = 300.0, 1000.0, 2000.0, 3000.0, 4000.0\n"
-          " cptab = 710.0, 1650.0, 2000.0, 2100.0, 2200.0\n"
-          " nckxi = 4, nxi = 1, ttckxi = 300.0, 1000.0, 2000.0, 4000.0, ckxitab = 40.0, 30.0, 25.0, 25.0\n"
-          " ncketa = 4, neta = 1, ttcketa = 300.0, 1000.0, 2000.0, 4000.0, cketatb = 10.0, 8.0, 7.0, 7.0\n"
-          " epsone = 0.85, nalpha = 1, alphat = 0.85\n"
-          " machno = 20.0, gaminf = 1.4, gambar = 1.2\n"
-          " nqc = 2, ttabqc = 0.0, 100.0, qctab = 2*1.0e7\n"
-          " nhe = 1, hetab = 2.5e7, npstag = 1, pstagtb = 5.0e5\n"
-          " nhw = 6, ttabhw = 300.0, 1000.0, 2000.0, 3000.0, 4000.0, 5000.0\n"
-          " hwtab = 3.0e5, 1.05e6, 2.3e6, 3.8e6, 6.0e6, 9.0e6\n"
-          " asexp = 1.0e4, bsexp = 6.0e4, psexp = 0.5, nalphs = 1, alstab = 0.5\n"
-          " ttabhc = 1000.0, 2000.0, 3000.0, 3500.0, 4000.0, 4500.0, 5000.0\n"
-          " phc = 1.0e4, 1.0e5, 1.0e6, 1.0e7, hctab = 28*3.0e7\n"
-          " iplot = 1, ntp = 3, 1, 5, 10\n"
-          " pltime = 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0, 16.0, 18.0, 20.0, 22.0, 24.0, 26.0, 28.0, 29.9\n";
-  std::snprintf(line, sizeof line,
-                " deltau = %g, dtmax = %g, endtau = %g\n"
-                " errort = 1.0e-4, maxitt = 10, prfreq = 1.0e-6, deltmin = 0.002\n/\n",
-                step, step, endtau);
-  text += line;
-  return text;
-}
 
 // A working directory of its own for the run's files.
 struct Workdir {
@@ -111,7 +49,7 @@ constexpr const char* runfiles[] = {"tarvex.dbg",  "tarvex.out",  "tarvex.f7",  
 
 void BM_TarvexLargeCase(benchmark::State& state) {
   Workdir work;
-  std::ofstream("bench.in") << input();
+  std::ofstream("bench.in") << benchcases::tarvexinput();
   for (auto _ : state) {
     fio::Units units("tarvex");
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");

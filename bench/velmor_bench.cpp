@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench/cases.h"
 #include "format/units.h"
 #include "velmor/driver.h"
 #include "velmor/station.h"
@@ -18,50 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int stations = 100;
-
-void card(std::string& deck, const double* v, int n) {
-  char field[32];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(field, sizeof field, "%10.5f", v[i]);
-    deck += field;
-    if (i % 8 == 7 || i == n - 1) deck += '\n';
-  }
-}
-
-// Station k of the duct: the hub falls and the swirl grows along it; total
-// temperature and density rise from hub to tip.
-std::string stationcards(int k, int iprint, int next) {
-  const double f = 0.4 + 0.6 * k / (stations - 1);
-  std::string deck = "STATION " + std::to_string(k + 1) + "  SWIRLING ANNULUS\n";
-  char ints[32];
-  std::snprintf(ints, sizeof ints, "%5d%5d%5d%5d\n", 9, 0, iprint, next);
-  deck += ints;
-  const double gas[3] = {1.4, 287.05, 40.0};
-  const double geometry[8] = {0.30 - 0.05 * f, 0.50, 0.01 * k, 0.01 * k, -1.0, 0.5, 2.0 + 4.0 * f,
-                              6.0 - 4.0 * f};
-  double psi[9], whirl[9], temperature[9], density[9];
-  for (int i = 0; i < 9; ++i) {
-    psi[i] = i / 8.0;
-    whirl[i] = 20.0 + (10.0 + 10.0 * f) * psi[i];
-    temperature[i] = 330.0 + 6.0 * psi[i];
-    density[i] = 1.45 + 0.06 * psi[i];
-  }
-  card(deck, gas, 3);
-  card(deck, geometry, 8);
-  card(deck, psi, 9);
-  card(deck, whirl, 9);
-  card(deck, temperature, 9);
-  card(deck, density, 9);
-  return deck;
-}
-
-std::string wholedeck() {
-  std::string deck = "VELMOR BENCHMARK: 100 STATIONS AGAINST STREAM FUNCTION\n";
-  for (int k = 0; k < stations; ++k) deck += stationcards(k, 1, k + 1 < stations ? 1 : 0);
-  return deck;
-}
 
 // A working directory of its own for the run's files.
 struct Workdir {
@@ -79,7 +36,7 @@ struct Workdir {
 
 void BM_VelmorDeck(benchmark::State& state) {
   Workdir work;
-  std::ofstream("bench.dat") << wholedeck();
+  std::ofstream("bench.dat") << benchcases::velmordeck();
   for (auto _ : state) {
     fio::Units units("velmor");
     units.open_memory_in(5, "bench.dat\n", "console");
@@ -100,7 +57,7 @@ void BM_VelmorDeck(benchmark::State& state) {
     if (line.find("THE TOTAL NUMBER OF ITERATIONS WAS") != std::string::npos) ++failed;
   }
   if (failed != 0) state.SkipWithError("a station of the deck failed");
-  state.SetItemsProcessed(state.iterations() * stations);  // stations per second
+  state.SetItemsProcessed(state.iterations() * benchcases::velmor_stations);  // stations per second
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(work.dir / "velmor.out")));
 }
@@ -109,7 +66,7 @@ BENCHMARK(BM_VelmorDeck)->Unit(benchmark::kMillisecond);
 // One station of the deck solved again and again (no printing); items are marches.
 void BM_VelmorStation(benchmark::State& state) {
   fio::Units units("velmor");
-  units.open_memory_in(5, stationcards(static_cast<int>(state.range(0)), 0, 0), "deck");
+  units.open_memory_in(5, benchcases::velmorstation(static_cast<int>(state.range(0)), 0, 0), "deck");
   units.open_memory_out(6);
   auto run = std::make_unique<velmor::Run>(units);
   velmor::readstation(*run);

@@ -1,0 +1,150 @@
+#!/bin/sh
+# Benchmark suite. Builds the benchmarks in Release (build-bench, or $BENCH_BUILD),
+# runs them and the real programs, and prints one table; every figure is measured
+# in this run next to its reference:
+#   format engine fields per second      vs snprintf on the same values
+#   tarvex time per step and iteration   large case: 20 stations x 10 rows, 3000 steps
+#   velmor time per station and march    100 stations against stream function
+#   report bytes written per second      vs fwrite of the same bytes into the same place
+#   peak memory of each program          vs a trivial C++ program; and at 10 times the work
+# Usage: bench/run.sh
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+build=${BENCH_BUILD:-$top/build-bench}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+need=""
+command -v cmake >/dev/null 2>&1 || need="$need cmake"
+command -v g++ >/dev/null 2>&1 || need="$need g++"
+[ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+if [ -n "$need" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bench/run.sh: missing:$need (install them, or run as root)" >&2
+    exit 2
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq $need >/dev/null
+fi
+
+echo "building in $build ..."
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target tarvex velmor format_bench tarvex_bench velmor_bench benchtool >/dev/null
+
+work=$build/bench-work
+rm -rf "$work"
+mkdir -p "$work/tmp"
+trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work/tmp"  # the in-process benchmarks write their run files here
+tool=$build/bench/benchtool
+"$tool" inputs "$work/inputs"
+
+# Value of column $3 (a header name) in the row of benchmark $2 of CSV file $1
+# (a /min_time suffix of the row's name is not part of the name).
+csv() {
+  awk -F, -v name="$2" -v col="$3" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); at[h] = i }; next }
+    { n = $1; gsub(/"/, "", n); sub(/\/min_time:.*/, "", n) }
+    n == name { print $(at[col]); exit }' "$1"
+}
+# key=value field $2 of the line $1.
+field() { printf '%s\n' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+
+echo "running the benchmarks ..."
+"$build/bench/format_bench" --benchmark_format=csv >"$work/format.csv" 2>/dev/null
+"$build/bench/tarvex_bench" --benchmark_format=csv >"$work/tarvex.csv" 2>/dev/null
+"$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorDeck' >"$work/deck.csv" 2>/dev/null
+"$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorStation' >"$work/station.csv" 2>/dev/null
+
+# A program run in a directory of its own: "name input program" -> the tool's line.
+runs=3
+process() {
+  dir=$work/$1
+  best=""
+  i=0
+  while [ $i -lt "$2" ]; do
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp "$work/inputs/$3" "$dir/"
+    line=$("$tool" run "$dir" "$3" "$4" ${5:-})
+    [ "$(field "$line" status)" = 0 ] || { echo "$1: exit status $(field "$line" status)" >&2; exit 1; }
+    if [ -z "$best" ] || [ "$(calc '%d' "$(field "$line" seconds) < $(field "$best" seconds)")" = 1 ]; then
+      best=$line
+    fi
+    i=$((i + 1))
+  done
+  printf '%s\n' "$best"
+}
+echo "running the programs ..."
+base=$(process baseline "$runs" nosecap.in "$tool" noop)
+t1=$(process tarvex "$runs" nosecap.in "$build/tarvex/tarvex")
+v1=$(process velmor "$runs" duct.dat "$build/velmor/velmor")
+tref=$("$tool" fwrite "$work"/tarvex/tarvex.*)
+vref=$("$tool" fwrite "$work/velmor/velmor.out")
+t10=$(process tarvex-10x 1 nosecap-10x.in "$build/tarvex/tarvex")
+rm -rf "$work/tarvex-10x"/tarvex.*
+v10=$(process velmor-10x 1 duct-10x.dat "$build/velmor/velmor")
+steps1=$(grep -c '^ Update tau' "$work/tarvex/tarvex.dbg" || true)
+
+echo
+echo "Format engine vs snprintf, the same 4096 values (ratio: engine time / snprintf time, below 1 is faster)"
+printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' engine snprintf "engine ns" "engine /s" "snprintf ns" "snprintf /s" ratio
+for d in E15_5:%15.5E F8_1:%8.1f ES12_4:%12.4E G16_7:%16.7G list_f64:%25.17G; do
+  name=${d%%:*}
+  e=$(csv "$work/format.csv" "BM_engine_$name" real_time)
+  p=$(csv "$work/format.csv" "BM_printf_$name" real_time)
+  label=$(printf '%s' "$name" | tr _ .)
+  [ "$name" = list_f64 ] && label="list"
+  printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' "$label" "${d#*:}" "$(calc '%.1f' "$e")" "$(calc '%.1fM' "1e3/$e")" \
+    "$(calc '%.1f' "$p")" "$(calc '%.1fM' "1e3/$p")" "$(calc '%.2f' "$e/$p")"
+done
+
+tms=$(csv "$work/tarvex.csv" BM_TarvexLargeCase real_time)
+tsteps=$(csv "$work/tarvex.csv" BM_TarvexLargeCase steps)
+titer=$(csv "$work/tarvex.csv" BM_TarvexLargeCase step_iterations)
+tprints=$(csv "$work/tarvex.csv" BM_TarvexLargeCase prints)
+echo
+echo "tarvex: carbon nose cap, l = 20, s = 10, $(calc '%d' "$tsteps") steps, $(calc '%d' "$titer") iterations," \
+  "$(calc '%d' "$tprints") prints (every column step), plotting on"
+printf '  %-34s %10s\n' "whole case (in process)" "$(calc '%.3f s' "$tms/1e3")"
+printf '  %-34s %10s\n' "time per step" "$(calc '%.1f us' "$tms*1e3/$tsteps")"
+printf '  %-34s %10s\n' "time per iteration" "$(calc '%.1f us' "$tms*1e3/$titer")"
+printf '  %-34s %10s\n' "whole case as a process" "$(calc '%.3f s' "$(field "$t1" seconds)")"
+
+dms=$(csv "$work/deck.csv" BM_VelmorDeck real_time)
+echo
+echo "velmor: 100 stations, tables against stream function, every page printed"
+printf '  %-34s %10s\n' "whole deck (in process)" "$(calc '%.3f s' "$dms/1e3")"
+printf '  %-34s %10s\n' "time per station" "$(calc '%.0f us' "$dms*1e3/100")"
+for k in 0 50 99; do
+  sus=$(csv "$work/station.csv" "BM_VelmorStation/$k" real_time)
+  m=$(csv "$work/station.csv" "BM_VelmorStation/$k" marches)
+  printf '  %-34s %10s  (%d marches in %.0f us)\n' "time per march, station $((k + 1))" \
+    "$(calc '%.1f us' "$sus/$m")" "$m" "$sus"
+done
+printf '  %-34s %10s\n' "whole deck as a process" "$(calc '%.3f s' "$(field "$v1" seconds)")"
+
+echo
+echo "Report bytes per second: the program's whole run (computing included) vs fwrite of the same bytes"
+printf '  %-8s %12s %14s %14s %8s\n' program bytes program fwrite ratio
+for p in tarvex velmor; do
+  if [ $p = tarvex ]; then line=$t1; ref=$tref; else line=$v1; ref=$vref; fi
+  b=$(field "$line" bytes)
+  s=$(field "$line" seconds)
+  rs=$(field "$ref" seconds)
+  printf '  %-8s %12s %12s/s %12s/s %8s\n' $p "$b" "$(calc '%.1fM' "$b/$s/1e6")" "$(calc '%.1fM' "$b/$rs/1e6")" \
+    "$(calc '%.3f' "$rs/$s")"
+done
+
+kib() { calc '%.2f MB' "$1/1024"; }
+echo
+echo "Peak memory (ru_maxrss of the process): a trivial C++ program $(kib "$(field "$base" peak_kib)")"
+printf '  %-8s %-26s %10s   %-28s %10s\n' program work peak "10 times the work" peak
+printf '  %-8s %-26s %10s   %-28s %10s\n' tarvex "$steps1 steps" "$(kib "$(field "$t1" peak_kib)")" \
+  "$(grep -o '[0-9]* steps' "$work/inputs/nosecap-10x.in" | head -1)" "$(kib "$(field "$t10" peak_kib)")"
+printf '  %-8s %-26s %10s   %-28s %10s\n' velmor "100 stations" "$(kib "$(field "$v1" peak_kib)")" \
+  "10 cases of 100 (NEXT 2)" "$(kib "$(field "$v10" peak_kib)")"
+echo "  (velmor holds its deck in memory whole: $(wc -c <"$work/inputs/duct.dat") and" \
+  "$(wc -c <"$work/inputs/duct-10x.dat") bytes)"
