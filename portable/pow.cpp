@@ -16,6 +16,27 @@ Parity parity(double y) {
   return (static_cast<std::uint64_t>(ay) & 1) != 0 ? Parity::odd : Parity::even;
 }
 
+// For x = 2^e and an integer e y the result is a power of two, rounded here exactly
+// (2^-1075 lies half-way between 0 and the least subnormal and goes to 0).
+bool power_of_two(double ax, double y, double& v) {
+  std::uint64_t b = detail::bits(ax);
+  if ((b & ((std::uint64_t{1} << 52) - 1)) != 0 || (b >> 52) == 0) return false;
+  if (detail::abs(y) > 1e4) return false;
+  detail::Dd n = detail::two_prod(double(int(b >> 52) - 1023), y);
+  if (n.lo != 0.0 || detail::round_int(n.hi) != n.hi) return false;
+  int k = int(n.hi);
+  if (k > 1023) {
+    v = detail::inf;
+  } else if (k >= -1022) {
+    v = detail::pow2(k);
+  } else if (k >= -1074) {
+    v = detail::pow2(k + 600) * 0x1p-600;
+  } else {
+    v = 0.0;
+  }
+  return true;
+}
+
 }  // namespace
 
 double pow(double x, double y) {
@@ -36,10 +57,11 @@ double pow(double x, double y) {
     return flip ? -v : v;
   }
   if (x < 0.0 && py == Parity::none) return detail::nan;
+  double v;
+  if (power_of_two(ax, y, v)) return flip ? -v : v;
 
   detail::Dd l = detail::log_dd(ax);
   double zh = y * l.hi;
-  double v;
   if (zh > 710.0) {
     v = inf;
   } else if (zh < -746.0) {
