@@ -67,6 +67,16 @@ Dd atan_dd(double wh, double wl) {
   return fast_two_sum(s.hi, lo);
 }
 
+double atan_unit(double w) {
+  int j = int(round_int(w * 64.0));
+  double c = double(j) * 0x1p-6;
+  double u = j == 0 ? w : (w - c) / (1.0 + w * c);
+  double u2 = u * u;
+  double tail = (u * u2) * (a3 + u2 * (a5 + u2 * (a7 + u2 * (a9 + u2 * a11))));
+  const Dd& tab = atan_table[j];
+  return tab.hi + (u + (tail + tab.lo));
+}
+
 }  // namespace pm::detail
 
 namespace pm {

@@ -66,6 +66,9 @@ Dd log_dd(double x);
 // atan(w) for w = wh + wl, 0 <= wh <= 1, as a normalized double-double.
 Dd atan_dd(double wh, double wl);
 
+// atan(w) for 0 <= w <= 1 in plain double, within about 2 ulps.
+double atan_unit(double w);
+
 // The nearest float to a double; beyond the float range, infinity.
 float to_float(double d);
 

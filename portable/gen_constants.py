@@ -99,6 +99,15 @@ w("")
 w("// -log(c_j), less ln2 from j = log_upper on.")
 dd_table("log_table", [-log(mpf(c)) - (log(2) if j >= upper else 0) for j, c in enumerate(invs)])
 w("")
+# The same for float arguments, with c of 29 bits: m c is exact for a 24-bit m.
+invs29 = [short(1 / (1 + mpf(j) / 128), 29)[0] for j in range(129)]
+w("// c_j ~ 1/(1 + j/128) of 29 bits, j = 0..128, and -log(c_j) as above.")
+w("inline constexpr double log_inv29[129] = {")
+for c in invs29:
+    w(f"    {hexd(c)},")
+w("};")
+dd_table("log_table29", [-log(mpf(c)) - (log(2) if j >= upper else 0) for j, c in enumerate(invs29)])
+w("")
 
 # sin, cos: k times any of the first three parts of pi/2 is exact for k < 2^20.
 w("// 2/pi and pi/2 = pio2_1 + pio2_2 + pio2_3 + pio2_4 (the first three of 33 bits).")

@@ -1,18 +1,77 @@
-// The float functions: evaluated in double, whose results are within a hair of the
-// exact values, and rounded once to float.
+// The float functions. Each computes in plain double to within a few double ulps
+// (2^-50 relative), which the rounding to float then hides but for arguments
+// within 2^-26 of a float's ulp of a half-way point; special values, huge
+// arguments and exact powers go through the double functions.
 
 #include "portable/dd.h"
 #include "portable/math.h"
 
 namespace pm::detail {
+namespace {
+
+// 1/n!, signs alternating as in sin and cos.
+constexpr double s3 = -1.0 / 6.0;
+constexpr double s5 = 1.0 / 120.0;
+constexpr double s7 = -1.0 / 5040.0;
+constexpr double s9 = 1.0 / 362880.0;
+constexpr double s11 = -1.0 / 39916800.0;
+constexpr double s13 = 1.0 / 6227020800.0;
+constexpr double s15 = -1.0 / 1307674368000.0;
+constexpr double s17 = 1.0 / 355687428096000.0;
+constexpr double k2 = -1.0 / 2.0;
+constexpr double k4 = 1.0 / 24.0;
+constexpr double k6 = -1.0 / 720.0;
+constexpr double k8 = 1.0 / 40320.0;
+constexpr double k10 = -1.0 / 3628800.0;
+constexpr double k12 = 1.0 / 479001600.0;
+constexpr double k14 = -1.0 / 87178291200.0;
+constexpr double k16 = 1.0 / 20922789888000.0;
+
+// sin r and cos r for |r| <= pi/4 (Taylor to r^17 and r^16, below 2^-60).
+double sin_poly(double r) {
+  double r2 = r * r;
+  return r + (r * r2) * (s3 + r2 * (s5 + r2 * (s7 + r2 * (s9 + r2 * (s11 + r2 * (s13 + r2 * (s15 + r2 * s17)))))));
+}
+
+double cos_poly(double r) {
+  double r2 = r * r;
+  return 1.0 + r2 * (k2 + r2 * (k4 + r2 * (k6 + r2 * (k8 + r2 * (k10 + r2 * (k12 + r2 * (k14 + r2 * k16)))))));
+}
+
+constexpr double medium_limit = 1.6e6;  // k < 2^20, as for double
+
+// |x| = k pi/2 + r for a float |x| < medium_limit; k times each part of pi/2 is
+// exact and r keeps a relative error near 2^-52 even for the float closest to a
+// multiple of pi/2.
+double reduce_float(double ax, int& k) {
+  double kd = round_int(ax * inv_pio2);
+  k = int(kd);
+  return ((ax - kd * pio2_1) - kd * pio2_2) - kd * pio2_3;
+}
+
+// e^r - 1 for |r| <= ln2/256 + 2^-40 (to r^6, below 2^-60).
+double expm1_small(double r) {
+  constexpr double c2 = 1.0 / 2.0, c3 = 1.0 / 6.0, c4 = 1.0 / 24.0, c5 = 1.0 / 120.0, c6 = 1.0 / 720.0;
+  return r + (r * r) * (c2 + r * (c3 + r * (c4 + r * (c5 + r * c6))));
+}
+
+// e^(zh + zl) for -104.5 <= zh <= 89.5, |zl| <= 2^-40: always a normal double.
+double exp_float_range(double zh, double zl) {
+  double kd = round_int(zh * inv_ln2_128);
+  int k = int(kd);
+  double r = ((zh - kd * ln2_128_1) - kd * ln2_128_2) + zl;
+  const Dd& tab = exp2_table[k & 127];
+  double p = expm1_small(r);
+  return (tab.hi + (tab.lo + tab.hi * p)) * pow2(k >> 7);
+}
+
+}  // namespace
 
 float to_float(double d) {
-  if (abs(d) >= 0x1.ffffffp127) {  // past the largest float plus half its ulp
-    if (d != d) return std::numeric_limits<float>::quiet_NaN();
-    return negative(d) ? -std::numeric_limits<float>::infinity()
-                       : std::numeric_limits<float>::infinity();
-  }
   if (d != d) return std::numeric_limits<float>::quiet_NaN();
+  if (abs(d) >= 0x1.ffffffp127) {  // past the largest float plus half its ulp
+    return negative(d) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  }
   return static_cast<float>(d);
 }
 
@@ -20,18 +79,80 @@ float to_float(double d) {
 
 namespace pm {
 
-float exp(float x) { return detail::to_float(exp(static_cast<double>(x))); }
-
-float pow(float x, float y) {
-  return detail::to_float(pow(static_cast<double>(x), static_cast<double>(y)));
+float exp(float xf) {
+  using namespace detail;
+  double x = xf;
+  if (!(x >= -104.5 && x <= 89.5)) return to_float(exp(x));  // NaN, 0, inf
+  return to_float(exp_float_range(x, 0.0));
 }
 
-float sin(float x) { return detail::to_float(sin(static_cast<double>(x))); }
+float sin(float xf) {
+  using namespace detail;
+  double x = xf;
+  double ax = abs(x);
+  if (!(ax < medium_limit)) return to_float(sin(x));  // NaN, inf, huge
+  int k = 0;
+  double r = ax < 0.78 ? ax : reduce_float(ax, k);
+  double v = (k & 1) != 0 ? cos_poly(r) : sin_poly(r);
+  if ((k & 2) != 0) v = -v;
+  return to_float(negative(x) ? -v : v);
+}
 
-float cos(float x) { return detail::to_float(cos(static_cast<double>(x))); }
+float cos(float xf) {
+  using namespace detail;
+  double x = xf;
+  double ax = abs(x);
+  if (!(ax < medium_limit)) return to_float(cos(x));
+  int k = 0;
+  double r = ax < 0.78 ? ax : reduce_float(ax, k);
+  double v = (k & 1) != 0 ? sin_poly(r) : cos_poly(r);
+  return to_float(((k + 1) & 2) != 0 ? -v : v);
+}
 
-float atan2(float y, float x) {
-  return detail::to_float(atan2(static_cast<double>(y), static_cast<double>(x)));
+float atan2(float yf, float xf) {
+  using namespace detail;
+  double y = yf, x = xf;
+  double ay = abs(y), ax = abs(x);
+  if (!(ay > 0.0 && ay < inf && ax > 0.0 && ax < inf)) return to_float(atan2(y, x));  // NaN, 0, inf
+  bool steep = ay > ax;
+  double a = atan_unit(steep ? ax / ay : ay / ax);  // the quotient of floats: no under- or overflow
+  double v;
+  if (!steep) {
+    v = negative(x) ? (pi.hi - a) + pi.lo : a;
+  } else {
+    v = negative(x) ? (pio2.hi + a) + pio2.lo : (pio2.hi - a) + pio2.lo;
+  }
+  return to_float(negative(y) ? -v : v);
+}
+
+float pow(float xf, float yf) {
+  using namespace detail;
+  double x = xf, y = yf;
+  std::uint64_t b = bits(x);
+  constexpr std::uint64_t mantissa = (std::uint64_t{1} << 52) - 1;
+  // Signs, zeros, infinities, NaNs, x = 1 and exact powers of two: the double rules.
+  if (!(x > 0.0 && x < inf && y != 0.0 && abs(y) < inf) || (b & mantissa) == 0) return to_float(pow(x, y));
+  // log x = e ln2 - log c + log1p(r) with r = m c - 1 exact (m of 24 bits, c of 29).
+  int e = int(b >> 52) - 1023;
+  std::uint64_t f = b & mantissa;
+  int j = int((f + (std::uint64_t{1} << 44)) >> 45);
+  double m = from_bits(f | (std::uint64_t{1023} << 52));
+  if (j >= log_upper) e += 1;
+  double r = m * log_inv29[j] - 1.0;
+  constexpr double c3 = 1.0 / 3.0, c4 = 1.0 / 4.0, c5 = 1.0 / 5.0, c6 = 1.0 / 6.0, c7 = 1.0 / 7.0, c8 = 1.0 / 8.0;
+  double q = (r * r) * (-0.5 + r * (c3 - r * (c4 - r * (c5 - r * (c6 - r * (c7 - r * c8))))));
+  double ed = double(e);
+  const Dd& tab = log_table29[j];
+  Dd h = two_sum(ed * ln2_hi, tab.hi);
+  Dd h2 = two_sum(h.hi, r);
+  double lo = (h.lo + h2.lo) + ((ed * ln2_lo + tab.lo) + q);
+  // y log x = zh + zl with zh = y times the leading 29 bits of the log, exact.
+  double lead = from_bits(bits(h2.hi) & ~((std::uint64_t{1} << 24) - 1));
+  double zh = y * lead;
+  double zl = y * ((h2.hi - lead) + lo);
+  if (zh > 89.5) return std::numeric_limits<float>::infinity();
+  if (zh < -104.5) return 0.0f;
+  return to_float(exp_float_range(zh, zl));
 }
 
 }  // namespace pm
