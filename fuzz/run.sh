@@ -18,8 +18,9 @@ targets=${*:-"format_fuzz cards_fuzz namelist_fuzz tarvex_fuzz velmor_fuzz"}
 build=${FUZZ_BUILD:-build-fuzz}
 case $build in /*) ;; *) build=$src/$build ;; esac
 
-cxx=${CXX:-}
-cc=${CC:-}
+# The compilers: $FUZZ_CXX and $FUZZ_CC, else clang++ (or clang++-14) and its clang.
+cxx=${FUZZ_CXX:-}
+cc=${FUZZ_CC:-}
 if [ -z "$cxx" ]; then
   for c in clang++ clang++-14; do
     if command -v $c >/dev/null 2>&1; then cxx=$c; break; fi
@@ -30,6 +31,15 @@ if [ -z "$cxx" ]; then
   exit 2
 fi
 [ -z "$cc" ] && cc=$(echo "$cxx" | sed 's/clang++/clang/')
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>"$probe/err"; then
+  echo "fuzz/run.sh: $cxx cannot link a fuzz target (install libclang-rt-dev for it):" >&2
+  cat "$probe/err" >&2
+  rm -rf "$probe"
+  exit 2
+fi
+rm -rf "$probe"
 
 CC=$cc CXX=$cxx cmake -S "$src" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
