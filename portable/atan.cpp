@@ -8,11 +8,7 @@
 namespace pm::detail {
 namespace {
 
-constexpr double a3 = -1.0 / 3.0;
-constexpr double a5 = 1.0 / 5.0;
-constexpr double a7 = -1.0 / 7.0;
-constexpr double a9 = 1.0 / 9.0;
-constexpr double a11 = -1.0 / 11.0;
+constexpr const auto& inv = reciprocal;
 
 // c - a and c + a rounded once, for |c.hi| >= |a.hi|.
 double minus(const Dd& c, const Dd& a) {
@@ -60,7 +56,7 @@ Dd atan_dd(double wh, double wl) {
     ul = ((((nh - m.hi) - m.lo) + wl) - uh * dl) / d.hi;
   }
   double u2 = uh * uh;
-  double tail = (uh * u2) * (a3 + u2 * (a5 + u2 * (a7 + u2 * (a9 + u2 * a11))));
+  double tail = (uh * u2) * (-inv[3] + u2 * (inv[5] + u2 * (-inv[7] + u2 * (inv[9] + u2 * -inv[11]))));
   const Dd& tab = atan_table[j];
   Dd s = two_sum(tab.hi, uh);
   double lo = s.lo + ((tab.lo + ul) + tail);
@@ -72,7 +68,7 @@ double atan_unit(double w) {
   double c = double(j) * 0x1p-6;
   double u = j == 0 ? w : (w - c) / (1.0 + w * c);
   double u2 = u * u;
-  double tail = (u * u2) * (a3 + u2 * (a5 + u2 * (a7 + u2 * (a9 + u2 * a11))));
+  double tail = (u * u2) * (-inv[3] + u2 * (inv[5] + u2 * (-inv[7] + u2 * (inv[9] + u2 * -inv[11]))));
   const Dd& tab = atan_table[j];
   return tab.hi + (u + (tail + tab.lo));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Double-double building blocks and the shared kernels of the portable functions.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -25,6 +26,34 @@ inline double round_int(double x) {
   constexpr double shift = 0x1.8p52;
   return (x + shift) - shift;
 }
+
+// Taylor coefficients: exp_taylor[n] = 1/n!, sin_taylor[n] = (-1)^n/(2n+1)!,
+// cos_taylor[n] = (-1)^n/(2n)!, reciprocal[n] = 1/n; each rounded once.
+constexpr double inverse_factorial(int n) {
+  double f = 1.0;
+  for (int i = 2; i <= n; ++i) f *= i;  // exact below 23!
+  return 1.0 / f;
+}
+inline constexpr auto exp_taylor = [] {
+  std::array<double, 8> a{};
+  for (int n = 0; n < 8; ++n) a[n] = inverse_factorial(n);
+  return a;
+}();
+inline constexpr auto sin_taylor = [] {
+  std::array<double, 9> a{};
+  for (int n = 0; n < 9; ++n) a[n] = (n % 2 != 0 ? -1.0 : 1.0) * inverse_factorial(2 * n + 1);
+  return a;
+}();
+inline constexpr auto cos_taylor = [] {
+  std::array<double, 9> a{};
+  for (int n = 0; n < 9; ++n) a[n] = (n % 2 != 0 ? -1.0 : 1.0) * inverse_factorial(2 * n);
+  return a;
+}();
+inline constexpr auto reciprocal = [] {
+  std::array<double, 12> a{};
+  for (int n = 1; n < 12; ++n) a[n] = 1.0 / n;
+  return a;
+}();
 
 // s + e == a + b exactly.
 inline Dd two_sum(double a, double b) {

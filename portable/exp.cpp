@@ -32,16 +32,10 @@ double scale(double s, double lo, int e) {
   return t;
 }
 
-constexpr double c2 = 1.0 / 2.0;
-constexpr double c3 = 1.0 / 6.0;
-constexpr double c4 = 1.0 / 24.0;
-constexpr double c5 = 1.0 / 120.0;
-constexpr double c6 = 1.0 / 720.0;
-constexpr double c7 = 1.0 / 5040.0;
-
 }  // namespace
 
 double exp_dd(double x, double xl) {
+  constexpr const auto& c = exp_taylor;
   double kd = round_int(x * inv_ln2_128);
   int k = int(kd);
   double t = x - kd * ln2_128_1;  // exact: k ln2_128_1 has at most 53 bits, t is near it
@@ -50,7 +44,7 @@ double exp_dd(double x, double xl) {
   Dd r = two_sum(a.hi, lo);
   double rh = r.hi;
   // e^r - 1 - rh, |r| < 2^-8.5: the tail is below 2^-17 relative.
-  double q = r.lo + (rh * rh) * (c2 + rh * (c3 + rh * (c4 + rh * (c5 + rh * (c6 + rh * c7)))));
+  double q = r.lo + (rh * rh) * (c[2] + rh * (c[3] + rh * (c[4] + rh * (c[5] + rh * (c[6] + rh * c[7])))));
   const Dd& tab = exp2_table[k & 127];
   Dd p = two_prod(tab.hi, rh);
   Dd s = fast_two_sum(tab.hi, p.hi);

@@ -7,20 +7,9 @@
 #include "portable/math.h"
 
 namespace pm::detail {
-namespace {
-
-constexpr double c3 = 1.0 / 3.0;
-constexpr double c4 = 1.0 / 4.0;
-constexpr double c5 = 1.0 / 5.0;
-constexpr double c6 = 1.0 / 6.0;
-constexpr double c7 = 1.0 / 7.0;
-constexpr double c8 = 1.0 / 8.0;
-constexpr double c9 = 1.0 / 9.0;
-constexpr double c10 = 1.0 / 10.0;
-
-}  // namespace
 
 Dd log_dd(double x) {
+  constexpr const auto& c = reciprocal;
   constexpr std::uint64_t mantissa = (std::uint64_t{1} << 52) - 1;
   std::uint64_t b = bits(x);
   int e = int(b >> 52) - 1023;
@@ -40,7 +29,7 @@ Dd log_dd(double x) {
   double sql = sq.lo + 2.0 * rh * r.lo;
   double tail =
       (rh * sq.hi) *
-      (c3 - rh * (c4 - rh * (c5 - rh * (c6 - rh * (c7 - rh * (c8 - rh * (c9 - rh * c10)))))));
+      (c[3] - rh * (c[4] - rh * (c[5] - rh * (c[6] - rh * (c[7] - rh * (c[8] - rh * (c[9] - rh * c[10])))))));
 
   double ed = double(e);
   const Dd& tab = log_table[j];

@@ -1,7 +1,7 @@
-// The float functions. Each computes in plain double to within a few double ulps
-// (2^-50 relative), which the rounding to float then hides but for arguments
-// within 2^-26 of a float's ulp of a half-way point; special values, huge
-// arguments and exact powers go through the double functions.
+// The float functions. Each computes in plain double to within a few double ulps,
+// so that the one rounding to float is correct unless the exact value lies within
+// about 2^-26 float ulps of a half-way point; special values, huge arguments and
+// exact powers of two go through the double functions.
 
 #include "portable/dd.h"
 #include "portable/math.h"
@@ -9,33 +9,18 @@
 namespace pm::detail {
 namespace {
 
-// 1/n!, signs alternating as in sin and cos.
-constexpr double s3 = -1.0 / 6.0;
-constexpr double s5 = 1.0 / 120.0;
-constexpr double s7 = -1.0 / 5040.0;
-constexpr double s9 = 1.0 / 362880.0;
-constexpr double s11 = -1.0 / 39916800.0;
-constexpr double s13 = 1.0 / 6227020800.0;
-constexpr double s15 = -1.0 / 1307674368000.0;
-constexpr double s17 = 1.0 / 355687428096000.0;
-constexpr double k2 = -1.0 / 2.0;
-constexpr double k4 = 1.0 / 24.0;
-constexpr double k6 = -1.0 / 720.0;
-constexpr double k8 = 1.0 / 40320.0;
-constexpr double k10 = -1.0 / 3628800.0;
-constexpr double k12 = 1.0 / 479001600.0;
-constexpr double k14 = -1.0 / 87178291200.0;
-constexpr double k16 = 1.0 / 20922789888000.0;
+constexpr const auto& S = sin_taylor;
+constexpr const auto& C = cos_taylor;
 
 // sin r and cos r for |r| <= pi/4 (Taylor to r^17 and r^16, below 2^-60).
 double sin_poly(double r) {
   double r2 = r * r;
-  return r + (r * r2) * (s3 + r2 * (s5 + r2 * (s7 + r2 * (s9 + r2 * (s11 + r2 * (s13 + r2 * (s15 + r2 * s17)))))));
+  return r + (r * r2) * (S[1] + r2 * (S[2] + r2 * (S[3] + r2 * (S[4] + r2 * (S[5] + r2 * (S[6] + r2 * (S[7] + r2 * S[8])))))));
 }
 
 double cos_poly(double r) {
   double r2 = r * r;
-  return 1.0 + r2 * (k2 + r2 * (k4 + r2 * (k6 + r2 * (k8 + r2 * (k10 + r2 * (k12 + r2 * (k14 + r2 * k16)))))));
+  return 1.0 + r2 * (C[1] + r2 * (C[2] + r2 * (C[3] + r2 * (C[4] + r2 * (C[5] + r2 * (C[6] + r2 * (C[7] + r2 * C[8])))))));
 }
 
 constexpr double medium_limit = 1.6e6;  // k < 2^20, as for double
@@ -51,8 +36,8 @@ double reduce_float(double ax, int& k) {
 
 // e^r - 1 for |r| <= ln2/256 + 2^-40 (to r^6, below 2^-60).
 double expm1_small(double r) {
-  constexpr double c2 = 1.0 / 2.0, c3 = 1.0 / 6.0, c4 = 1.0 / 24.0, c5 = 1.0 / 120.0, c6 = 1.0 / 720.0;
-  return r + (r * r) * (c2 + r * (c3 + r * (c4 + r * (c5 + r * c6))));
+  constexpr const auto& c = exp_taylor;
+  return r + (r * r) * (c[2] + r * (c[3] + r * (c[4] + r * (c[5] + r * c[6]))));
 }
 
 // e^(zh + zl) for -104.5 <= zh <= 89.5, |zl| <= 2^-40: always a normal double.
@@ -139,8 +124,8 @@ float pow(float xf, float yf) {
   double m = from_bits(f | (std::uint64_t{1023} << 52));
   if (j >= log_upper) e += 1;
   double r = m * log_inv29[j] - 1.0;
-  constexpr double c3 = 1.0 / 3.0, c4 = 1.0 / 4.0, c5 = 1.0 / 5.0, c6 = 1.0 / 6.0, c7 = 1.0 / 7.0, c8 = 1.0 / 8.0;
-  double q = (r * r) * (-0.5 + r * (c3 - r * (c4 - r * (c5 - r * (c6 - r * (c7 - r * c8))))));
+  constexpr const auto& c = reciprocal;
+  double q = (r * r) * (-0.5 + r * (c[3] - r * (c[4] - r * (c[5] - r * (c[6] - r * (c[7] - r * c[8]))))));
   double ed = double(e);
   const Dd& tab = log_table29[j];
   Dd h = two_sum(ed * ln2_hi, tab.hi);

@@ -10,14 +10,8 @@
 namespace pm::detail {
 namespace {
 
-constexpr double s3 = -1.0 / 6.0;
-constexpr double s5 = 1.0 / 120.0;
-constexpr double s7 = -1.0 / 5040.0;
-constexpr double s9 = 1.0 / 362880.0;
-constexpr double k2 = -1.0 / 2.0;
-constexpr double k4 = 1.0 / 24.0;
-constexpr double k6 = -1.0 / 720.0;
-constexpr double k8 = 1.0 / 40320.0;
+constexpr const auto& S = sin_taylor;
+constexpr const auto& C = cos_taylor;
 
 constexpr double medium_limit = 1.6e6;  // k < 2^20: k times each of pio2_1..3 is exact
 
@@ -122,8 +116,8 @@ Split split_angle(double rh, double rl) {
   double th = rh - double(j) * 0x1p-6;
   double t = th + rl;
   double t2 = t * t;
-  double sm = (t * t2) * (s3 + t2 * (s5 + t2 * (s7 + t2 * s9)));
-  double cm = t2 * (k2 + t2 * (k4 + t2 * (k6 + t2 * k8)));
+  double sm = (t * t2) * (S[1] + t2 * (S[2] + t2 * (S[3] + t2 * S[4])));
+  double cm = t2 * (C[1] + t2 * (C[2] + t2 * (C[3] + t2 * C[4])));
   return {th, rl, t, sm, cm, &sin_table[j], &cos_table[j]};
 }
 
