@@ -66,14 +66,14 @@ namespace pm {
 
 float exp(float xf) {
   using namespace detail;
-  double x = xf;
+  double x = static_cast<double>(xf);
   if (!(x >= -104.5 && x <= 89.5)) return to_float(exp(x));  // NaN, 0, inf
   return to_float(exp_float_range(x, 0.0));
 }
 
 float sin(float xf) {
   using namespace detail;
-  double x = xf;
+  double x = static_cast<double>(xf);
   double ax = abs(x);
   if (!(ax < medium_limit)) return to_float(sin(x));  // NaN, inf, huge
   int k = 0;
@@ -85,7 +85,7 @@ float sin(float xf) {
 
 float cos(float xf) {
   using namespace detail;
-  double x = xf;
+  double x = static_cast<double>(xf);
   double ax = abs(x);
   if (!(ax < medium_limit)) return to_float(cos(x));
   int k = 0;
@@ -96,7 +96,7 @@ float cos(float xf) {
 
 float atan2(float yf, float xf) {
   using namespace detail;
-  double y = yf, x = xf;
+  double y = static_cast<double>(yf), x = static_cast<double>(xf);
   double ay = abs(y), ax = abs(x);
   if (!(ay > 0.0 && ay < inf && ax > 0.0 && ax < inf)) return to_float(atan2(y, x));  // NaN, 0, inf
   bool steep = ay > ax;
@@ -112,7 +112,7 @@ float atan2(float yf, float xf) {
 
 float pow(float xf, float yf) {
   using namespace detail;
-  double x = xf, y = yf;
+  double x = static_cast<double>(xf), y = static_cast<double>(yf);
   std::uint64_t b = bits(x);
   constexpr std::uint64_t mantissa = (std::uint64_t{1} << 52) - 1;
   // Signs, zeros, infinities, NaNs, x = 1 and exact powers of two: the double rules.
