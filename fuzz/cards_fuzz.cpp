@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "format/format.h"
-#include "fuzz/scratch.h"
+#include "fuzz/wholerun.h"
 
 namespace {
 

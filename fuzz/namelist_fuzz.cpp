@@ -9,7 +9,7 @@
 #include <string>
 
 #include "format/format.h"
-#include "fuzz/scratch.h"
+#include "fuzz/wholerun.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/holdcommon.h"
 #include "tarvex/run/inputscommon.h"

@@ -1,4 +1,4 @@
-#include "fuzz/scratch.h"
+#include "fuzz/wholerun.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
