@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/cases.h"
+#include "bench/workdir.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
@@ -22,19 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory of its own for the run's files.
-struct Workdir {
-  fs::path old = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("tarvex-bench-" + std::to_string(::getpid()));
-  Workdir() {
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~Workdir() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
-};
 
 int count_lines(const char* file, const std::string& start) {
   std::ifstream f(file);
@@ -48,7 +36,7 @@ constexpr const char* runfiles[] = {"tarvex.dbg",  "tarvex.out",  "tarvex.f7",  
                                     "tarvex.fig",  "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3"};
 
 void BM_TarvexLargeCase(benchmark::State& state) {
-  Workdir work;
+  benchcases::Workdir work("tarvex-bench-");
   std::ofstream("bench.in") << benchcases::tarvexinput();
   for (auto _ : state) {
     fio::Units units("tarvex");

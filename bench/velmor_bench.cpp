@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "bench/cases.h"
+#include "bench/workdir.h"
 #include "format/units.h"
 #include "velmor/driver.h"
 #include "velmor/station.h"
@@ -20,22 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory of its own for the run's files.
-struct Workdir {
-  fs::path old = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("velmor-bench-" + std::to_string(::getpid()));
-  Workdir() {
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~Workdir() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
-};
 
 void BM_VelmorDeck(benchmark::State& state) {
-  Workdir work;
+  benchcases::Workdir work("velmor-bench-");
   std::ofstream("bench.dat") << benchcases::velmordeck();
   for (auto _ : state) {
     fio::Units units("velmor");

@@ -19,7 +19,7 @@ enum class Op : std::uint8_t {
   character,   // A (w = -1), Aw
   skip,        // nX: w = n
   slash,       // '/'
-  literal,     // '...' or nH...: text offset and length in the specification
+  literal,     // '...' or nH...: text offset and length in the format text
 };
 
 struct Node {
@@ -29,7 +29,7 @@ struct Node {
   std::int32_t w = 0;      // field width (skip: column count)
   std::int32_t d = -1;     // digits after the point (integer: minimum digits m)
   std::int32_t e = 0;      // exponent digits, 0 when not given
-  std::int32_t text = 0;   // literal: offset into the specification text
+  std::int32_t text = 0;   // literal: offset into the format text
   std::int32_t len = 0;    // literal: number of characters of the text
   std::int32_t jump = 0;   // open/close: index of the matching parenthesis
 };
@@ -45,7 +45,7 @@ class Format {
   static constexpr int max_depth = 16;
   static constexpr std::int32_t max_count = 32767;  // repeat counts, widths, digits
   // Characters of literals, skips and slashes plus group entries in one pass over
-  // the specification, with the repeat counts of groups without a data descriptor
+  // the format, with the repeat counts of groups without a data descriptor
   // multiplied out. Each repetition of a group with a data descriptor takes an item,
   // so this bounds what a statement writes, skips or loops over between two items:
   // "(32767(32767(1H*)))" is refused, "(32767(32767I5))" is not.
