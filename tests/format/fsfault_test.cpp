@@ -23,15 +23,7 @@ namespace fs = std::filesystem;
 const std::string prompt = " Enter the name of the input file:\n";
 
 // Records as this build ends them (CR LF on Windows builds).
-std::string records(const std::string& text) {
-  if (!fio::default_crlf) return text;
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using ts::records;
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;

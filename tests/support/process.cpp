@@ -15,6 +15,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "format/units.h"
 #endif
 
 namespace testsupport {
@@ -213,6 +215,17 @@ void write_file(const fs::path& file, std::string_view bytes) {
   }
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "comparing " << actual << " with " << expected << ":\n" << msg.str();
+}
+
+std::string records(std::string_view text) {
+  if (!fio::default_crlf) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace testsupport

@@ -54,6 +54,10 @@ void write_file(const fs::path& file, std::string_view bytes);
 // message names each differing file and its first differing line.
 ::testing::AssertionResult same_files(const fs::path& actual, const fs::path& expected);
 
+// The text with the line ends of this build's text records: each line feed
+// preceded by a carriage return where records end in CR LF.
+std::string records(std::string_view text);
+
 // One file against expected bytes, with the same kind of message.
 ::testing::AssertionResult same_text(std::string_view actual, std::string_view expected,
                                      std::string_view what = "text");

@@ -24,15 +24,7 @@ namespace fs = std::filesystem;
 
 // Expected texts are kept with line feeds; a build that ends records with CR LF
 // writes every record that way.
-std::string records(std::string text) {
-  if (!fio::default_crlf) return text;
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using ts::records;
 
 std::string read_if_there(const fs::path& f) { return fs::exists(f) ? ts::read_file(f) : std::string(); }
 

@@ -45,14 +45,7 @@ bool binary(const ts::fs::path& file) {
 void copy_expected(const ts::fs::path& from, const ts::fs::path& to) {
   for (const auto& entry : ts::fs::directory_iterator(from)) {
     std::string bytes = ts::read_file(entry.path());
-    if (!binary(entry.path())) {
-      std::string crlf;
-      for (char ch : bytes) {
-        if (ch == '\n') crlf += '\r';
-        crlf += ch;
-      }
-      bytes = crlf;
-    }
+    if (!binary(entry.path())) bytes = ts::records(bytes);
     ts::write_file(to / entry.path().filename(), bytes);
   }
 }

@@ -155,15 +155,7 @@ std::string optional_file(const fs::path& file, std::string fallback) {
 
 // Expected records are kept with line feeds; a build whose units end records
 // with CR LF writes the report and the console that way.
-std::string records(const std::string& text) {
-  if (!fio::default_crlf) return text;
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using testsupport::records;
 
 class Deck : public ::testing::TestWithParam<DeckCase> {};
 
