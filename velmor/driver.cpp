@@ -1,6 +1,7 @@
 #include "velmor/driver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "format/read.h"
@@ -42,6 +43,19 @@ void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
   run.units.fail(run.up.in, fio::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
 }
 
+// The deck just opened must not be one that this run has read before: the
+// chain of NEXT -1 cards would then never end.
+void refusecycle(Run& run) {
+  const std::string_view name = run.units.name(run.up.in);
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::canonical(std::filesystem::path(name), error);
+  const std::string key = error ? std::string(name) : file.string();
+  if (std::find(run.decks.begin(), run.decks.end(), key) != run.decks.end()) {
+    run.units.fail(run.up.in, "the decks chain back to this one, which the run has read already");
+  }
+  run.decks.push_back(key);
+}
+
 void newcase(casestate& cs) {
   cs.NSTA = 0;
   cs.hub[0].v[0] = 0.0f;
@@ -57,6 +71,7 @@ void startdeck(Run& run) {
   char name[80];
   fio::read(run.units, 5, namefmt, {fio::Ref::text(name, 80)});
   openinputfile(run.units, run.up.in, std::string_view(name, 80));
+  refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
   fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
 }

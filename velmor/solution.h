@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "velmor/deck.h"
 
@@ -42,6 +44,9 @@ struct Run {
   casestate cs;
   solution sol;
   continstate cont;
+  // The files of every deck opened in this run: a chain that leads back to one
+  // of them would repeat itself for ever.
+  std::vector<std::string> decks;
 };
 
 }  // namespace velmor

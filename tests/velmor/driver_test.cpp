@@ -203,6 +203,8 @@ const DeckCase decks[] = {
     {"stream-function-next2"},
     {"chained-decks"},  // NEXT -1: the next deck; the report goes on in velmor.out
     {"chain-missing"},  // NEXT -1 to a missing deck: the fatal message in the report
+    // NEXT -1 back to the first deck: refused, since the chain would never end.
+    {"chain-cycle"},
     // Near choking: a sonic station, a supersonic and sonic one, a choked one.
     {"flags"},
     // Failures by a hub velocity of 0 and by running out of restarts, between
