@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "format/fs.h"
 #include "format/text.h"
@@ -261,14 +262,35 @@ Units::Slot& Units::slot(int unit) {
   return slots_[static_cast<std::size_t>(unit)];
 }
 
+std::string Units::path(std::string_view name) const {
+  name = trimmed(name);
+  if (directory_.empty()) return std::string(name);
+  return (std::filesystem::path(directory_) / std::filesystem::path(name)).string();
+}
+
+void Units::diagnostic(std::string_view line) {
+  if (diagnostics_ != nullptr) {
+    diagnostics_->append(line);
+    diagnostics_->push_back('\n');
+    return;
+  }
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+// A file the run created is named where it lies.
+bool Units::created(int unit) const {
+  if (!is_open(unit)) return false;
+  const Slot& s = slots_[static_cast<std::size_t>(unit)];
+  return (s.use == Slot::Use::out && s.out.owned_) || s.use == Slot::Use::tape;
+}
+
 void Units::report(int unit, std::string_view what) {
   std::string_view n = name(unit);
   if (n.empty())
-    std::fprintf(stderr, "%s: unit %d: %.*s\n", program_.c_str(), unit, static_cast<int>(what.size()), what.data());
+    diagnostic(cat(program_, ": unit ", unit, ": ", what));
   else
-    std::fprintf(stderr, "%s: unit %d (%.*s): %.*s\n", program_.c_str(), unit, static_cast<int>(n.size()), n.data(),
-                 static_cast<int>(what.size()), what.data());
-  std::fflush(stderr);
+    diagnostic(cat(program_, ": unit ", unit, " (", created(unit) ? path(n) : std::string(n), "): ", what));
 }
 
 bool Units::release(int unit, bool report_failure) {
@@ -370,7 +392,7 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
   if (s.use == Slot::Use::tape && std::fflush(s.tape.file_) != 0) s.tape.refuse("write failed");
   path = name;
-  std::FILE* f = open(path.c_str());
+  std::FILE* f = open(this->path(name).c_str());
   if (f == nullptr) return nullptr;
   if (!release(unit, true)) {
     std::fclose(f);
@@ -476,8 +498,7 @@ void Units::fail(int unit, std::string_view what) {
 
 void Units::fail(std::string_view what) {
   flush_quietly();
-  std::fprintf(stderr, "%s: %.*s\n", program_.c_str(), static_cast<int>(what.size()), what.data());
-  std::fflush(stderr);
+  diagnostic(cat(program_, ": ", what));
   throw RunEnd{2};
 }
 

@@ -167,11 +167,24 @@ class Units {
 
   bool crlf() const { return crlf_; }
 
+  // Files that the run creates (open_replace, open_tape) go into dir; files it
+  // reads are opened where they are named. Empty: the working directory.
+  void set_directory(std::string_view dir) { directory_ = dir; }
+  // The path under which a created file of this name is opened.
+  std::string path(std::string_view name) const;
+  // Diagnostic lines are appended to sink (each ending in a line feed) instead
+  // of going to standard error; nullptr: standard error.
+  void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
+
  private:
   struct Slot;
   std::string program_;
   bool crlf_;
   bool failing_ = false;  // inside fail(): flush quietly, never fail again
+  std::string directory_;
+  std::string* diagnostics_ = nullptr;
+  void diagnostic(std::string_view line);
+  bool created(int unit) const;  // a file the run created, not an input or the console
   std::unique_ptr<Slot[]> slots_;
   Slot& slot(int unit);   // ends the run for a unit number out of range
   bool release(int unit, bool report);  // flush and close; false on a failure

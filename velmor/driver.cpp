@@ -56,24 +56,57 @@ void refusecycle(Run& run) {
   run.decks.push_back(key);
 }
 
-void newcase(casestate& cs) {
+void newcase(Run& run) {
+  ++run.ncase;
+  casestate& cs = run.cs;
   cs.NSTA = 0;
   cs.hub[0].v[0] = 0.0f;
   cs.shroud[0].v[0] = 0.0f;
   cs.havelast = false;
 }
 
+// The deck just opened: the report file and the run title.
+void opendeck(Run& run) {
+  refusecycle(run);
+  openoutputfile(run.units, run.up.out, "velmor.out");
+  fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
+}
+
+// Stations of the decks until a NEXT 0 card ends the run.
+[[noreturn]] void stations(Run& run) {
+  for (;;) {
+    ++run.cs.NSTA;
+    pagestart(run, run.cs.RUNTITLE);
+    readstation(run);
+    solvestation(run);
+    if (run.watchers.stationdone != nullptr) run.watchers.stationdone(run.watchers.context, run);
+    const std::int32_t next = run.st.NEXT;
+    if (next == 1 && run.cs.NSTA < maxstations) continue;
+    casetables(run, next == 1);
+    if (next == 0) run.units.stop();
+    if (next == -1) {
+      startdeck(run);
+    } else {
+      newcase(run);
+    }
+  }
+}
+
 }  // namespace
 
 void startdeck(Run& run) {
-  newcase(run.cs);
+  newcase(run);
   fio::write_list(run.units, 6, {"Enter the name of the input file:"});
   char name[80];
   fio::read(run.units, 5, namefmt, {fio::Ref::text(name, 80)});
   openinputfile(run.units, run.up.in, std::string_view(name, 80));
-  refusecycle(run);
-  openoutputfile(run.units, run.up.out, "velmor.out");
-  fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
+  opendeck(run);
+}
+
+void startdeck(Run& run, std::string_view deck) {
+  newcase(run);
+  if (!run.units.open_old(run.up.in, deck)) run.units.fail(fio::cat("cannot open the deck ", deck));
+  opendeck(run);
 }
 
 void readstation(Run& run) {
@@ -103,21 +136,12 @@ void readstation(Run& run) {
 
 void driver(Run& run) {
   startdeck(run);
-  for (;;) {
-    ++run.cs.NSTA;
-    pagestart(run, run.cs.RUNTITLE);
-    readstation(run);
-    solvestation(run);
-    const std::int32_t next = run.st.NEXT;
-    if (next == 1 && run.cs.NSTA < maxstations) continue;
-    casetables(run, next == 1);
-    if (next == 0) run.units.stop();
-    if (next == -1) {
-      startdeck(run);
-    } else {
-      newcase(run.cs);
-    }
-  }
+  stations(run);
+}
+
+void driver(Run& run, std::string_view deck) {
+  startdeck(run, deck);
+  stations(run);
 }
 
 }  // namespace velmor

@@ -2,6 +2,8 @@
 // each station with their echo, and the chaining of stations, cases and decks.
 #pragma once
 
+#include <string_view>
+
 #include "velmor/solution.h"
 
 namespace velmor {
@@ -9,11 +11,16 @@ namespace velmor {
 // Start of a run, and of each deck chained by NEXT -1: the prompt, the deck name,
 // the two files and the run title.
 void startdeck(Run& run);
+// The first deck of a run named by the caller: no prompt, and a deck that cannot
+// be opened ends the run with a diagnostic (status 2).
+void startdeck(Run& run, std::string_view deck);
 
 // Reads the cards of one station into run.st and echoes each into the report.
 void readstation(Run& run);
 
 // The whole run; returns only by ending it (fio::RunEnd).
 [[noreturn]] void driver(Run& run);
+// The whole run on the named first deck, without the prompt.
+[[noreturn]] void driver(Run& run, std::string_view deck);
 
 }  // namespace velmor

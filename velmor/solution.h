@@ -35,6 +35,16 @@ struct solution {
   float WGT[npoints] = {}, DT0[npoints] = {}, DP0[npoints] = {}, DLAM[npoints] = {};
 };
 
+struct Run;
+
+// Optional watchers that the caller of a run sets before it starts. stationdone
+// is called after every station has been solved and reported; it must not
+// allocate or change the run.
+struct watch {
+  void* context = nullptr;
+  void (*stationdone)(void* context, const Run& run) = nullptr;
+};
+
 // Everything one velmor run owns.
 struct Run {
   explicit Run(fio::Units& u) : units(u) {}
@@ -47,6 +57,8 @@ struct Run {
   // The files of every deck opened in this run: a chain that leads back to one
   // of them would repeat itself for ever.
   std::vector<std::string> decks;
+  std::int32_t ncase = 0;  // cases started so far; the current case's number
+  watch watchers;
 };
 
 }  // namespace velmor

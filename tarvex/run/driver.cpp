@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "format/format.h"
+#include "format/text.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
 #include "tarvex/run/d2430.h"
@@ -44,7 +45,7 @@ bool openinput(fio::Units& u) {
 // The diagnostic names the file and the system's reason: the unit may still be
 // the console.
 [[noreturn]] void cannotcreate(fio::Units& u, int unit, std::string_view file, int why) {
-  std::string what = "cannot create " + std::string(file);
+  std::string what = "cannot create " + u.path(file);
   if (why != 0) what += std::string(": ") + std::strerror(why);
   u.fail(unit, what);
 }
@@ -59,11 +60,9 @@ void createtape(fio::Units& u, int unit, std::string_view file) {
   if (!u.open_tape(unit, file)) cannotcreate(u, unit, file, errno);
 }
 
-}  // namespace
-
-void driver(Run& run) {
+// The run on the input file open on unit 5: the run files, then the cases.
+void runinput(Run& run) {
   fio::Units& u = run.units;
-  if (!openinput(u)) return;
   fio::write_list(u, uout, {"Reading from ", u.name(uin)});
   create(u, udbg, "tarvex.dbg");
   fio::write_list(u, udbg, {"Reading from ", u.name(uin)});
@@ -92,6 +91,7 @@ void driver(Run& run) {
       fio::write_list(u, uout, {"End of file reading namelist D2430"});
       return;
     }
+    ++run.ncase;
     fio::write_group(u, udbg, group);
     fio::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);
@@ -100,6 +100,17 @@ void driver(Run& run) {
     zprint(run);
     if (run.in.iplot != 0) plotoutput(run);
   }
+}
+
+}  // namespace
+
+void driver(Run& run) {
+  if (openinput(run.units)) runinput(run);
+}
+
+void driver(Run& run, std::string_view input) {
+  if (!run.units.open_old(uin, input)) run.units.fail(fio::cat("cannot open the input file ", input));
+  runinput(run);
 }
 
 }  // namespace tarvex

@@ -20,6 +20,16 @@ enum unit : int {
   ugnu1 = 12, ugnu2 = 13, ugnu3 = 14,
 };
 
+struct Run;
+
+// Optional watchers that the caller of a run sets before it starts. stepdone is
+// called at the end of every time step, with the new time in pk.tau; it must not
+// allocate or change the run.
+struct watch {
+  void* context = nullptr;
+  void (*stepdone)(void* context, const Run& run) = nullptr;
+};
+
 struct Run {
   explicit Run(fio::Units& u) : units(u) {}
 
@@ -31,6 +41,8 @@ struct Run {
   colmnstate cm;
   colxostate cxo;
   colxlstate cxl;
+  int ncase = 0;  // cases started so far; the current case's number
+  watch watchers;
 };
 
 }  // namespace tarvex

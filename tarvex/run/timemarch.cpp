@@ -240,6 +240,7 @@ void timemarch(Run& run) {
     sinks(run);
     fio::write(run.units, udbg, updatetau,
                {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
+    if (run.watchers.stepdone != nullptr) run.watchers.stepdone(run.watchers.context, run);
     if (pk.tau > in.endtau) return;
     nextstep(run);
   }
