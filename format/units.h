@@ -175,6 +175,8 @@ class Units {
   // Diagnostic lines are appended to sink (each ending in a line feed) instead
   // of going to standard error; nullptr: standard error.
   void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
+  // One line to the diagnostics (standard error or the sink).
+  void diagnostic(std::string_view line);
 
  private:
   struct Slot;
@@ -183,7 +185,6 @@ class Units {
   bool failing_ = false;  // inside fail(): flush quietly, never fail again
   std::string directory_;
   std::string* diagnostics_ = nullptr;
-  void diagnostic(std::string_view line);
   bool created(int unit) const;  // a file the run created, not an input or the console
   std::unique_ptr<Slot[]> slots_;
   Slot& slot(int unit);   // ends the run for a unit number out of range

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "format/edit.h"
+#include "format/text.h"
 #include "format/write.h"
 
 namespace tarvex {
@@ -111,8 +112,7 @@ void checkinput(Run& run) {
   Rejection why;
   if (!rejectinput(run.in, why)) return;
   fio::write_list(run.units, uout, {why.line()});
-  std::fprintf(stderr, " %.*s\n", why.len, why.text);
-  std::fflush(stderr);
+  run.units.diagnostic(fio::cat(" ", why.line()));
   throw fio::RunEnd{2};
 }
 

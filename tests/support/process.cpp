@@ -62,10 +62,15 @@ std::set<std::string> file_names(const fs::path& dir) {
 
 }  // namespace
 
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      int timeout_seconds) {
+  return run_program(exe, dir, input, {}, timeout_seconds);
+}
+
 #ifndef _WIN32
 
 RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
-                      int timeout_seconds) {
+                      const std::vector<std::string>& args, int timeout_seconds) {
   RunResult r;
   std::FILE* in = input ? std::tmpfile() : nullptr;
   std::FILE* out = std::tmpfile();
@@ -79,6 +84,9 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
     std::fflush(in);
     std::rewind(in);
   }
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -91,7 +99,7 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
     dup2(fileno(out), 1);
     dup2(fileno(err), 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
   if (pid < 0) {
@@ -135,11 +143,13 @@ TempDir::TempDir() {
 #else  // Windows: through the command interpreter, without a timeout.
 
 RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
-                      int /*timeout_seconds*/) {
+                      const std::vector<std::string>& args, int /*timeout_seconds*/) {
   RunResult r;
   TempDir io;
   if (input) write_file(io / "stdin", *input);
-  std::string cmd = "cd /d \"" + dir.string() + "\" && \"" + exe.string() + "\" <" +
+  std::string line;
+  for (const std::string& a : args) line += " \"" + a + "\"";
+  std::string cmd = "cd /d \"" + dir.string() + "\" && \"" + exe.string() + "\"" + line + " <" +
                     (input ? "\"" + (io / "stdin").string() + "\"" : std::string("NUL")) + " >\"" +
                     (io / "stdout").string() + "\" 2>\"" + (io / "stderr").string() + "\"";
   r.status = std::system(("\"" + cmd + "\"").c_str());

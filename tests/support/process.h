@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,6 +29,9 @@ struct RunResult {
 // standard input; std::nullopt runs the child with standard input closed.
 RunResult run_program(const fs::path& exe, const fs::path& dir,
                       std::optional<std::string_view> input, int timeout_seconds = 60);
+// The same with command-line arguments.
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      const std::vector<std::string>& args, int timeout_seconds = 60);
 
 // A fresh empty directory under the system temporary directory, removed with
 // everything in it when the object goes out of scope.

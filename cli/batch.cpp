@@ -1,0 +1,104 @@
+#include "cli/batch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "cli/progress.h"
+
+namespace cli {
+
+namespace {
+
+// The state of a batch that its threads share.
+struct Pool {
+  const Plan& plan;
+  RunOne one;
+  std::unique_ptr<Progress[]> progress;
+  std::vector<Outcome> outcomes;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> done{0};
+  std::atomic<int> running{0};
+  StatusLine* line = nullptr;
+};
+
+void write(std::FILE* f, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fflush(f);
+}
+
+void worker(Pool& pool) {
+  for (;;) {
+    const std::size_t i = pool.next++;
+    if (i >= pool.plan.jobs.size()) return;
+    ++pool.running;
+    Outcome& outcome = pool.outcomes[i];
+    pool.one(pool.plan.jobs[i], true, pool.progress[i], outcome);
+    --pool.running;
+    ++pool.done;
+    // The run's console output and diagnostics, whole, as soon as it ends.
+    auto lock = pool.line->hold();
+    write(stdout, outcome.console);
+    write(stderr, outcome.diagnostics);
+  }
+}
+
+void renderbatch(void* context, char* text, std::size_t size) {
+  const Pool& pool = *static_cast<const Pool*>(context);
+  std::snprintf(text, size, "%.*s: %d of %zu runs done, %d running", static_cast<int>(pool.plan.program.size()),
+                pool.plan.program.data(), pool.done.load(), pool.plan.jobs.size(), pool.running.load());
+}
+
+struct Single {
+  Describe describe;
+  const Progress* progress;
+};
+
+void rendersingle(void* context, char* text, std::size_t size) {
+  const Single& single = *static_cast<const Single*>(context);
+  single.describe(text, size, *single.progress);
+}
+
+std::string where(const Job& job) { return job.dir.empty() ? std::string(".") : job.dir; }
+
+int batch(const Plan& plan, RunOne one) {
+  Pool pool{plan, one, std::make_unique<Progress[]>(plan.jobs.size()), std::vector<Outcome>(plan.jobs.size())};
+  {
+    StatusLine line(plan.progress, renderbatch, &pool);
+    pool.line = &line;
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(plan.threads, 1)), plan.jobs.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < n; ++t) threads.emplace_back(worker, std::ref(pool));
+    for (std::thread& t : threads) t.join();
+  }
+  int status = 0;
+  for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
+    const Outcome& o = pool.outcomes[i];
+    std::fprintf(stderr, "%.*s: %s: %s (status %d), files in %s\n", static_cast<int>(plan.program.size()),
+                 plan.program.data(), plan.jobs[i].input.c_str(), o.status == 0 ? "ended" : "failed", o.status,
+                 where(plan.jobs[i]).c_str());
+    if (o.status != 0) status = 2;
+  }
+  std::fflush(stderr);
+  return status;
+}
+
+}  // namespace
+
+int runall(const Plan& plan, RunOne one, Describe describe) {
+  if (plan.batch) return batch(plan, one);
+  Progress progress;
+  Outcome outcome;
+  {
+    Single single{describe, &progress};
+    StatusLine line(plan.progress, rendersingle, &single);
+    one(plan.jobs.front(), false, progress, outcome);
+  }
+  write(stderr, outcome.diagnostics);
+  return outcome.status;
+}
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// Runs of a program on named inputs: one in the calling thread with the real
+// console, or a batch on a pool of threads, each run with its own units and
+// directory, its console output and diagnostics collected and printed when it
+// ends, and a summary line per input at the end.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// One run: its input, and the directory that receives its files ("" is the
+// working directory).
+struct Job {
+  std::string input;
+  std::string dir;
+};
+
+// How a run ended. In a batch the run's console output is kept here; its
+// diagnostics always are, so that they never cut into the status line.
+struct Outcome {
+  int status = 0;
+  std::string console;
+  std::string diagnostics;
+};
+
+// What a run shows of itself while it goes on: written by the run's thread,
+// read by the status line.
+struct Progress {
+  std::atomic<int> ncase{0};
+  std::atomic<int> nstation{0};
+  std::atomic<double> tau{0.0};
+  std::atomic<double> endtau{0.0};
+};
+
+// Runs one job. batch: the console is collected into the outcome instead of
+// going to standard output.
+using RunOne = void (*)(const Job& job, bool batch, Progress& progress, Outcome& outcome);
+// Writes the status of a single run into text (at most size characters with
+// the terminator).
+using Describe = void (*)(char* text, std::size_t size, const Progress& progress);
+
+struct Plan {
+  std::string_view program;
+  std::vector<Job> jobs;
+  bool batch = false;     // more than one input: each run in a directory of its own
+  int threads = 1;        // runs at once
+  bool progress = false;  // a status line on standard error
+};
+
+// Runs every job and returns the exit status: the run's own for a single run;
+// for a batch 0 when every run ended with 0, else 2.
+int runall(const Plan& plan, RunOne one, Describe describe);
+
+}  // namespace cli

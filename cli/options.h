@@ -1,0 +1,46 @@
+// The options that both programs take (the input files, the output directory,
+// the number of runs at once, quiet, help and version) and the plan of runs
+// they make.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+
+namespace cli {
+
+struct Common {
+  std::vector<std::string> inputs;
+  std::string outdir;
+  int jobs = 0;  // 0: one run per core
+  bool quiet = false;
+};
+
+// Adds the options of both programs to app; inputname names the arguments in
+// the help ("INPUT", "DECK"), files lists the files a run writes, for the help.
+void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
+
+// Parses the command line. Returns -1 when the program goes on; otherwise the
+// exit status: 0 after the help or the version, 2 after one line on standard
+// error for a bad command line.
+int parse(CLI::App& app, int argc, char** argv, std::string_view program);
+
+// One line "<program>: <what>" on standard error; returns the exit status 2.
+int refuse(std::string_view program, std::string_view what);
+
+// The runs of the inputs, each with the directory that receives its files,
+// created here with its parents. A single input writes into the output
+// directory (default: the working directory); two or more into
+// <output directory>/<input file name without its extension>/. False, after one
+// line on standard error, when an input is missing or a directory, two inputs
+// share a directory, or a directory cannot be created.
+bool plan(std::string_view program, const Common& common, Plan& plan);
+
+// The option values the programs' help shows as their version line.
+std::string versionline(std::string_view program);
+
+}  // namespace cli
