@@ -7,6 +7,7 @@
 #   velmor time per station and march    100 stations against stream function
 #   report bytes written per second      vs fwrite of the same bytes into the same place
 #   peak memory of each program          vs a trivial C++ program; and at 10 times the work
+#   a batch of 64 tarvex runs            -j cores (at most 16) vs -j 1, and its peak memory
 # Usage: bench/run.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -88,6 +89,33 @@ rm -rf "$work/tarvex-10x"/tarvex.*
 v10=$(process velmor-10x 1 duct-10x.dat "$build/velmor/velmor")
 steps1=$(grep -c '^ Update tau' "$work/tarvex/tarvex.dbg" || true)
 
+# A batch of 64 copies of the tarvex case in one process: all cores, then one run
+# at a time.
+echo "running a batch of 64 tarvex runs ..."
+cores=$jobs
+[ "$cores" -gt 16 ] && cores=16
+mkdir -p "$work/batch"
+i=1
+while [ $i -le 64 ]; do
+  cp "$work/inputs/nosecap.in" "$work/batch/case$i.in"
+  i=$((i + 1))
+done
+batchrun() {
+  rm -rf "$work/batch/out"
+  (cd "$work/batch" && "$tool" run "$work/batch" "" "$build/tarvex/tarvex" -q -j "$1" -o out case*.in)
+}
+bn=$(batchrun "$cores")
+b1=$(batchrun 1)
+# The files of a batch run are those of the single run (whose debug log names
+# another input on its first line).
+for f in "$work/batch/out/case64"/*; do
+  single=$work/tarvex/$(basename "$f")
+  case "$f" in
+    *.dbg) tail -n +2 "$f" | cmp -s - "$single.body" 2>/dev/null || { tail -n +2 "$single" > "$single.body"; tail -n +2 "$f" | cmp -s - "$single.body"; } ;;
+    *) cmp -s "$f" "$single" ;;
+  esac || { echo "batch: $(basename "$f") differs from the single run" >&2; exit 1; }
+done
+
 echo
 echo "Format engine vs snprintf, the same 4096 values (ratio: engine time / snprintf time, below 1 is faster)"
 printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' engine snprintf "engine ns" "engine /s" "snprintf ns" "snprintf /s" ratio
@@ -137,6 +165,16 @@ for p in tarvex velmor; do
   printf '  %-8s %12s %12s/s %12s/s %8s\n' $p "$b" "$(calc '%.1fM' "$b/$s/1e6")" "$(calc '%.1fM' "$b/$rs/1e6")" \
     "$(calc '%.3f' "$rs/$s")"
 done
+
+echo
+echo "tarvex batch: 64 runs of the case in one process"
+printf '  %-34s %10s\n' "-j 1" "$(calc '%.2f s' "$(field "$b1" seconds)")"
+printf '  %-34s %10s\n' "-j $cores" "$(calc '%.2f s' "$(field "$bn" seconds)")"
+printf '  %-34s %10s   (aim: at least %s)\n' "speed-up" "$(calc '%.1f' "$(field "$b1" seconds)/$(field "$bn" seconds)")" \
+  "$(calc '%.1f' "0.8*$cores")"
+printf '  %-34s %10s   (single run %s, %s a concurrent run above it)\n' "peak memory, -j $cores" \
+  "$(calc '%.2f MB' "$(field "$bn" peak_kib)/1024")" "$(calc '%.2f MB' "$(field "$t1" peak_kib)/1024")" \
+  "$(calc '%.2f MB' "($(field "$bn" peak_kib)-$(field "$t1" peak_kib))/1024/$cores")"
 
 kib() { calc '%.2f MB' "$1/1024"; }
 echo

@@ -88,6 +88,17 @@ int batch(const Plan& plan, RunOne one) {
 
 }  // namespace
 
+void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome) {
+  units.set_directory(job.dir);
+  units.set_diagnostics(&outcome.diagnostics);
+  if (batch) {
+    units.open_memory_out(6);
+    units.open_memory_in(5, "", "console");
+  }
+}
+
+std::string console(const fio::Units& units) { return units.memory_out(6); }
+
 int runall(const Plan& plan, RunOne one, Describe describe) {
   if (plan.batch) return batch(plan, one);
   Progress progress;

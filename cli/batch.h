@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/units.h"
+
 namespace cli {
 
 // One run: its input, and the directory that receives its files ("" is the
@@ -34,6 +36,15 @@ struct Progress {
   std::atomic<double> tau{0.0};
   std::atomic<double> endtau{0.0};
 };
+
+// Sets up the units of a run of the job: its files go to the job's directory,
+// its diagnostics into the outcome; in a batch the console is a memory sink and
+// empty console input, since the run's threads share the real console.
+void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome);
+
+// The console output of a batch run: unit 6 was a memory sink until the run's
+// report replaced it, and the text stays behind.
+std::string console(const fio::Units& units);
 
 // Runs one job. batch: the console is collected into the outcome instead of
 // going to standard output.

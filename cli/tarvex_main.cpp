@@ -27,16 +27,10 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
   std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", p.ncase.load(), p.tau.load(), p.endtau.load());
 }
 
-// The run of one input. The console output of a batch run is kept in memory: its
-// unit 6 is a memory sink until tarvex.out replaces it, and the text stays behind.
+// The run of one input.
 void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
   fio::Units units("tarvex");
-  units.set_directory(job.dir);
-  units.set_diagnostics(&outcome.diagnostics);
-  if (batch) {
-    units.open_memory_out(tarvex::uout);
-    units.open_memory_in(tarvex::uin, "", "console");
-  }
+  cli::configure(units, job, batch, outcome);
   int status = 0;
   try {
     auto run = std::make_unique<tarvex::Run>(units);
@@ -45,7 +39,7 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
   } catch (const fio::RunEnd& end) {
     status = end.status;
   }
-  if (batch) outcome.console = units.memory_out(tarvex::uout);
+  if (batch) outcome.console = cli::console(units);
   outcome.status = units.close_all(status);
 }
 

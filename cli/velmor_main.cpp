@@ -26,16 +26,10 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
   std::snprintf(text, size, "velmor: case %d, station %d", p.ncase.load(), p.nstation.load());
 }
 
-// The run of one deck. The console output of a batch run is kept in memory: its
-// unit 6 is a memory sink until velmor.out replaces it, and the text stays behind.
+// The run of one deck.
 void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
   fio::Units units("velmor");
-  units.set_directory(job.dir);
-  units.set_diagnostics(&outcome.diagnostics);
-  if (batch) {
-    units.open_memory_out(6);
-    units.open_memory_in(5, "", "console");
-  }
+  cli::configure(units, job, batch, outcome);
   int status = 0;
   try {
     auto run = std::make_unique<velmor::Run>(units);
@@ -44,7 +38,7 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
   } catch (const fio::RunEnd& end) {
     status = end.status;
   }
-  if (batch) outcome.console = units.memory_out(6);
+  if (batch) outcome.console = cli::console(units);
   outcome.status = units.close_all(status);
 }
 
