@@ -178,9 +178,13 @@ void Tape::refuse(const char* what) {
 bool Tape::write_record(const void* data, std::int32_t bytes) {
   if (bytes < 0) bytes = 0;
   turn(Last::write);
+  errno = 0;
+  // The record written after a rewind or a read becomes the last one of the
+  // tape: whatever the file held beyond it is cut off first.
+  if (beyond_ && !sys::truncate_here(file_)) refuse("write failed");
+  beyond_ = false;
   unsigned char count[4];
   put_count(count, bytes);
-  errno = 0;
   bool ok = std::fwrite(count, 1, 4, file_) == 4 &&
             (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) ==
                                static_cast<std::size_t>(bytes)) &&
@@ -191,6 +195,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
 
 std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
   turn(Last::read);
+  beyond_ = true;
   unsigned char count[4];
   if (std::fread(count, 1, 4, file_) != 4) return -1;
   std::int32_t n = get_count(count);
@@ -208,6 +213,7 @@ bool Tape::rewind() {
   errno = 0;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind failed");
   last_ = Last::none;
+  beyond_ = true;
   return true;
 }
 
@@ -215,6 +221,7 @@ bool Tape::endfile() {
   errno = 0;
   if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark failed");
   last_ = Last::none;
+  beyond_ = false;
   return true;
 }
 

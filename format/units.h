@@ -93,8 +93,9 @@ class TextIn {
 };
 
 // An unformatted sequential file: records framed by 4-byte little-endian byte
-// counts before and after the data. A failing write, rewind or endfile ends the
-// run through the owning Units.
+// counts before and after the data. A record written after a rewind or a read
+// is the last record of the file: what followed it is gone. A failing write,
+// rewind or endfile ends the run through the owning Units.
 class Tape {
  public:
   bool write_record(const void* data, std::int32_t bytes);
@@ -114,6 +115,7 @@ class Tape {
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buf_;  // the stream's buffer, given at open: no read or write allocates one
   Last last_ = Last::none;
+  bool beyond_ = false;  // the file may hold records after the position
   Units* owner_ = nullptr;
   int unit_ = 0;
   void turn(Last next);  // reads and writes must be separated by a seek

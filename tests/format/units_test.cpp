@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "format/read.h"
@@ -158,6 +159,70 @@ TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
   EXPECT_EQ(bytes.substr(0, 4), std::string("\x28\0\0\0", 4));
   EXPECT_EQ(bytes.substr(44, 4), std::string("\x28\0\0\0", 4));
   EXPECT_EQ(bytes.substr(48, 4), std::string("\x10\0\0\0", 4));
+}
+
+// A tape is sequential: the record written after a rewind, or after reads,
+// becomes the last record of the file, and the records that followed it are
+// gone. Operations: a digit writes a record of that many values, R rewinds, r
+// reads a record, E marks the end of the file.
+TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
+  struct Case {
+    const char* ops;
+    std::vector<int> values;  // values in each record of the file afterwards
+  } cases[] = {
+      {"123", {1, 2, 3}},
+      {"123R4", {4}},
+      {"123Rr4", {1, 4}},
+      {"123Rrr5", {1, 2, 5}},
+      {"123Rrrr4", {1, 2, 3, 4}},
+      {"123Rrrrr4", {1, 2, 3, 4}},  // a read at the end changes nothing
+      {"123R45", {4, 5}},            // only the first write after the rewind cuts
+      {"123RrE", {1}},
+      {"123RrER", {1}},
+      {"123R", {1, 2, 3}},           // a rewind alone ends nothing
+      {"123RrrR", {1, 2, 3}},
+      {"32R1Rr2", {1, 2}},
+      {"123RE", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ops);
+    ts::TempDir dir;
+    std::string name = (dir / "tarvex.f9").string();
+    fio::Units u("test", false);
+    ASSERT_TRUE(u.open_tape(9, name));
+    fio::Tape& t = u.tape(9);
+    double v[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    double got[9];
+    for (const char* op = c.ops; *op != '\0'; ++op) {
+      if (*op == 'R') ASSERT_TRUE(t.rewind());
+      else if (*op == 'E') ASSERT_TRUE(t.endfile());
+      else if (*op == 'r') t.read_record(got, sizeof got);
+      else t.write_record(v, 8 * (*op - '0'));
+    }
+    EXPECT_EQ(u.close_all(0), 0);
+    auto walk = ts::tape_records(ts::read_file(name));
+    ASSERT_TRUE(walk) << "the byte counts do not walk to the end of the file";
+    std::vector<int> values;
+    for (const std::string& r : *walk) values.push_back(static_cast<int>(r.size() / 8));
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+// A tape on a device, which keeps nothing, can be rewound, ended and written.
+TEST(Units, TapeOnADeviceHasNothingToCut) {
+  if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  fio::Units u("test", false);
+  ASSERT_TRUE(u.open_tape(7, "/dev/null"));
+  fio::Tape& t = u.tape(7);
+  double v[2] = {1, 2};
+  t.write_record(v, sizeof v);
+  ASSERT_TRUE(t.rewind());
+  ASSERT_TRUE(t.endfile());
+  t.write_record(v, sizeof v);
+  ASSERT_TRUE(t.rewind());
+  EXPECT_EQ(t.read_record(v, sizeof v), -1);
+  t.write_record(v, sizeof v);
+  EXPECT_EQ(u.close_all(0), 0);
 }
 
 TEST(Units, DamagedTapesReadAsTheirEnd) {

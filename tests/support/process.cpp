@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +216,24 @@ void write_file(const fs::path& file, std::string_view bytes) {
   }
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "comparing " << actual << " with " << expected << ":\n" << msg.str();
+}
+
+std::optional<std::vector<std::string>> tape_records(std::string_view bytes) {
+  auto count = [&bytes](std::size_t at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return u;
+  };
+  std::vector<std::string> data;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 4) return std::nullopt;
+    const std::uint32_t n = count(at);
+    if (n > bytes.size() - at - 4 || bytes.size() - at - 4 - n < 4 || count(at + 4 + n) != n) return std::nullopt;
+    data.emplace_back(bytes.substr(at + 4, n));
+    at += 8 + n;
+  }
+  return data;
 }
 
 std::string records(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -53,6 +54,12 @@ void write_file(const fs::path& file, std::string_view bytes);
 // byte for byte, and both hold the same set of names. On a difference the
 // message names each differing file and its first differing line.
 ::testing::AssertionResult same_files(const fs::path& actual, const fs::path& expected);
+
+// The data of each record of an unformatted tape (4-byte little-endian byte
+// counts before and after each record's data), walking the counts from the
+// start; std::nullopt unless the walk ends exactly at the end of the bytes with
+// every pair of counts equal.
+std::optional<std::vector<std::string>> tape_records(std::string_view bytes);
 
 // The text with the line ends of this build's text records: each line feed
 // preceded by a carriage return where records end in CR LF.
