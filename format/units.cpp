@@ -103,29 +103,33 @@ bool TextOut::flush() { return write_out(); }
 
 // ---------------------------------------------------------------- TextIn
 
-bool TextIn::next_record(std::string_view& record) {
-  if (console_) {
-    if (console_eof_) return false;
-    line_.clear();
-    char chunk[512];
-    bool any = false;
-    while (std::fgets(chunk, sizeof chunk, stdin) != nullptr) {
-      any = true;
-      line_ += chunk;  // fgets stops at a line feed; an embedded NUL cuts the chunk
-      if (!line_.empty() && line_.back() == '\n') break;
-    }
-    if (!any) {
-      console_eof_ = true;
-      return false;
-    }
-    if (!line_.empty() && line_.back() == '\n') {
-      line_.pop_back();
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    }
-    ++records_;
-    record = line_;
-    return true;
+bool TextIn::next_console_record(std::string_view& record) {
+  if (console_eof_) return false;
+  line_.clear();
+  int c = std::getc(stdin);
+  if (c == EOF) {
+    console_eof_ = true;
+    return false;
   }
+  // One character more than the bound is kept: it may be the carriage return
+  // of the line end.
+  for (; c != EOF && c != '\n'; c = std::getc(stdin)) {
+    if (line_.size() > max_console_record) break;
+    line_.push_back(static_cast<char>(c));
+  }
+  if (c == '\n' && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (line_.size() > max_console_record) {
+    std::string what = cat("record longer than ", max_console_record, " characters");
+    if (owner_ != nullptr) owner_->fail(unit_, what);
+    throw RunEnd{2};
+  }
+  ++records_;
+  record = line_;
+  return true;
+}
+
+bool TextIn::next_record(std::string_view& record) {
+  if (console_) return next_console_record(record);
   if (pos_ >= data_.size()) return false;
   std::size_t lf = data_.find('\n', pos_);
   std::size_t end = lf == std::string::npos ? data_.size() : lf;
@@ -255,6 +259,8 @@ Units::Units(std::string_view program, bool crlf)
   in.use = Slot::Use::in;
   in.in.name_ = "console";
   in.in.console_ = true;
+  in.in.owner_ = this;
+  in.in.unit_ = 5;
   install_out(6, "console", stdout, false, true);
 }
 

@@ -70,9 +70,13 @@ class TextOut {
 
 // A sequential text input, read record by record. A record ends at a line feed;
 // a carriage return before it belongs to the line end. A last record without a
-// line feed is still a record; an empty file has none.
+// line feed is still a record; an empty file has none. A console record longer
+// than max_console_record characters (standard input that never ends, such as
+// /dev/zero) ends the run through the owning Units.
 class TextIn {
  public:
+  static constexpr std::size_t max_console_record = std::size_t{1} << 16;
+
   // The next record, without its line end; false at end of file. The view stays
   // valid until the next call.
   bool next_record(std::string_view& record);
@@ -90,6 +94,9 @@ class TextIn {
   std::string line_;      // the last console line
   bool console_eof_ = false;
   std::int64_t records_ = 0;
+  Units* owner_ = nullptr;
+  int unit_ = 0;
+  bool next_console_record(std::string_view& record);
 };
 
 // An unformatted sequential file: records framed by 4-byte little-endian byte

@@ -19,6 +19,10 @@ TEST(Support, RunsProgramWithInputAndCapturesStreams) {
   EXPECT_EQ(r.out, ts::fs::canonical(dir.path()).string() + "\n");
   r = ts::run_program("/bin/false", dir.path(), std::string_view(""));
   EXPECT_EQ(r.status, 1);
+  ts::write_file(dir / "in", "from a file\n");
+  r = ts::run_program_reading("/bin/cat", dir.path(), dir / "in");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "from a file\n");
 }
 
 TEST(Support, ComparesDirectoriesFileByFile) {

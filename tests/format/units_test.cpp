@@ -118,6 +118,48 @@ TEST(Units, ConsoleInputLineByLine) {
   std::fclose(stdin);
 }
 
+// A console record is bounded: one longer than 65536 characters (standard input
+// that never ends, such as /dev/zero) ends the run. The line end is not part of
+// the record; every other byte is, NUL included.
+TEST(Units, ConsoleRecordLongerThanTheBoundEndsTheRun) {
+  const std::size_t most = fio::TextIn::max_console_record;
+  ASSERT_EQ(most, 65536u);
+  const std::string full(most, 'x');
+  struct Case {
+    std::string input;
+    std::size_t length;  // of the record read, or 0: the run ends
+  } cases[] = {
+      {std::string("a\0b\n", 4), 3},
+      {full + "\n", most},
+      {full + "\r\n", most},
+      {full, most},
+      {full + "x\n", 0},
+      {full + "\r", 0},  // no line feed follows: the carriage return is part of the record
+      {full + "\rx\n", 0},
+      {full + "x", 0},
+      {std::string(5 * most, '\0'), 0},
+  };
+  ts::TempDir dir;
+  std::string name = (dir / "stdin").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.size());
+    ts::write_file(name, c.input);
+    ASSERT_NE(std::freopen(name.c_str(), "rb", stdin), nullptr);
+    fio::Units u("test", false);
+    std::string_view record;
+    if (c.length > 0) {
+      ASSERT_TRUE(u.in(5).next_record(record));
+      EXPECT_EQ(record, std::string_view(c.input).substr(0, c.length));
+      EXPECT_FALSE(u.in(5).next_record(record));
+      continue;
+    }
+    auto [status, err] = ended([&] { u.in(5).next_record(record); });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "test: unit 5 (console): record longer than 65536 characters\n");
+  }
+  std::fclose(stdin);
+}
+
 TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
   ts::TempDir dir;
   std::string name = (dir / "tarvex.f8").string();

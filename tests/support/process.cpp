@@ -65,27 +65,25 @@ std::set<std::string> file_names(const fs::path& dir) {
 
 #ifndef _WIN32
 
-RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
-                      int timeout_seconds) {
+namespace {
+
+// Runs exe with in (a descriptor, or -1 for standard input closed) as its
+// standard input.
+RunResult run_child(const fs::path& exe, const fs::path& dir, int in, int timeout_seconds) {
   RunResult r;
-  std::FILE* in = input ? std::tmpfile() : nullptr;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  if ((input && in == nullptr) || out == nullptr || err == nullptr) {
+  if (out == nullptr || err == nullptr) {
     ADD_FAILURE() << "cannot create temporary files for " << exe;
+    if (out != nullptr) std::fclose(out);
+    if (err != nullptr) std::fclose(err);
     return r;
-  }
-  if (in != nullptr) {
-    std::fwrite(input->data(), 1, input->size(), in);
-    std::fflush(in);
-    std::rewind(in);
   }
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    if (in != nullptr) {
-      lseek(fileno(in), 0, SEEK_SET);
-      dup2(fileno(in), 0);
+    if (in >= 0) {
+      dup2(in, 0);
     } else {
       close(0);
     }
@@ -121,9 +119,38 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   }
   r.out = slurp(out);
   r.err = slurp(err);
-  if (in != nullptr) std::fclose(in);
   std::fclose(out);
   std::fclose(err);
+  return r;
+}
+
+}  // namespace
+
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      int timeout_seconds) {
+  if (!input) return run_child(exe, dir, -1, timeout_seconds);
+  std::FILE* in = std::tmpfile();
+  if (in == nullptr) {
+    ADD_FAILURE() << "cannot create a temporary file for the input of " << exe;
+    return {};
+  }
+  std::fwrite(input->data(), 1, input->size(), in);
+  std::fflush(in);
+  lseek(fileno(in), 0, SEEK_SET);
+  RunResult r = run_child(exe, dir, fileno(in), timeout_seconds);
+  std::fclose(in);
+  return r;
+}
+
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds) {
+  int in = open(input_file.c_str(), O_RDONLY);
+  if (in < 0) {
+    ADD_FAILURE() << "cannot open " << input_file << " as the input of " << exe;
+    return {};
+  }
+  RunResult r = run_child(exe, dir, in, timeout_seconds);
+  close(in);
   return r;
 }
 
@@ -147,6 +174,11 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   r.out = read_file(io / "stdout");
   r.err = read_file(io / "stderr");
   return r;
+}
+
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds) {
+  return run_program(exe, dir, read_file(input_file), timeout_seconds);
 }
 
 TempDir::TempDir() {

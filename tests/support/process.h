@@ -29,6 +29,10 @@ struct RunResult {
 // standard input; std::nullopt runs the child with standard input closed.
 RunResult run_program(const fs::path& exe, const fs::path& dir,
                       std::optional<std::string_view> input, int timeout_seconds = 60);
+// The same with the file (or device, such as /dev/zero) input_file as standard
+// input.
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds = 60);
 
 // A fresh empty directory under the system temporary directory, removed with
 // everything in it when the object goes out of scope.
