@@ -104,29 +104,33 @@ bool TextOut::flush() { return write_out(); }
 
 // ---------------------------------------------------------------- TextIn
 
-bool TextIn::next_record(std::string_view& record) {
-  if (console_) {
-    if (console_eof_) return false;
-    line_.clear();
-    char chunk[512];
-    bool any = false;
-    while (std::fgets(chunk, sizeof chunk, stdin) != nullptr) {
-      any = true;
-      line_ += chunk;  // fgets stops at a line feed; an embedded NUL cuts the chunk
-      if (!line_.empty() && line_.back() == '\n') break;
-    }
-    if (!any) {
-      console_eof_ = true;
-      return false;
-    }
-    if (!line_.empty() && line_.back() == '\n') {
-      line_.pop_back();
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    }
-    ++records_;
-    record = line_;
-    return true;
+bool TextIn::next_console_record(std::string_view& record) {
+  if (console_eof_) return false;
+  line_.clear();
+  int c = std::getc(stdin);
+  if (c == EOF) {
+    console_eof_ = true;
+    return false;
   }
+  // One character more than the bound is kept: it may be the carriage return
+  // of the line end.
+  for (; c != EOF && c != '\n'; c = std::getc(stdin)) {
+    if (line_.size() > max_console_record) break;
+    line_.push_back(static_cast<char>(c));
+  }
+  if (c == '\n' && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (line_.size() > max_console_record) {
+    std::string what = cat("record longer than ", max_console_record, " characters");
+    if (owner_ != nullptr) owner_->fail(unit_, what);
+    throw RunEnd{2};
+  }
+  ++records_;
+  record = line_;
+  return true;
+}
+
+bool TextIn::next_record(std::string_view& record) {
+  if (console_) return next_console_record(record);
   if (pos_ >= data_.size()) return false;
   std::size_t lf = data_.find('\n', pos_);
   std::size_t end = lf == std::string::npos ? data_.size() : lf;
@@ -179,9 +183,13 @@ void Tape::refuse(const char* what) {
 bool Tape::write_record(const void* data, std::int32_t bytes) {
   if (bytes < 0) bytes = 0;
   turn(Last::write);
+  errno = 0;
+  // The record written after a rewind or a read becomes the last one of the
+  // tape: whatever the file held beyond it is cut off first.
+  if (beyond_ && !sys::truncate_here(file_)) refuse("write failed");
+  beyond_ = false;
   unsigned char count[4];
   put_count(count, bytes);
-  errno = 0;
   bool ok = std::fwrite(count, 1, 4, file_) == 4 &&
             (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) ==
                                static_cast<std::size_t>(bytes)) &&
@@ -192,6 +200,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
 
 std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
   turn(Last::read);
+  beyond_ = true;
   unsigned char count[4];
   if (std::fread(count, 1, 4, file_) != 4) return -1;
   std::int32_t n = get_count(count);
@@ -209,6 +218,7 @@ bool Tape::rewind() {
   errno = 0;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind failed");
   last_ = Last::none;
+  beyond_ = true;
   return true;
 }
 
@@ -216,6 +226,7 @@ bool Tape::endfile() {
   errno = 0;
   if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark failed");
   last_ = Last::none;
+  beyond_ = false;
   return true;
 }
 
@@ -249,6 +260,8 @@ Units::Units(std::string_view program, bool crlf)
   in.use = Slot::Use::in;
   in.in.name_ = "console";
   in.in.console_ = true;
+  in.in.owner_ = this;
+  in.in.unit_ = 5;
   install_out(6, "console", stdout, false, true);
 }
 

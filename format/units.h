@@ -70,9 +70,13 @@ class TextOut {
 
 // A sequential text input, read record by record. A record ends at a line feed;
 // a carriage return before it belongs to the line end. A last record without a
-// line feed is still a record; an empty file has none.
+// line feed is still a record; an empty file has none. A console record longer
+// than max_console_record characters (standard input that never ends, such as
+// /dev/zero) ends the run through the owning Units.
 class TextIn {
  public:
+  static constexpr std::size_t max_console_record = std::size_t{1} << 16;
+
   // The next record, without its line end; false at end of file. The view stays
   // valid until the next call.
   bool next_record(std::string_view& record);
@@ -90,11 +94,15 @@ class TextIn {
   std::string line_;      // the last console line
   bool console_eof_ = false;
   std::int64_t records_ = 0;
+  Units* owner_ = nullptr;
+  int unit_ = 0;
+  bool next_console_record(std::string_view& record);
 };
 
 // An unformatted sequential file: records framed by 4-byte little-endian byte
-// counts before and after the data. A failing write, rewind or endfile ends the
-// run through the owning Units.
+// counts before and after the data. A record written after a rewind or a read
+// is the last record of the file: what followed it is gone. A failing write,
+// rewind or endfile ends the run through the owning Units.
 class Tape {
  public:
   bool write_record(const void* data, std::int32_t bytes);
@@ -114,6 +122,7 @@ class Tape {
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buf_;  // the stream's buffer, given at open: no read or write allocates one
   Last last_ = Last::none;
+  bool beyond_ = false;  // the file may hold records after the position
   Units* owner_ = nullptr;
   int unit_ = 0;
   void turn(Last next);  // reads and writes must be separated by a seek

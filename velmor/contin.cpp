@@ -1,7 +1,8 @@
 #include "velmor/contin.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "velmor/minmax.h"
 
 namespace velmor {
 namespace {
@@ -38,7 +39,7 @@ void shiftup(continstate& s, float& X, std::int32_t& ICONT, float DX) {
 // Fits the parabola through the bracket and returns its root (state 6), its
 // vertex (state 7) or a shifted bracket point (states 4 and 5).
 void fit(continstate& s, float& X, std::int32_t& ICONT, std::int32_t K, float YT, float DX) {
-  const float M = std::min(std::min(s.Y1, s.Y2), s.Y3);
+  const float M = smaller(smaller(s.Y1, s.Y2), s.Y3);
   if (M > YT) {
     if (K == 1) return shiftdown(s, X, ICONT, DX);
     if (K == 2) return shiftup(s, X, ICONT, DX);

@@ -5,6 +5,7 @@
 
 #include "portable/math.h"
 #include "velmor/contin.h"
+#include "velmor/minmax.h"
 #include "velmor/report.h"
 #include "velmor/splint.h"
 
@@ -79,7 +80,7 @@ void setup(station& st, solution& s) {
   // The mean velocity through the conical annulus, at most the critical one.
   const float V0 = (((st.ZMSFL / st.RHOIP[0]) / pi) / (st.RTIP + st.RHUB)) / s.SLEN;
   const float VCR1 = std::sqrt(st.TIP[0] * s.VCRSQF);
-  s.VSUBM = V0 < VCR1 ? V0 : VCR1;
+  s.VSUBM = smaller(VCR1, V0);  // VCR1 also when V0 is not a number
   s.DV = s.VSUBM / 20.0f;
 
   for (int p = 0; p < npoints; ++p) {
@@ -188,12 +189,12 @@ marchend march(const station& st, solution& s, const passterms& t) {
 }
 
 void extremes(solution& s) {
-  s.FMAX = std::max(s.FMAX, s.FLOW);
-  s.FMIN = std::min(s.FMIN, s.FLOW);
+  s.FMAX = larger(s.FMAX, s.FLOW);
+  s.FMIN = smaller(s.FMIN, s.FLOW);
   if (!(s.VMAX > unset)) s.VMAX = s.VSUBM;
   if (!(s.VMIN > unset)) s.VMIN = s.VSUBM;
-  s.VMAX = std::max(s.VMAX, s.VSUBM);
-  s.VMIN = std::min(s.VMIN, s.VSUBM);
+  s.VMAX = larger(s.VMAX, s.VSUBM);
+  s.VMIN = smaller(s.VMIN, s.VSUBM);
 }
 
 // The marches of one pass, driven by the root search and broken by restarts.
@@ -229,7 +230,7 @@ bool search(Run& run, const passterms& t) {
 void newstreamfunction(solution& s) {
   float change = 0.0f;
   for (int p = 1; p < npoints; ++p) {
-    change = std::max(change, std::fabs(s.PSINEW[p] - s.PSI[p]));
+    change = larger(change, std::fabs(s.PSINEW[p] - s.PSI[p]));
     s.PSI[p] = s.PSINEW[p];
   }
   s.DELPSI = change;

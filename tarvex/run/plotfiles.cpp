@@ -49,6 +49,10 @@ void rewind(Run& run, int unit) {
   if (!run.units.tape(unit).rewind()) run.units.fail(unit, "cannot rewind the tape");
 }
 
+void endtape(Run& run, int unit) {
+  if (!run.units.tape(unit).endfile()) run.units.fail(unit, "cannot end the tape");
+}
+
 // A contour: axial position and radius of the surface, or with cordsy not 0
 // position and thickness. start: the surface of the case start, where the
 // recession adjustment has not yet run.
@@ -91,9 +95,12 @@ constexpr std::string_view endframe = "ENDFRAME --------------------------------
 
 void plotstart(Run& run) {
   if (run.in.iplot == 0) return;
-  rewind(run, utape7);
-  rewind(run, utape8);
-  rewind(run, utape9);
+  // Each tape starts empty, so that a case that halts leaves on them its own
+  // records only, also on a tape it never writes.
+  for (int unit : {utape7, utape8, utape9}) {
+    rewind(run, unit);
+    endtape(run, unit);
+  }
   run.pk.kplot = 1;
   run.pk.nprint = 0;
   contour(run, true);
@@ -121,7 +128,7 @@ void plotoutput(Run& run) {
   fio::Units& u = run.units;
   int l = run.in.l;
   for (int unit : {utape7, utape8, utape9}) {
-    if (!u.tape(unit).endfile()) u.fail(unit, "cannot end the tape");
+    endtape(run, unit);
     rewind(run, unit);
   }
 

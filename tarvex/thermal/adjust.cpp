@@ -69,13 +69,15 @@ void adjust(Run& run) {
   for (double& v : integral) v = g[0];
   in.qrat(1) = 1;
 
-  // Distance along the surface: trapezoidal sum of the surface metric factor.
+  // Distance along the surface: trapezoidal sum of the surface metric factor,
+  // the interior terms summed on their own from zero upward, then added to the
+  // half-sum of the end terms.
   double dist[stations];
   dist[0] = 0;
   for (int n = 2; n <= l; ++n) {
-    double sum = (pk.h1(s, 1) + pk.h1(s, n)) / 2;
-    for (int j = 2; j <= n - 1; ++j) sum = sum + pk.h1(s, j);
-    dist[n - 1] = pk.x(2) * sum;
+    double interior = 0;
+    for (int j = 2; j <= n - 1; ++j) interior = interior + pk.h1(s, j);
+    dist[n - 1] = pk.x(2) * ((pk.h1(s, 1) + pk.h1(s, n)) / 2 + interior);
   }
 
   for (int n = 2; n <= l; ++n) {

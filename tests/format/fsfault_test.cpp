@@ -1,8 +1,8 @@
 // Both programs against a hostile file system, as whole programs: inputs that
 // cannot be read, run files and reports that cannot be created, writes that
-// fail while the run goes on, and console or deck input that ends where a file
-// name is read. Some cases need a process that file permissions bind; run as
-// root they are skipped.
+// fail while the run goes on, console or deck input that ends where a file name
+// is read, and console input that never ends. Some cases need a process that
+// file permissions bind; run as root they are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,6 +309,38 @@ TEST(VelmorFiles, DeckThatEndsWhereTheNextNameIsReadEndsTheRunWithStatus2) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_TRUE(ts::same_text(ts::read_file(dir / "velmor.out"), records(whole.substr(0, at + prompt.size())),
                             "velmor.out"));
+}
+
+// ------------------------------------------------------------------ both programs
+
+// Standard input that never ends: the answer to the prompt is cut off at the
+// bound of a console record, and the run ends there with one line on standard
+// error and status 2. Nothing is written but the prompt; no file is made.
+TEST(ConsoleFiles, EndlessAnswerAtThePromptEndsTheRunWithStatus2) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  for (const auto& [exe, program] : {std::pair{TARVEX_EXE, "tarvex"}, std::pair{VELMOR_EXE, "velmor"}}) {
+    SCOPED_TRACE(program);
+    ts::TempDir dir;
+    const ts::RunResult r = ts::run_program_reading(exe, dir.path(), "/dev/zero");
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(ts::same_text(r.out, records(prompt), "standard output"));
+    EXPECT_EQ(r.err, std::string(program) + ": unit 5 (console): record longer than 65536 characters\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+// tarvex asks again after a name that does not open; an answer past the bound
+// then ends the run all the same, after what the first answer wrote.
+TEST(ConsoleFiles, OverlongAnswerAfterARetryEndsTheRunWithStatus2) {
+  ts::TempDir dir;
+  const std::string answer = "missing.in\n" + std::string(70000, ' ') + "\n";
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), answer);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(ts::same_text(r.out, records(prompt + retry + prompt), "standard output"));
+  EXPECT_EQ(r.err, "tarvex: unit 5 (console): record longer than 65536 characters\n");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ TEST(Support, RunsProgramWithInputAndCapturesStreams) {
   EXPECT_EQ(r.out, ts::fs::canonical(dir.path()).string() + "\n");
   r = ts::run_program("/bin/false", dir.path(), std::string_view(""));
   EXPECT_EQ(r.status, 1);
+  ts::write_file(dir / "in", "from a file\n");
+  r = ts::run_program_reading("/bin/cat", dir.path(), dir / "in");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "from a file\n");
 }
 
 TEST(Support, ComparesDirectoriesFileByFile) {
@@ -36,4 +40,18 @@ TEST(Support, ComparesDirectoriesFileByFile) {
   ASSERT_FALSE(r);
   EXPECT_NE(std::string(r.message()).find("unexpected file extra"), std::string::npos);
   EXPECT_FALSE(ts::same_files(b.path(), a.path()));
+}
+
+TEST(Support, WalksTheRecordsOfATape) {
+  const std::string four("\x04\0\0\0", 4), none("\0\0\0\0", 4);
+  auto walk = ts::tape_records(four + "abcd" + four + none + none);
+  ASSERT_TRUE(walk);
+  EXPECT_EQ(*walk, (std::vector<std::string>{"abcd", ""}));
+  walk = ts::tape_records("");
+  ASSERT_TRUE(walk);
+  EXPECT_TRUE(walk->empty());
+  // Counts that do not walk to the end exactly.
+  for (const std::string& bad : {four + "abcd" + four + "x", four + "abcd", four + "abc" + four,
+                                 four + "abcd" + std::string("\x05\0\0\0", 4), std::string("\x04\0", 2)})
+    EXPECT_FALSE(ts::tape_records(bad)) << bad.size();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "format/read.h"
@@ -117,6 +118,48 @@ TEST(Units, ConsoleInputLineByLine) {
   std::fclose(stdin);
 }
 
+// A console record is bounded: one longer than 65536 characters (standard input
+// that never ends, such as /dev/zero) ends the run. The line end is not part of
+// the record; every other byte is, NUL included.
+TEST(Units, ConsoleRecordLongerThanTheBoundEndsTheRun) {
+  const std::size_t most = fio::TextIn::max_console_record;
+  ASSERT_EQ(most, 65536u);
+  const std::string full(most, 'x');
+  struct Case {
+    std::string input;
+    std::size_t length;  // of the record read, or 0: the run ends
+  } cases[] = {
+      {std::string("a\0b\n", 4), 3},
+      {full + "\n", most},
+      {full + "\r\n", most},
+      {full, most},
+      {full + "x\n", 0},
+      {full + "\r", 0},  // no line feed follows: the carriage return is part of the record
+      {full + "\rx\n", 0},
+      {full + "x", 0},
+      {std::string(5 * most, '\0'), 0},
+  };
+  ts::TempDir dir;
+  std::string name = (dir / "stdin").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.size());
+    ts::write_file(name, c.input);
+    ASSERT_NE(std::freopen(name.c_str(), "rb", stdin), nullptr);
+    fio::Units u("test", false);
+    std::string_view record;
+    if (c.length > 0) {
+      ASSERT_TRUE(u.in(5).next_record(record));
+      EXPECT_EQ(record, std::string_view(c.input).substr(0, c.length));
+      EXPECT_FALSE(u.in(5).next_record(record));
+      continue;
+    }
+    auto [status, err] = ended([&] { u.in(5).next_record(record); });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "test: unit 5 (console): record longer than 65536 characters\n");
+  }
+  std::fclose(stdin);
+}
+
 TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
   ts::TempDir dir;
   std::string name = (dir / "tarvex.f8").string();
@@ -158,6 +201,70 @@ TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
   EXPECT_EQ(bytes.substr(0, 4), std::string("\x28\0\0\0", 4));
   EXPECT_EQ(bytes.substr(44, 4), std::string("\x28\0\0\0", 4));
   EXPECT_EQ(bytes.substr(48, 4), std::string("\x10\0\0\0", 4));
+}
+
+// A tape is sequential: the record written after a rewind, or after reads,
+// becomes the last record of the file, and the records that followed it are
+// gone. Operations: a digit writes a record of that many values, R rewinds, r
+// reads a record, E marks the end of the file.
+TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
+  struct Case {
+    const char* ops;
+    std::vector<int> values;  // values in each record of the file afterwards
+  } cases[] = {
+      {"123", {1, 2, 3}},
+      {"123R4", {4}},
+      {"123Rr4", {1, 4}},
+      {"123Rrr5", {1, 2, 5}},
+      {"123Rrrr4", {1, 2, 3, 4}},
+      {"123Rrrrr4", {1, 2, 3, 4}},  // a read at the end changes nothing
+      {"123R45", {4, 5}},            // only the first write after the rewind cuts
+      {"123RrE", {1}},
+      {"123RrER", {1}},
+      {"123R", {1, 2, 3}},           // a rewind alone ends nothing
+      {"123RrrR", {1, 2, 3}},
+      {"32R1Rr2", {1, 2}},
+      {"123RE", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ops);
+    ts::TempDir dir;
+    std::string name = (dir / "tarvex.f9").string();
+    fio::Units u("test", false);
+    ASSERT_TRUE(u.open_tape(9, name));
+    fio::Tape& t = u.tape(9);
+    double v[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    double got[9];
+    for (const char* op = c.ops; *op != '\0'; ++op) {
+      if (*op == 'R') ASSERT_TRUE(t.rewind());
+      else if (*op == 'E') ASSERT_TRUE(t.endfile());
+      else if (*op == 'r') t.read_record(got, sizeof got);
+      else t.write_record(v, 8 * (*op - '0'));
+    }
+    EXPECT_EQ(u.close_all(0), 0);
+    auto walk = ts::tape_records(ts::read_file(name));
+    ASSERT_TRUE(walk) << "the byte counts do not walk to the end of the file";
+    std::vector<int> values;
+    for (const std::string& r : *walk) values.push_back(static_cast<int>(r.size() / 8));
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+// A tape on a device, which keeps nothing, can be rewound, ended and written.
+TEST(Units, TapeOnADeviceHasNothingToCut) {
+  if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  fio::Units u("test", false);
+  ASSERT_TRUE(u.open_tape(7, "/dev/null"));
+  fio::Tape& t = u.tape(7);
+  double v[2] = {1, 2};
+  t.write_record(v, sizeof v);
+  ASSERT_TRUE(t.rewind());
+  ASSERT_TRUE(t.endfile());
+  t.write_record(v, sizeof v);
+  ASSERT_TRUE(t.rewind());
+  EXPECT_EQ(t.read_record(v, sizeof v), -1);
+  t.write_record(v, sizeof v);
+  EXPECT_EQ(u.close_all(0), 0);
 }
 
 TEST(Units, DamagedTapesReadAsTheirEnd) {

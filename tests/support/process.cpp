@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,20 +70,20 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
 
 #ifndef _WIN32
 
-RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
-                      const std::vector<std::string>& args, int timeout_seconds) {
+namespace {
+
+// Runs exe with in (a descriptor, or -1 for standard input closed) as its
+// standard input.
+RunResult run_child(const fs::path& exe, const fs::path& dir, int in, const std::vector<std::string>& args,
+                    int timeout_seconds) {
   RunResult r;
-  std::FILE* in = input ? std::tmpfile() : nullptr;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  if ((input && in == nullptr) || out == nullptr || err == nullptr) {
+  if (out == nullptr || err == nullptr) {
     ADD_FAILURE() << "cannot create temporary files for " << exe;
+    if (out != nullptr) std::fclose(out);
+    if (err != nullptr) std::fclose(err);
     return r;
-  }
-  if (in != nullptr) {
-    std::fwrite(input->data(), 1, input->size(), in);
-    std::fflush(in);
-    std::rewind(in);
   }
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -90,9 +91,8 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    if (in != nullptr) {
-      lseek(fileno(in), 0, SEEK_SET);
-      dup2(fileno(in), 0);
+    if (in >= 0) {
+      dup2(in, 0);
     } else {
       close(0);
     }
@@ -128,9 +128,38 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   }
   r.out = slurp(out);
   r.err = slurp(err);
-  if (in != nullptr) std::fclose(in);
   std::fclose(out);
   std::fclose(err);
+  return r;
+}
+
+}  // namespace
+
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      const std::vector<std::string>& args, int timeout_seconds) {
+  if (!input) return run_child(exe, dir, -1, args, timeout_seconds);
+  std::FILE* in = std::tmpfile();
+  if (in == nullptr) {
+    ADD_FAILURE() << "cannot create a temporary file for the input of " << exe;
+    return {};
+  }
+  std::fwrite(input->data(), 1, input->size(), in);
+  std::fflush(in);
+  lseek(fileno(in), 0, SEEK_SET);
+  RunResult r = run_child(exe, dir, fileno(in), args, timeout_seconds);
+  std::fclose(in);
+  return r;
+}
+
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds) {
+  int in = open(input_file.c_str(), O_RDONLY);
+  if (in < 0) {
+    ADD_FAILURE() << "cannot open " << input_file << " as the input of " << exe;
+    return {};
+  }
+  RunResult r = run_child(exe, dir, in, {}, timeout_seconds);
+  close(in);
   return r;
 }
 
@@ -156,6 +185,11 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   r.out = read_file(io / "stdout");
   r.err = read_file(io / "stderr");
   return r;
+}
+
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds) {
+  return run_program(exe, dir, read_file(input_file), timeout_seconds);
 }
 
 TempDir::TempDir() {
@@ -225,6 +259,24 @@ void write_file(const fs::path& file, std::string_view bytes) {
   }
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "comparing " << actual << " with " << expected << ":\n" << msg.str();
+}
+
+std::optional<std::vector<std::string>> tape_records(std::string_view bytes) {
+  auto count = [&bytes](std::size_t at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return u;
+  };
+  std::vector<std::string> data;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 4) return std::nullopt;
+    const std::uint32_t n = count(at);
+    if (n > bytes.size() - at - 4 || bytes.size() - at - 4 - n < 4 || count(at + 4 + n) != n) return std::nullopt;
+    data.emplace_back(bytes.substr(at + 4, n));
+    at += 8 + n;
+  }
+  return data;
 }
 
 std::string records(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,6 +33,10 @@ RunResult run_program(const fs::path& exe, const fs::path& dir,
 // The same with command-line arguments.
 RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
                       const std::vector<std::string>& args, int timeout_seconds = 60);
+// The same with the file (or device, such as /dev/zero) input_file as standard
+// input.
+RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
+                              int timeout_seconds = 60);
 
 // A fresh empty directory under the system temporary directory, removed with
 // everything in it when the object goes out of scope.
@@ -57,6 +62,12 @@ void write_file(const fs::path& file, std::string_view bytes);
 // byte for byte, and both hold the same set of names. On a difference the
 // message names each differing file and its first differing line.
 ::testing::AssertionResult same_files(const fs::path& actual, const fs::path& expected);
+
+// The data of each record of an unformatted tape (4-byte little-endian byte
+// counts before and after each record's data), walking the counts from the
+// start; std::nullopt unless the walk ends exactly at the end of the bytes with
+// every pair of counts equal.
+std::optional<std::vector<std::string>> tape_records(std::string_view bytes);
 
 // The text with the line ends of this build's text records: each line feed
 // preceded by a carriage return where records end in CR LF.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format/units.h"
+#include "portable/math.h"
 #include "tarvex/run/run.h"
 #include "tarvex/thermal/adjust.h"
 
@@ -162,6 +163,108 @@ TEST(Adjust, UnequalPanelsIntegrateAParabolaExactly) {
   double i2 = k.first(1);
   const double integral[] = {0, i2, gcoef * cube(3) / 3, i2 + gcoef * (cube(5) - 1) / 3, gcoef * cube(6) / 3};
   for (int n = 2; n <= 5; ++n) expectnear(k.b.in.qrat(n), k.lees(n, integral[n - 1]), 1e-13, n);
+}
+
+// A graphite sphere-cone nosetip part way through its heating pulse: four
+// stations on the 35 mm sphere of the back face, four down the 45-degree cone,
+// the wall thinned more near the nose. Mach 25, gaminf 1.4, gambar 1.2.
+struct SphereCone {
+  static constexpr int l = 8;
+  const double rs[l] = {0.0, 0.0090587, 0.0175, 0.0247487, 0.0312279, 0.0377071, 0.0441863, 0.0506655};
+  const double zs[l] = {0.0, 0.0017037, 0.0066987, 0.0146447, 0.0211239, 0.0276031, 0.0340823, 0.0405615};
+  const double theta[l] = {90, 75, 60, 45, 45, 45, 45, 45};
+  const double r[l] = {0.035, 0.035, 0.035, 0.035, 1000, 1000, 1000, 1000};
+  const double delta[l] = {0.0125, 0.01275, 0.013, 0.01325, 0.0135, 0.01375, 0.014, 0.01425};
+  const double xo = 0.064141;
+  double gimach = 1 / (25.0 * 25.0 * 1.4);
+  double twogi = 2 / (25.0 * 25.0 * (1.4 - 1));
+  double expg = (1.2 - 1) / 1.2;
+  double gg = 2 * std::sqrt(std::sqrt((twogi + 1) * expg * (1 - gimach)));
+
+  double cost(int n) const { return std::cos(theta[n - 1] * 0.017453292519943295); }
+  double sint(int n) const { return std::sin(theta[n - 1] * 0.017453292519943295); }
+  // The metric factor of the surface coordinate on the heated surface.
+  double h1(int n) const { return 1 + 1.0 * delta[n - 1] / r[n - 1]; }
+  double spacing() const { return 0 + xo / (l - 1); }
+
+  // Surface distance with the interior metric factors summed on their own
+  // (interior) or carried on from the half-sum of the end terms (running).
+  double distance(int n, bool interior) const {
+    if (n == 1) return 0;
+    double half = (h1(1) + h1(n)) / 2;
+    double sum = interior ? 0 : half;
+    for (int j = 2; j < n; ++j) sum += h1(j);
+    return spacing() * (interior ? half + sum : sum);
+  }
+
+  // The heating ratio of Lees at every station for the given surface distances,
+  // worked from the station data alone.
+  std::vector<double> lees(bool interior) const {
+    std::vector<double> rad(l + 1), p(l + 1), u(l + 1), g(l + 1), dist(l + 1), area(l + 1), ratio(l + 1);
+    for (int n = 1; n <= l; ++n) rad[n] = rs[n - 1] + delta[n - 1] * cost(n);
+    for (int n = 1; n <= l; ++n) {
+      double slope = 0;
+      if (n > 1) {
+        int lo = n - 1, hi = n < l ? n + 1 : l;  // one-sided at the last station
+        slope = 1.5707963705062866 - pm::atan((rad[hi] - rad[lo]) / (zs[hi - 1] - zs[lo - 1]));
+      }
+      double c = pm::cos(slope);
+      p[n] = c * c * (1 - gimach) + gimach;
+      u[n] = std::sqrt((twogi + 1) * (1 - pm::pow(p[n], expg)));
+      g[n] = rad[n] * rad[n] * (p[n] * u[n]);
+      dist[n] = distance(n, interior);
+    }
+    double mid = (rad[1] + rad[2]) / 2;
+    area[2] = dist[2] * (4 * (mid * mid * ((p[1] + p[2]) * (u[1] + u[2])) / 4) + g[2]) / 6;
+    for (int n = 3; n <= l; ++n) {
+      double a = dist[n - 2], b = dist[n - 1], c = dist[n];
+      double wa = (3 * b - 2 * a - c) / ((a - b) * (a - c));
+      double wc = (2 * c + a - 3 * b) / ((c - a) * (c - b));
+      double middle = g[n - 1] * (a - c) / ((b - a) * (b - c));
+      area[n] = ((c - a) * (c - a) / 6) * (g[n - 2] * wa + middle + g[n] * wc) + (n > 3 ? area[n - 2] : 0);
+    }
+    double z2 = zs[1], r2 = rad[2];
+    double nose = (0 * 0 + (z2 * z2 + r2 * r2 - 2 * z2 * 0)) / (2 * (z2 - 0));
+    ratio[1] = 1;
+    for (int n = 2; n <= l; ++n) ratio[n] = p[n] * u[n] * rad[n] * std::sqrt(nose) / (gg * std::sqrt(area[n]));
+    return ratio;
+  }
+
+  void load(Body& b) const {
+    b.in.iadjust = 1;
+    b.in.rnsi = 0.05;
+    b.pk.qc1 = 5.0e6;
+    b.pk.qr1 = 0;
+    b.pk.gimach = gimach;
+    b.pk.twogi = twogi;
+    b.pk.expg = expg;
+    b.pk.gg = gg;
+    b.pk.x(2) = spacing();
+    for (int n = 1; n <= l; ++n) {
+      b.in.rs(n) = rs[n - 1];
+      b.in.zs(n) = zs[n - 1];
+      b.pk.delta(n) = b.in.deltao(n) = delta[n - 1];
+      b.pk.cost(n) = cost(n);
+      b.pk.sint(n) = sint(n);
+      b.pk.h1(b.in.s, n) = h1(n);
+    }
+  }
+};
+
+TEST(Adjust, SurfaceDistanceSumsTheInteriorFactorsFirst) {
+  SphereCone body;
+  Body b(SphereCone::l);
+  b.in.s = 5;
+  body.load(b);
+  tarvex::adjust(b.run);
+  const std::vector<double> interior = body.lees(true);
+  const std::vector<double> running = body.lees(false);
+  // Up to station 4 both orders add the same numbers in the same way; stations
+  // 5 to 8 of this body round differently in the last bit.
+  for (int n = 2; n <= 4; ++n) EXPECT_EQ(body.distance(n, true), body.distance(n, false)) << n;
+  for (int n = 5; n <= SphereCone::l; ++n) EXPECT_NE(body.distance(n, true), body.distance(n, false)) << n;
+  EXPECT_NE(interior[5], running[5]);
+  for (int n = 1; n <= SphereCone::l; ++n) EXPECT_EQ(b.in.qrat(n), interior[n]) << "station " << n;
 }
 
 TEST(Adjust, StagnationPressureRatioNeverExceedsOne) {

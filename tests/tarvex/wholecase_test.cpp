@@ -71,4 +71,66 @@ TEST_P(WholeCase, MatchesEveryRunFile) {
 INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The plotting case, then the same case again from its start (every member the
+// first case changed is given anew), worn down to deltmin: the second case
+// repeats the first one's steps until its thickness halt. The tapes then hold
+// the records of the second case up to the halt and nothing else, so they are
+// the first records of the plotting case's own tapes.
+struct Halt {
+  const char* deltmin;
+  const char* what;
+  int contours, rates, profiles;  // records on tapes 7, 8 and 9
+};
+
+// Thickness 0.01 - 0.002 tau. At 0.00995 the first step (to tau 0.05) halts,
+// after the first contour only. At 0.0085 the step to 0.8 halts; the steps
+// before it end at 0.05, 0.1, 0.2, ..., 0.7: contours at the start, at the plot
+// times 0.15 (tau 0.2) and 0.35 (tau 0.4), then at every step (0.5, 0.6, 0.7);
+// one print, at 0.6, with its two profiles (ntp = 2, 1, 3).
+const Halt halts[] = {
+    {"0.00995", "first", 1, 0, 0},
+    {"0.0085", "later", 6, 1, 2},
+};
+
+void PrintTo(const Halt& h, std::ostream* os) { *os << h.what; }
+
+class HaltedPlottingCase : public ::testing::TestWithParam<Halt> {};
+
+TEST_P(HaltedPlottingCase, TapesHoldTheRecordsOfTheHaltingCaseOnly) {
+  const Halt& h = GetParam();
+  const ts::fs::path plot = ts::fs::path(TEST_DATA_DIR) / "tarvex-cases" / "plot";
+  ts::TempDir dir;
+  ts::write_file(dir / "tarvex.in",
+                 ts::read_file(plot / "tarvex.in") +
+                     "Plot again from the start: the wall is worn down to deltmin\n"
+                     "&D2430\n"
+                     " tauo = 0.0, deltau = 0.1, t = 200*300.0, mdoto = 20*0.0\n"
+                     " zs = 0.0, 0.001, 0.004, 0.009, theta = 90.0, 80.0, 70.0, 60.0\n"
+                     " deltao = 4*0.01, deltmin = " + h.deltmin + "\n/\n");
+  ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), std::string_view("tarvex.in\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string dbg = ts::read_file(dir / "tarvex.dbg");
+  EXPECT_TRUE(dbg.ends_with(ts::records(" Program halted because delta less than deltmin\n"))) << dbg.substr(dbg.size() - 200);
+  const struct {
+    const char* file;
+    int count;
+    std::size_t bytes;  // data bytes of a record, l = 4
+  } tapes[] = {{"tarvex.f7", h.contours, 64}, {"tarvex.f8", h.rates, 32}, {"tarvex.f9", h.profiles, 32}};
+  for (const auto& t : tapes) {
+    SCOPED_TRACE(t.file);
+    const std::string bytes = ts::read_file(dir / t.file);
+    auto walk = ts::tape_records(bytes);
+    ASSERT_TRUE(walk) << "the byte counts do not walk to the end of the file";
+    ASSERT_EQ(walk->size(), static_cast<std::size_t>(t.count));
+    for (const std::string& record : *walk) EXPECT_EQ(record.size(), t.bytes);
+    const std::string whole = ts::read_file(plot / t.file);
+    ASSERT_GT(whole.size(), bytes.size());
+    EXPECT_EQ(bytes, whole.substr(0, bytes.size()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tarvex, HaltedPlottingCase, ::testing::ValuesIn(halts),
+                         [](const ::testing::TestParamInfo<Halt>& info) { return std::string(info.param.what); });
+
 }  // namespace

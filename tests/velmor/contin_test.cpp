@@ -209,4 +209,37 @@ TEST(Contin, UnknownStateStartsASearch) {
   }
 }
 
+// The smallest of the three values decides whether the bracket lies wholly above
+// the target. A NaN among them never hides a number: M is the smallest of the
+// numbers, NaN only when all three are NaN. The bracket 100, 105, 110 gets its
+// right-hand value; with M above the target 25 it shifts down (state 5, 95),
+// otherwise the fit through the NaN gives a NaN root (state 6).
+TEST(Contin, NaNValuesLeaveTheSmallestOfTheOthers) {
+  const float nan = std::nanf("");
+  const struct {
+    float Y1, Y2, Y3;
+    bool above;  // the numbers among them all above the target
+  } cases[] = {
+      {nan, 30.0f, 40.0f, true},  {30.0f, nan, 40.0f, true},  {30.0f, 40.0f, nan, true},
+      {nan, nan, 40.0f, true},    {nan, 40.0f, nan, true},    {40.0f, nan, nan, true},
+      {nan, 20.0f, 40.0f, false}, {20.0f, nan, 40.0f, false}, {30.0f, 20.0f, nan, false},
+      {nan, 40.0f, 20.0f, false}, {nan, nan, 20.0f, false},   {nan, nan, nan, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Y1 << ", " << c.Y2 << ", " << c.Y3);
+    Search t;
+    t.s = {2, 100.0f, 0.0f, 5.0f, 0.0f, c.Y1, c.Y2, 0.0f};
+    t.ICONT = 4;
+    t.X = 110.0f;
+    const float X = t.step(c.Y3);
+    if (c.above) {
+      EXPECT_EQ(t.ICONT, 5);
+      EXPECT_EQ(X, 95.0f);
+    } else {
+      EXPECT_EQ(t.ICONT, 6);
+      EXPECT_TRUE(std::isnan(X)) << X;
+    }
+  }
+}
+
 }  // namespace

@@ -403,6 +403,35 @@ TEST_F(Station, AngleConvertedToRadiansAndStartLimitedByTheCriticalVelocity) {
   EXPECT_NEAR(sol.DV, vcr / 20, 1e-3);
 }
 
+// The start is the smaller of the mean velocity V0 and the critical velocity
+// VCR1; when one of them is not a number (a NaN mass flow, a negative total
+// temperature under the root) it is the other one, and NaN only when both are.
+TEST_F(Station, StartVelocityIsTheNumberWhenTheOtherIsNotANumber) {
+  const double nan = std::nan("");
+  const double vcr = std::sqrt(2 * gam / (gam + 1) * gasconst * T0);
+  const struct {
+    double flow, tip;  // ZMSFL and the first TIP entry
+    double start;      // VSUBM at the start of the search, 20 * DV
+  } cases[] = {
+      {100.0, T0, startvelocity(100.0, RHO0)},
+      {1.0e4, T0, vcr},
+      {nan, T0, vcr},
+      {1.0e4, -T0, startvelocity(1.0e4, RHO0)},
+      {nan, -T0, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ZMSFL " << c.flow << ", TIP(1) " << c.tip);
+    annulus(c.flow);
+    st.TIP[0] = static_cast<float>(c.tip);
+    solve();
+    const double start = 20.0 * sol.DV;
+    if (std::isnan(c.start))
+      EXPECT_TRUE(std::isnan(start)) << start;
+    else
+      EXPECT_NEAR(start / c.start, 1.0, 1e-6);
+  }
+}
+
 TEST_F(Station, SplineCountErrorEndsTheRunBeforeAnyMarch) {
   annulus(100.0);
   st.NHT = 1;
