@@ -11,11 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "cli/batch.h"
 #include "format/format.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
@@ -41,7 +44,9 @@ struct Counter {
   std::int64_t news = 0;     // operator new of any form
   std::int64_t mallocs = 0;  // malloc, calloc, realloc, aligned forms
 };
-Counter counter;
+// Each thread counts its own allocations: the runs of a batch compute side by
+// side.
+thread_local Counter counter;
 
 void count_new() {
   if (counter.on) ++counter.news;
@@ -234,10 +239,13 @@ constexpr fio::Format record_text{"(A)"};
 // title and the group read and echoed, the input checked; then the counted
 // part: initialisation, time marching, the final print and the plot frames. A
 // halt ends the counted part with the exception that ends the run.
-Tally tarvexcases(std::string_view input) {
+// prepare, when given, sets up the units and the run before anything is opened.
+using TarvexPrepare = std::function<void(fio::Units&, tarvex::Run&)>;
+Tally tarvexcases(std::string_view input, const TarvexPrepare& prepare = {}) {
   using namespace tarvex;
   fio::Units u("tarvex");
   auto run = std::make_unique<Run>(u);
+  if (prepare) prepare(u, *run);
   EXPECT_TRUE(u.open_old(uin, input));
   EXPECT_TRUE(u.open_replace(udbg, "tarvex.dbg"));
   EXPECT_TRUE(u.open_replace(uout, "tarvex.out"));
@@ -316,6 +324,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TarvexCase{"tests/data/tarvex-cases/negative/tarvex.in", 1, true},
                     TarvexCase{"tests/data/tarvex-cases/deltmin/tarvex.in", 1, true}),
     [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
+
+// Two runs at once, set up as a batch sets them up (files in a directory of
+// each run's, the console in memory, diagnostics collected, the status-line
+// watcher on): neither allocates while its cases compute.
+void progresswatcher(void* context, const tarvex::Run& run) {
+  cli::Progress& p = *static_cast<cli::Progress*>(context);
+  p.ncase.store(run.ncase, std::memory_order_relaxed);
+  p.tau.store(run.pk.tau, std::memory_order_relaxed);
+  p.endtau.store(run.in.endtau, std::memory_order_relaxed);
+}
+
+TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide) {
+  const fs::path inputs[2] = {fs::path(SOURCE_DIR) / "examples/tarvex-plot/spherecone.in",
+                              fs::path(SOURCE_DIR) / "examples/tarvex-twocases/arcjet.in"};
+  const int cases[2] = {1, 2};
+  TempDir dirs[2];
+  Tally tallies[2];
+  cli::Outcome outcomes[2];
+  cli::Progress progress[2];
+  std::thread runs[2];
+  for (int i = 0; i < 2; ++i) {
+    runs[i] = std::thread([&, i] {
+      tallies[i] = tarvexcases(inputs[i].string(), [&, i](fio::Units& u, tarvex::Run& run) {
+        cli::configure(u, cli::Job{inputs[i].string(), dirs[i].path().string()}, true, outcomes[i]);
+        run.watchers = {&progress[i], progresswatcher};
+      });
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(tallies[i].units, cases[i]);
+    EXPECT_FALSE(tallies[i].halted);
+    EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
+    EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
+    EXPECT_GT(progress[i].tau.load(), 0.0) << "the watcher saw no step";
+    EXPECT_EQ(outcomes[i].diagnostics, "");
+    EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
+  }
+}
 
 // ---------------------------------------------------------------- velmor
 
