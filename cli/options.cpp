@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view statuses =
-    "Exit status: 0 when the run ends (normally, or halted with its message in its files);\n"
-    "2 after one line on standard error (bad command line, an input that cannot be read,\n"
-    "a file that cannot be written); a batch gives 0 when every run gave 0, else 2.";
+    "Exit status: 0 when the run ends, normally or with a message of its own (a halt, a\n"
+    "file the program cannot open at the console); 2 after one line on standard error (a bad\n"
+    "command line, an input that cannot be read or is refused, a file that cannot be\n"
+    "written); a batch gives 0 when every run gave 0, else 2.";
 
 bool makedir(std::string_view program, const fs::path& dir) {
   std::error_code error;
@@ -43,7 +44,7 @@ void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::s
       ->type_name("DIR");
   app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
       ->type_name("N")
-      ->check(CLI::Range(1, 4096));
+      ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
   app.set_version_flag("--version", versionline(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +

@@ -25,6 +25,30 @@ done
 # Set up the wine prefix once, so that its messages stay out of the runs.
 wineboot -i >/dev/null 2>&1 || true
 
+# Every file of a Linux run against the file of the same name of a Windows run:
+# tapes byte for byte, text with CR LF record ends and otherwise the same.
+# Prints "<label>: ..." for each difference; false when there is one.
+same() {
+  ok=0
+  for file in "$1"/*; do
+    [ -f "$file" ] || continue
+    base=$(basename "$file")
+    win="$2/$base"
+    case "$base" in
+      console.txt) ;;
+      *.f7|*.f8|*.f9)
+        cmp -s "$file" "$win" || { echo "$3/$base: tapes differ"; ok=1; } ;;
+      *.in|*.dat) ;;
+      *)
+        if [ -s "$win" ] && grep -q "$(printf '[^\r]$')" "$win"; then
+          echo "$3/$base: a record does not end in CR LF"; ok=1
+        fi
+        tr -d '\r' < "$win" | cmp -s - "$file" || { echo "$3/$base: text differs"; ok=1; } ;;
+    esac
+  done
+  return $ok
+}
+
 status=0
 for dir in examples/*/; do
   name=$(basename "$dir")
@@ -35,23 +59,47 @@ for dir in examples/*/; do
     mkdir -p "$work/$side/$name"
     (cd "$work/$side/$name" && sh "$top/$dir/run" "$build" "$top/$dir" > console.txt 2>&1)
   done
-  before=$status
-  status=0
-  for file in "$work/linux/$name"/*; do
-    base=$(basename "$file")
-    win="$work/windows/$name/$base"
-    case "$base" in
-      *.f7|*.f8|*.f9)
-        cmp -s "$file" "$win" || { echo "$name/$base: tapes differ"; status=1; } ;;
-      *.in|*.dat) ;;
-      *)
-        if [ -s "$win" ] && grep -q "$(printf '[^\r]$')" "$win"; then
-          echo "$name/$base: a record does not end in CR LF"; status=1
-        fi
-        tr -d '\r' < "$win" | cmp -s - "$file" || { echo "$name/$base: text differs"; status=1; } ;;
-    esac
-  done
-  [ "$status" -eq 0 ] && echo "$name: same files on Linux and Windows"
-  [ "$before" -eq 0 ] || status=1
+  if same "$work/linux/$name" "$work/windows/$name" "$name"; then
+    echo "$name: same files on Linux and Windows"
+  else
+    status=1
+  fi
 done
+
+# The command line of the Windows build: an input argument, -o, and a batch of
+# two runs at once; every run gives the files of the prompted Linux run.
+cli=$work/cli
+mkdir -p "$cli"
+cp examples/tarvex-plot/spherecone.in examples/tarvex-blunt/blunt.in examples/tarvex-twocases/arcjet.in \
+   examples/velmor-compressor/stage1.dat examples/velmor-compressor/stage2.dat "$cli/"
+check() {  # label, status, Linux directory, Windows directory
+  if [ "$2" -ne 0 ]; then
+    echo "$1: exit status $2"; cat "$cli/stderr.txt"; status=1
+  elif same "$3" "$4" "$1"; then
+    echo "$1: same files as the prompted Linux run"
+  else
+    status=1
+  fi
+}
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+mkdir -p "$cli/here" && mv "$cli"/tarvex.* "$cli/here/" 2>/dev/null || true
+check "tarvex INPUT" "$rc" "$work/linux/tarvex-plot" "$cli/here"
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q -o runs/one spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+check "tarvex -o DIR INPUT" "$rc" "$work/linux/tarvex-plot" "$cli/runs/one"
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q -j 2 -o batch blunt.in arcjet.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+check "tarvex -j 2 (blunt)" "$rc" "$work/linux/tarvex-blunt" "$cli/batch/blunt"
+check "tarvex -j 2 (arcjet)" "$rc" "$work/linux/tarvex-twocases" "$cli/batch/arcjet"
+rc=0; (cd "$cli" && wine "$top/build-win/velmor/velmor.exe" -q -o deck stage1.dat >/dev/null 2>"$cli/stderr.txt") || rc=$?
+check "velmor -o DIR DECK" "$rc" "$work/linux/velmor-compressor" "$cli/deck"
+
+# The .zip of the Windows build holds both programs.
+if (cd build-win && cpack -G ZIP -B "$work/zip" >"$work/cpack.log" 2>&1); then
+  zip=$(ls "$work"/zip/*.zip)
+  for f in bin/tarvex.exe bin/velmor.exe; do
+    python3 -m zipfile -l "$zip" | grep -q "/$f " || { echo "$(basename "$zip"): $f missing"; status=1; }
+  done
+  echo "$(basename "$zip"): both programs"
+else
+  cat "$work/cpack.log"; status=1
+fi
 exit "$status"

@@ -6,6 +6,10 @@
 # Usage: tools/plot-tarvex.sh DIR [OUTDIR]   (DIR: where tarvex ran; OUTDIR: DIR)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+# The gnuplot script lies beside this one in the source tree, and in
+# share/tarvex-velmor beside bin/ where it is installed.
+gp=$here/tarvex-plots.gp
+[ -f "$gp" ] || gp=$here/../share/tarvex-velmor/tarvex-plots.gp
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 DIR [OUTDIR]" >&2
   exit 2
@@ -32,7 +36,7 @@ mkdir -p "$out"
 term=png
 gnuplot -e 'set terminal pngcairo' >/dev/null 2>&1 && term=pngcairo
 
-gnuplot -e "dir='$dir'; out='$out'; n1=$n1; n2=$n2; n3=$n3; term='$term'" "$here/tarvex-plots.gp"
+gnuplot -e "dir='$dir'; out='$out'; n1=$n1; n2=$n2; n3=$n3; term='$term'" "$gp"
 [ "$n1" -gt 0 ] && echo "$out/tarvex-contours.png: $n1 contours"
 [ "$n2" -gt 0 ] && echo "$out/tarvex-massloss.png: $n2 mass-loss frames"
 [ "$n3" -gt 0 ] && echo "$out/tarvex-temperatures.png: $n3 temperature profiles"

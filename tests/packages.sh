@@ -1,0 +1,49 @@
+#!/bin/sh
+# Makes the packages of the Linux build (cpack: .tar.gz and .deb) and checks
+# them: both hold the same files; the programs of the unpacked Debian package
+# run an example from the installed examples with arguments and give the same
+# files as the build's own programs; the installed plot tool finds its gnuplot
+# script.
+# Usage: tests/packages.sh [BUILD_DIR]   (default: build)
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+build=${1:-build}
+case "$build" in /*) ;; *) build=$top/$build ;; esac
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tarvex velmor >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && cpack -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
+deb=$(ls "$work"/packages/*.deb)
+tgz=$(ls "$work"/packages/*.tar.gz)
+fail() { echo "packages: $*" >&2; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+mkdir "$work/tgz"
+tar -xzf "$tgz" -C "$work/tgz"
+(cd "$work/root/usr" && find . -type f | sort) > "$work/deb.list"
+(cd "$work/tgz"/*/ && find . -type f | sort) > "$work/tgz.list"
+cmp -s "$work/deb.list" "$work/tgz.list" || fail "the .deb and the .tar.gz hold different files"
+for f in bin/tarvex bin/velmor bin/plot-tarvex share/tarvex-velmor/tarvex-plots.gp share/doc/tarvex-velmor/README.md \
+         share/doc/tarvex-velmor/docs/tarvex-input.md share/doc/tarvex-velmor/examples/tarvex-plot/spherecone.in; do
+  grep -qx "./$f" "$work/deb.list" || fail "$f is not in the package"
+done
+bin=$work/root/usr/bin
+[ "$("$bin/tarvex" --version)" = "tarvex $(sed -n 's/^project(tarvex_velmor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
+  fail "the installed tarvex gives another version"
+
+examples=$work/root/usr/share/doc/tarvex-velmor/examples
+mkdir "$work/installed" "$work/built"
+cp "$examples/tarvex-plot/spherecone.in" "$work/installed/"
+cp "$examples/tarvex-plot/spherecone.in" "$work/built/"
+(cd "$work/installed" && "$bin/tarvex" -q -o run spherecone.in >/dev/null)
+(cd "$work/built" && "$build/tarvex/tarvex" -q -o run spherecone.in >/dev/null)
+for f in "$work/built/run"/*; do
+  cmp -s "$f" "$work/installed/run/$(basename "$f")" || fail "$(basename "$f") differs between installed and built tarvex"
+done
+if command -v gnuplot >/dev/null 2>&1; then
+  "$bin/plot-tarvex" "$work/installed/run" "$work/images" >/dev/null || fail "the installed plot tool failed"
+  [ -s "$work/images/tarvex-contours.png" ] || fail "the installed plot tool made no picture"
+fi
+echo "packages: $(basename "$deb") and $(basename "$tgz"): $(wc -l <"$work/deb.list") files each, installed programs run"
