@@ -74,6 +74,18 @@ TEST_P(TarvexArgument, OutputDirectoryReceivesTheRunFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"runs", "tarvex.in"}));
 }
 
+TEST(TarvexPrompted, OutputDirectoryWithoutAnInputKeepsThePrompt) {
+  const fs::path fixture = data / "tarvex-cases/twocases";
+  ts::TempDir work, want;
+  put(work, fixture / "tarvex.in", "tarvex.in");
+  copy_reviewed(fixture, want.path(), {"console", "tarvex.in"});
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::string_view("tarvex.in\n"), {"-o", "here"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(ts::same_text(r.out, records(ts::read_file(fixture / "console")), "standard output"));
+  EXPECT_TRUE(ts::same_files(work / "here", want.path()));
+}
+
 // A plotting case (tapes and frames), two cases in one input, and a halt.
 INSTANTIATE_TEST_SUITE_P(Cases, TarvexArgument, ::testing::Values("plot", "twocases", "deltmin"));
 
