@@ -1,12 +1,11 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
-#include <memory>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "format/units.h"
+#include "cli/runjob.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
 
@@ -29,32 +28,17 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
 
 // The run of one input.
 void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  fio::Units units("tarvex");
-  cli::configure(units, job, batch, outcome);
-  int status = 0;
-  try {
-    auto run = std::make_unique<tarvex::Run>(units);
-    run->watchers = {&progress, stepdone};
-    tarvex::driver(*run, job.input);
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  if (batch) outcome.console = cli::console(units);
-  outcome.status = units.close_all(status);
+  cli::runjob<tarvex::Run>("tarvex", job, batch, outcome, tarvex::watch{&progress, stepdone},
+                           [&](auto& run) { tarvex::driver(run, job.input); });
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const std::string& dir) {
-  fio::Units units("tarvex");
-  units.set_directory(dir);
-  int status = 0;
-  try {
-    auto run = std::make_unique<tarvex::Run>(units);
-    tarvex::driver(*run);
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  return units.close_all(status);
+  cli::Outcome outcome;
+  cli::runjob<tarvex::Run>("tarvex", cli::Job{"", dir}, false, outcome, tarvex::watch{},
+                           [](auto& run) { tarvex::driver(run); });
+  std::fputs(outcome.diagnostics.c_str(), stderr);
+  return outcome.status;
 }
 
 }  // namespace

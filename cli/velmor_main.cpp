@@ -1,12 +1,11 @@
 // velmor: meridional velocity distribution across an annular duct. Without a
 // deck on the command line it asks for one at the console, as it always did.
 #include <cstdio>
-#include <memory>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "format/units.h"
+#include "cli/runjob.h"
 #include "velmor/driver.h"
 #include "velmor/solution.h"
 
@@ -28,32 +27,17 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
 
 // The run of one deck.
 void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  fio::Units units("velmor");
-  cli::configure(units, job, batch, outcome);
-  int status = 0;
-  try {
-    auto run = std::make_unique<velmor::Run>(units);
-    run->watchers = {&progress, stationdone};
-    velmor::driver(*run, job.input);
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  if (batch) outcome.console = cli::console(units);
-  outcome.status = units.close_all(status);
+  cli::runjob<velmor::Run>("velmor", job, batch, outcome, velmor::watch{&progress, stationdone},
+                           [&](auto& run) { velmor::driver(run, job.input); });
 }
 
-// The run as the program always made it: the deck asked for at the console.
+// The run as the program always made it: the name asked for at the console.
 int prompted(const std::string& dir) {
-  fio::Units units("velmor");
-  units.set_directory(dir);
-  int status = 0;
-  try {
-    auto run = std::make_unique<velmor::Run>(units);
-    velmor::driver(*run);
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  return units.close_all(status);
+  cli::Outcome outcome;
+  cli::runjob<velmor::Run>("velmor", cli::Job{"", dir}, false, outcome, velmor::watch{},
+                           [](auto& run) { velmor::driver(run); });
+  std::fputs(outcome.diagnostics.c_str(), stderr);
+  return outcome.status;
 }
 
 }  // namespace
