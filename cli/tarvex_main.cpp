@@ -12,9 +12,14 @@
 
 namespace {
 
+// --csv: the CSV files beside the run files. Set before any run starts.
+bool csv = false;
+
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
-    "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames).";
+    "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
+    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
+    "per node at every print), in the units of the input.";
 
 void stepdone(void* context, const tarvex::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);
@@ -40,6 +45,7 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
   int status = 0;
   try {
     auto run = std::make_unique<tarvex::Run>(units);
+    run->csv = csv;
     run->watchers = {&progress, stepdone};
     tarvex::driver(*run, job.input);
   } catch (const fio::RunEnd& end) {
@@ -56,6 +62,7 @@ int prompted(const std::string& dir) {
   int status = 0;
   try {
     auto run = std::make_unique<tarvex::Run>(units);
+    run->csv = csv;
     tarvex::driver(*run);
   } catch (const fio::RunEnd& end) {
     status = end.status;
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
   cli::Common common;
+  app.add_flag("--csv", csv, "Also write the results as CSV files (see below)");
   cli::addcommon(app, common, "INPUT", files);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;

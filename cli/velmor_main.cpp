@@ -12,9 +12,14 @@
 
 namespace {
 
+// --csv: the CSV files beside the run files. Set before any run starts.
+bool csv = false;
+
 constexpr std::string_view files =
-    "File of a run: velmor.out (the duct report). A deck named on a NEXT -1 name card is\n"
-    "opened relative to the working directory, as at the console.";
+    "File of a run: velmor.out (the duct report); with --csv also velmor-points.csv (a record\n"
+    "per printed point) and velmor-stations.csv (a record per station), in the units of the\n"
+    "deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
+    "as at the console.";
 
 void stationdone(void* context, const velmor::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);
@@ -39,6 +44,7 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
   int status = 0;
   try {
     auto run = std::make_unique<velmor::Run>(units);
+    run->csv = csv;
     run->watchers = {&progress, stationdone};
     velmor::driver(*run, job.input);
   } catch (const fio::RunEnd& end) {
@@ -55,6 +61,7 @@ int prompted(const std::string& dir) {
   int status = 0;
   try {
     auto run = std::make_unique<velmor::Run>(units);
+    run->csv = csv;
     velmor::driver(*run);
   } catch (const fio::RunEnd& end) {
     status = end.status;
@@ -69,6 +76,7 @@ int main(int argc, char** argv) {
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
   cli::Common common;
+  app.add_flag("--csv", csv, "Also write the results as CSV files (see below)");
   cli::addcommon(app, common, "DECK", files);
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
