@@ -1,7 +1,10 @@
 #include "format/csv.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace fio {
@@ -72,6 +75,17 @@ void csvheader(Units& units, int unit, std::string_view names) {
   TextOut& out = units.out(unit);
   out.put(names);
   out.end_record();
+}
+
+void csvcreate(Units& units, int unit, std::string_view file, std::string_view names) {
+  errno = 0;
+  if (!units.open_replace(unit, file)) {
+    const int why = errno;
+    std::string what = "cannot create " + units.path(file);
+    if (why != 0) what += std::string(": ") + std::strerror(why);
+    units.fail(unit, what);
+  }
+  csvheader(units, unit, names);
 }
 
 }  // namespace fio

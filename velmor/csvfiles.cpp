@@ -1,8 +1,5 @@
 #include "velmor/csvfiles.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
 #include <string_view>
 
 #include "format/csv.h"
@@ -21,17 +18,6 @@ constexpr std::string_view stationnames =
     "dhub,vhub,vvcrhub,vmhub,betahub,pshub,dtip,vtip,vvcrtip,vmtip,betatip,pstip";
 
 constexpr float streamtol = 0.001f;  // DELPSI above it: the not-converged message
-
-void create(fio::Units& u, int unit, std::string_view file, std::string_view names) {
-  errno = 0;
-  if (!u.open_replace(unit, file)) {
-    const int why = errno;
-    std::string what = "cannot create " + u.path(file);
-    if (why != 0) what += std::string(": ") + std::strerror(why);
-    u.fail(unit, what);
-  }
-  fio::csvheader(u, unit, names);
-}
 
 std::string_view trimright(std::string_view s) {
   std::size_t n = s.size();
@@ -83,8 +69,8 @@ void points(Run& run) {
 
 void csvopen(Run& run) {
   if (run.units.is_open(ucsvpoints)) return;  // a chained deck: the files of the run go on
-  create(run.units, ucsvpoints, pointsfile, pointnames);
-  create(run.units, ucsvstations, stationsfile, stationnames);
+  fio::csvcreate(run.units, ucsvpoints, pointsfile, pointnames);
+  fio::csvcreate(run.units, ucsvstations, stationsfile, stationnames);
 }
 
 void csvstation(Run& run) {

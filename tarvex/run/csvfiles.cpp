@@ -1,8 +1,5 @@
 #include "tarvex/run/csvfiles.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "format/csv.h"
 #include "tarvex/run/run.h"
@@ -16,22 +13,11 @@ constexpr std::string_view fieldfile = "tarvex-field.csv";
 constexpr std::string_view surfacenames = "case,tau,n,x,delta,recession,tsurf,tback,mdot,mcdot,msdot,qc,qr,qs,qcomb";
 constexpr std::string_view fieldnames = "case,tau,n,m,x,eta,y,t";
 
-void create(fio::Units& u, int unit, std::string_view file, std::string_view names) {
-  errno = 0;
-  if (!u.open_replace(unit, file)) {
-    const int why = errno;
-    std::string what = "cannot create " + u.path(file);
-    if (why != 0) what += std::string(": ") + std::strerror(why);
-    u.fail(unit, what);
-  }
-  fio::csvheader(u, unit, names);
-}
-
 }  // namespace
 
 void csvopen(Run& run) {
-  create(run.units, ucsvsurface, surfacefile, surfacenames);
-  create(run.units, ucsvfield, fieldfile, fieldnames);
+  fio::csvcreate(run.units, ucsvsurface, surfacefile, surfacenames);
+  fio::csvcreate(run.units, ucsvfield, fieldfile, fieldnames);
 }
 
 void csvcasestart(Run& run) {
