@@ -13,21 +13,7 @@
 # Exit status 2 when DIR has no tarvex-surface.csv (the frame plots are still
 # made when there are frames) or nothing can be plotted; 0 otherwise.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-me=$(basename "$0")
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $me DIR [OUTDIR]" >&2
-  exit 2
-fi
-dir=$1
-out=${2:-$1}
-command -v gnuplot >/dev/null 2>&1 || { echo "$me: gnuplot not found (Debian: apt-get install gnuplot-nox)" >&2; exit 2; }
-case "$dir$out" in *"'"*) echo "$me: a directory name with a quote is not supported" >&2; exit 2 ;; esac
-[ -d "$dir" ] || { echo "$me: $dir is not a directory" >&2; exit 2; }
-term=png
-gnuplot -e 'set terminal pngcairo' >/dev/null 2>&1 && term=pngcairo
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(cd "$(dirname "$0")" && pwd)/plot-setup.sh"
 status=0
 made=0
 

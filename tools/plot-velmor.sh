@@ -11,24 +11,10 @@
 # Usage: tools/plot-velmor.sh DIR [OUTDIR]   (DIR: where velmor ran; OUTDIR: DIR)
 # Exit status 2 when DIR lacks either CSV file or nothing can be plotted.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-me=$(basename "$0")
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $me DIR [OUTDIR]" >&2
-  exit 2
-fi
-dir=$1
-out=${2:-$1}
-command -v gnuplot >/dev/null 2>&1 || { echo "$me: gnuplot not found (Debian: apt-get install gnuplot-nox)" >&2; exit 2; }
-case "$dir$out" in *"'"*) echo "$me: a directory name with a quote is not supported" >&2; exit 2 ;; esac
-[ -d "$dir" ] || { echo "$me: $dir is not a directory" >&2; exit 2; }
+. "$(cd "$(dirname "$0")" && pwd)/plot-setup.sh"
 for f in velmor-stations.csv velmor-points.csv; do
   [ -f "$dir/$f" ] || { echo "$me: the plots need $dir/$f (run velmor with --csv)" >&2; exit 2; }
 done
-term=png
-gnuplot -e 'set terminal pngcairo' >/dev/null 2>&1 && term=pngcairo
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 
 # From the stations: their lines (two points each), the hub and shroud outlines
 # (one block per case), and the ends of solved stations without printed points
