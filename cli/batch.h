@@ -13,11 +13,12 @@
 
 namespace cli {
 
-// One run: its input, and the directory that receives its files ("" is the
-// working directory).
+// One run: its input, the directory that receives its files ("" is the working
+// directory), and what it writes beside the run files.
 struct Job {
   std::string input;
   std::string dir;
+  bool csv = false;  // the results as CSV files too
 };
 
 // How a run ended. In a batch the run's console output is kept here; its

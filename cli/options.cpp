@@ -46,6 +46,7 @@ void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::s
       ->type_name("N")
       ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
+  app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
   app.set_version_flag("--version", versionline(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
@@ -91,7 +92,7 @@ bool plan(std::string_view program, const Common& common, Plan& plan) {
       refuse(program, "cannot open the input " + input + ": no such file");
       return false;
     }
-    Job job{input, common.outdir};
+    Job job{input, common.outdir, common.csv};
     if (plan.batch) {
       const fs::path dir = fs::path(common.outdir) / fs::path(input).stem();
       auto [at, fresh] = taken.emplace(dir.lexically_normal(), input);

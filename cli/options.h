@@ -18,9 +18,10 @@ struct Common {
   std::string outdir;
   int jobs = 0;  // 0: one run per core
   bool quiet = false;
+  bool csv = false;  // --csv: the results as CSV files beside the run files
 };
 
-// Adds the options of both programs to app; inputname names the arguments in
+// Adds the options of both programs to app (--csv among them); inputname names the arguments in
 // the help ("INPUT", "DECK"), files lists the files a run writes, for the help.
 void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
 

@@ -20,6 +20,7 @@ void runjob(const char* program, const Job& job, bool batch, Outcome& outcome, c
   try {
     auto run = std::make_unique<State>(units);  // the state of the whole run
     run->watchers = watchers;
+    run->csv = job.csv;
     drive(*run);
   } catch (const fio::RunEnd& end) {
     status = end.status;

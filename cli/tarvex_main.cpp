@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
-    "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames).";
+    "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
+    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
+    "per node at every print), in the units of the input.";
 
 void stepdone(void* context, const tarvex::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);
@@ -33,9 +35,9 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
 }
 
 // The run as the program always made it: the name asked for at the console.
-int prompted(const std::string& dir) {
+int prompted(const cli::Common& common) {
   cli::Outcome outcome;
-  cli::runjob<tarvex::Run>("tarvex", cli::Job{"", dir}, false, outcome, tarvex::watch{},
+  cli::runjob<tarvex::Run>("tarvex", cli::Job{"", common.outdir, common.csv}, false, outcome, tarvex::watch{},
                            [](auto& run) { tarvex::driver(run); });
   std::fputs(outcome.diagnostics.c_str(), stderr);
   return outcome.status;
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
   cli::Plan plan;
   if (!cli::plan("tarvex", common, plan)) return 2;
-  if (common.inputs.empty()) return prompted(common.outdir);
+  if (common.inputs.empty()) return prompted(common);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   return cli::runall(plan, runone, describe);
 }

@@ -12,8 +12,10 @@
 namespace {
 
 constexpr std::string_view files =
-    "File of a run: velmor.out (the duct report). A deck named on a NEXT -1 name card is\n"
-    "opened relative to the working directory, as at the console.";
+    "File of a run: velmor.out (the duct report); with --csv also velmor-points.csv (a record\n"
+    "per printed point) and velmor-stations.csv (a record per station), in the units of the\n"
+    "deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
+    "as at the console.";
 
 void stationdone(void* context, const velmor::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);
@@ -32,9 +34,9 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
 }
 
 // The run as the program always made it: the name asked for at the console.
-int prompted(const std::string& dir) {
+int prompted(const cli::Common& common) {
   cli::Outcome outcome;
-  cli::runjob<velmor::Run>("velmor", cli::Job{"", dir}, false, outcome, velmor::watch{},
+  cli::runjob<velmor::Run>("velmor", cli::Job{"", common.outdir, common.csv}, false, outcome, velmor::watch{},
                            [](auto& run) { velmor::driver(run); });
   std::fputs(outcome.diagnostics.c_str(), stderr);
   return outcome.status;
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
   cli::Plan plan;
   if (!cli::plan("velmor", common, plan)) return 2;
-  if (common.inputs.empty()) return prompted(common.outdir);
+  if (common.inputs.empty()) return prompted(common);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   return cli::runall(plan, runone, describe);
 }

@@ -1,19 +1,29 @@
 # Installation in the conventional places, and the packages made from it: a
 # .tar.gz and a Debian package on Linux, a .zip of the Windows build.
-#   bin/                          tarvex, velmor, and the plot tools
-#   share/tarvex-velmor/          the gnuplot scripts of the plot tools
+#   bin/                          tarvex, velmor, plot-tarvex, plot-velmor
+#   share/tarvex-velmor/tools/    the plot tools with their gnuplot and awk scripts
 #   share/doc/tarvex-velmor/      README, docs/ (the references, pictures), examples/
 set(CMAKE_INSTALL_DOCDIR share/doc/tarvex-velmor CACHE PATH "Documentation")
 include(GNUInstallDirs)
 
 install(TARGETS tarvex velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The plot tools are installed together (each sources and reads files beside
+# it); bin/ gets a small entry point for each.
 file(GLOB PLOT_TOOLS ${CMAKE_SOURCE_DIR}/tools/plot-*.sh)
+list(REMOVE_ITEM PLOT_TOOLS ${CMAKE_SOURCE_DIR}/tools/plot-setup.sh)
+file(GLOB PLOT_FILES ${CMAKE_SOURCE_DIR}/tools/*.gp ${CMAKE_SOURCE_DIR}/tools/*.awk
+     ${CMAKE_SOURCE_DIR}/tools/plot-setup.sh)
+set(TOOLS_DIR ${CMAKE_INSTALL_DATADIR}/tarvex-velmor/tools)
+install(PROGRAMS ${PLOT_TOOLS} DESTINATION ${TOOLS_DIR})
+install(FILES ${PLOT_FILES} DESTINATION ${TOOLS_DIR})
+file(RELATIVE_PATH TOOLS_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${TOOLS_DIR})
 foreach(tool ${PLOT_TOOLS})
   get_filename_component(name ${tool} NAME_WE)
-  install(PROGRAMS ${tool} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${name})
+  get_filename_component(file ${tool} NAME)
+  file(WRITE ${CMAKE_BINARY_DIR}/entry/${name}
+       "#!/bin/sh\n# Runs the plot tool where it is installed.\nexec \"$(dirname \"$0\")/${TOOLS_FROM_BIN}/${file}\" \"$@\"\n")
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/entry/${name} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
-file(GLOB PLOT_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/*.gp)
-install(FILES ${PLOT_SCRIPTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvex-velmor)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS)

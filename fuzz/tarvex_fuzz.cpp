@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::write_file("case.in", std::string_view(reinterpret_cast<const char*>(data), size));
-  fuzzsupport::run_whole<tarvex::Run>("tarvex", "case.in\n", [](tarvex::Run& run) { tarvex::driver(run); });
+  // The prompted run: the driver without a named input.
+  fuzzsupport::run_whole<tarvex::Run>("tarvex", "case.in\n", static_cast<void (*)(tarvex::Run&)>(tarvex::driver));
   return 0;
 }

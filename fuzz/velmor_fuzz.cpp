@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = input.find('\0');
   fuzzsupport::write_file("a.dat", input.substr(0, nul));
   fuzzsupport::write_file("b.dat", nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
-  fuzzsupport::run_whole<velmor::Run>("velmor", "a.dat\n", [](velmor::Run& run) { velmor::driver(run); });
+  // The prompted run: the driver without a named deck.
+  fuzzsupport::run_whole<velmor::Run>("velmor", "a.dat\n", static_cast<void (*)(velmor::Run&)>(velmor::driver));
   return 0;
 }

@@ -28,9 +28,10 @@ void write_file(const char* name, std::string_view bytes);
 // condition fails.
 void require(bool ok, const char* what);
 
-// Runs the program's driver on a fresh state with the console answer on unit 5
-// and the console output collected in memory. The run must end normally (status
-// 0) or with a diagnostic (status 2), and leave no unit open.
+// Runs the program's driver on a fresh state with the console answer on unit 5,
+// the console output collected in memory and the CSV files (--csv) on. The run
+// must end normally (status 0) or with a diagnostic (status 2), and leave no
+// unit open.
 template <class State, class Driver>
 void run_whole(const char* program, std::string_view console, Driver driver) {
   int status = 0;
@@ -40,6 +41,7 @@ void run_whole(const char* program, std::string_view console, Driver driver) {
     units.open_memory_in(5, console, "console");
     try {
       auto state = std::make_unique<State>(units);  // as large as main makes it
+      state->csv = true;
       driver(*state);
     } catch (const fio::RunEnd& end) {
       status = end.status;

@@ -3,7 +3,7 @@
 # them: both hold the same files; the programs of the unpacked Debian package
 # run an example from the installed examples with arguments and give the same
 # files as the build's own programs; the installed plot tool finds its gnuplot
-# script.
+# scripts.
 # Usage: tests/packages.sh [BUILD_DIR]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,7 +25,8 @@ tar -xzf "$tgz" -C "$work/tgz"
 (cd "$work/root/usr" && find . -type f | sort) > "$work/deb.list"
 (cd "$work/tgz"/*/ && find . -type f | sort) > "$work/tgz.list"
 cmp -s "$work/deb.list" "$work/tgz.list" || fail "the .deb and the .tar.gz hold different files"
-for f in bin/tarvex bin/velmor bin/plot-tarvex share/tarvex-velmor/tarvex-plots.gp share/doc/tarvex-velmor/README.md \
+for f in bin/tarvex bin/velmor bin/plot-tarvex bin/plot-velmor share/tarvex-velmor/tools/plot-tarvex.sh \
+         share/tarvex-velmor/tools/tarvex-plots.gp share/doc/tarvex-velmor/README.md \
          share/doc/tarvex-velmor/docs/tarvex-input.md share/doc/tarvex-velmor/examples/tarvex-plot/spherecone.in; do
   grep -qx "./$f" "$work/deb.list" || fail "$f is not in the package"
 done
@@ -37,13 +38,14 @@ examples=$work/root/usr/share/doc/tarvex-velmor/examples
 mkdir "$work/installed" "$work/built"
 cp "$examples/tarvex-plot/spherecone.in" "$work/installed/"
 cp "$examples/tarvex-plot/spherecone.in" "$work/built/"
-(cd "$work/installed" && "$bin/tarvex" -q -o run spherecone.in >/dev/null)
-(cd "$work/built" && "$build/tarvex/tarvex" -q -o run spherecone.in >/dev/null)
+(cd "$work/installed" && "$bin/tarvex" -q --csv -o run spherecone.in >/dev/null)
+(cd "$work/built" && "$build/tarvex/tarvex" -q --csv -o run spherecone.in >/dev/null)
 for f in "$work/built/run"/*; do
   cmp -s "$f" "$work/installed/run/$(basename "$f")" || fail "$(basename "$f") differs between installed and built tarvex"
 done
 if command -v gnuplot >/dev/null 2>&1; then
   "$bin/plot-tarvex" "$work/installed/run" "$work/images" >/dev/null || fail "the installed plot tool failed"
-  [ -s "$work/images/tarvex-contours.png" ] || fail "the installed plot tool made no picture"
+  [ -s "$work/images/tarvex-contours.png" ] && [ -s "$work/images/tarvex-history-tsurf.png" ] ||
+    fail "the installed plot tool made no picture"
 fi
 echo "packages: $(basename "$deb") and $(basename "$tgz"): $(wc -l <"$work/deb.list") files each, installed programs run"

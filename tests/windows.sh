@@ -81,15 +81,15 @@ check() {  # label, status, Linux directory, Windows directory
     status=1
   fi
 }
-rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
-mkdir -p "$cli/here" && mv "$cli"/tarvex.* "$cli/here/" 2>/dev/null || true
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" --csv spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+mkdir -p "$cli/here" && mv "$cli"/tarvex.* "$cli"/tarvex-*.csv "$cli/here/" 2>/dev/null || true
 check "tarvex INPUT" "$rc" "$work/linux/tarvex-plot" "$cli/here"
-rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q -o runs/one spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q --csv -o runs/one spherecone.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
 check "tarvex -o DIR INPUT" "$rc" "$work/linux/tarvex-plot" "$cli/runs/one"
-rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q -j 2 -o batch blunt.in arcjet.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
+rc=0; (cd "$cli" && wine "$top/build-win/tarvex/tarvex.exe" -q --csv -j 2 -o batch blunt.in arcjet.in >/dev/null 2>"$cli/stderr.txt") || rc=$?
 check "tarvex -j 2 (blunt)" "$rc" "$work/linux/tarvex-blunt" "$cli/batch/blunt"
 check "tarvex -j 2 (arcjet)" "$rc" "$work/linux/tarvex-twocases" "$cli/batch/arcjet"
-rc=0; (cd "$cli" && wine "$top/build-win/velmor/velmor.exe" -q -o deck stage1.dat >/dev/null 2>"$cli/stderr.txt") || rc=$?
+rc=0; (cd "$cli" && wine "$top/build-win/velmor/velmor.exe" -q --csv -o deck stage1.dat >/dev/null 2>"$cli/stderr.txt") || rc=$?
 check "velmor -o DIR DECK" "$rc" "$work/linux/velmor-compressor" "$cli/deck"
 
 # The .zip of the Windows build holds both programs.

@@ -1,27 +1,32 @@
 #!/bin/sh
-# Renders the plots of the plotting example (examples/tarvex-plot) and checks that
-# each image is there and is a PNG of some substance.
-# Usage: tools/check-plots.sh [BUILD_DIR]   (default: build; tarvex is built there if missing)
+# Runs every example with --csv, renders its plots with tools/plot-tarvex.sh or
+# tools/plot-velmor.sh, and checks that each image is there and is a PNG of some
+# substance: the four histories of every tarvex example (and the frame plots of
+# those that set iplot), the three profiles and the meridional view of every
+# velmor example. Also checks that a plot tool pointed at a directory without the
+# CSV files names the file it needs and exits 2.
+# Usage: tools/check-plots.sh [BUILD_DIR]   (default: build; the programs are built there if missing)
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
 build=${1:-build}
 case "$build" in /*) ;; *) build=$top/$build ;; esac
 command -v gnuplot >/dev/null 2>&1 || { echo "check-plots: gnuplot not found (Debian: apt-get install gnuplot-nox)" >&2; exit 2; }
-if [ ! -x "$build/tarvex/tarvex" ]; then
+if [ ! -x "$build/tarvex/tarvex" ] || [ ! -x "$build/velmor/velmor" ]; then
   cmake -S . -B "$build" >/dev/null
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tarvex >/dev/null
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tarvex velmor >/dev/null
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && sh "$top/examples/tarvex-plot/run" "$build" "$top/examples/tarvex-plot" >/dev/null)
-"$top/tools/plot-tarvex.sh" "$work" "$work/images" >/dev/null
-
 passed=0
 failed=0
-for image in tarvex-contours.png tarvex-massloss.png tarvex-temperatures.png; do
-  f=$work/images/$image
+pass() { passed=$((passed + 1)); echo "ok      $1"; }
+fail() { failed=$((failed + 1)); echo "FAILED  $1"; }
+
+# One image: there, a PNG, and not a blank canvas.
+image() {
+  f=$1
   why=""
   if [ ! -f "$f" ]; then
     why="missing"
@@ -30,13 +35,50 @@ for image in tarvex-contours.png tarvex-massloss.png tarvex-temperatures.png; do
   elif [ "$(od -An -tx1 -N8 "$f" | tr -d ' \n')" != 89504e470d0a1a0a ]; then
     why="not a PNG"
   fi
-  if [ -z "$why" ]; then
-    passed=$((passed + 1))
-    echo "ok      $image ($(wc -c <"$f") bytes)"
+  if [ -z "$why" ]; then pass "$2 ($(wc -c <"$f") bytes)"; else fail "$2: $why"; fi
+}
+
+for dir in examples/*/; do
+  name=$(basename "$dir")
+  [ -f "$dir/run" ] || continue
+  answer=$(sed -n 's/.*echo[[:space:]]*\([^[:space:]|]*\)[[:space:]]*|.*/\1/p' "$dir/run" | head -n 1)
+  case "$name" in tarvex-*) program=tarvex ;; velmor-*) program=velmor ;; *) continue ;; esac
+  run=$work/$name
+  mkdir -p "$run"
+  for f in "$dir"*; do [ "$(basename "$f")" = run ] || cp "$f" "$run/"; done
+  if ! (cd "$run" && "$build/$program/$program" --csv "$answer" >/dev/null 2>&1); then
+    fail "$name: $program --csv $answer"
+    continue
+  fi
+  if ! "$top/tools/plot-$program.sh" "$run" "$run/images" >"$run/plots.log" 2>&1; then
+    fail "$name: tools/plot-$program.sh: $(tr '\n' ' ' <"$run/plots.log")"
+    continue
+  fi
+  if [ "$program" = tarvex ]; then
+    want="tarvex-history-tsurf.png tarvex-history-tback.png tarvex-history-recession.png tarvex-history-massloss.png"
+    # The frame plots the tool reports (a case with iplot set); the plotting example must have all three.
+    frames=$(sed -n 's|.*/\(tarvex-[a-z]*\.png\): [0-9]* [a-z -]*$|\1|p' "$run/plots.log" | grep -v history || true)
+    [ "$name" = tarvex-plot ] && frames="tarvex-contours.png tarvex-massloss.png tarvex-temperatures.png"
+    want="$want $frames"
   else
-    failed=$((failed + 1))
-    echo "FAILED  $image: $why"
+    want="velmor-v.png velmor-vm.png velmor-beta.png velmor-meridional.png"
+  fi
+  for png in $want; do image "$run/images/$png" "$name/$png"; done
+done
+
+# Without the CSV files: the file it needs, and status 2.
+mkdir "$work/empty"
+for program in tarvex velmor; do
+  status=0
+  "$top/tools/plot-$program.sh" "$work/empty" >"$work/empty.log" 2>&1 || status=$?
+  need=$program-surface.csv
+  [ "$program" = velmor ] && need=velmor-stations.csv
+  if [ "$status" -eq 2 ] && grep -q "$need" "$work/empty.log"; then
+    pass "plot-$program.sh without the CSV files: status 2, names $need"
+  else
+    fail "plot-$program.sh without the CSV files: status $status, $(tr '\n' ' ' <"$work/empty.log")"
   fi
 done
+
 echo "plots: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -7,6 +7,7 @@
 #include "format/read.h"
 #include "format/text.h"
 #include "format/write.h"
+#include "velmor/csvfiles.h"
 #include "velmor/dovutil.h"
 #include "velmor/report.h"
 #include "velmor/station.h"
@@ -69,6 +70,7 @@ void newcase(Run& run) {
 void opendeck(Run& run) {
   refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
+  if (run.csv) csvopen(run);
   fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
 }
 
@@ -79,6 +81,7 @@ void opendeck(Run& run) {
     pagestart(run, run.cs.RUNTITLE);
     readstation(run);
     solvestation(run);
+    if (run.csv) csvstation(run);
     if (run.watchers.stationdone != nullptr) run.watchers.stationdone(run.watchers.context, run);
     const std::int32_t next = run.st.NEXT;
     if (next == 1 && run.cs.NSTA < maxstations) continue;

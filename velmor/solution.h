@@ -23,6 +23,7 @@ struct solution {
   // Iteration state.
   float VSUBM = 0, DV = 0, FLOW = 0, FMAX = 0, FMIN = 0, VMAX = 0, VMIN = 0, DELPSI = 0;
   std::int32_t ICONT = 1, NTOT = 0, NSUB = 0, NADD = 0, ISUPER = 0, ISONIC = 0;
+  std::int32_t passes = 0;  // passes made at the station (more than 1 with stream-function tables)
   bool solved = false;  // false: the failure summary is printed
   // Point arrays.
   float R[npoints] = {}, S[npoints] = {}, ALPHA[npoints] = {}, CURV[npoints] = {};
@@ -59,6 +60,7 @@ struct Run {
   std::vector<std::string> decks;
   std::int32_t ncase = 0;  // cases started so far; the current case's number
   watch watchers;
+  bool csv = false;  // the CSV files beside the report (--csv)
 };
 
 }  // namespace velmor

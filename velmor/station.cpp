@@ -75,6 +75,7 @@ void setup(station& st, solution& s) {
   s.ISUPER = 0;
   s.ISONIC = 0;
   s.DELPSI = 0.0f;
+  s.passes = 0;
   s.solved = false;
 
   // The mean velocity through the conical annulus, at most the critical one.
@@ -293,6 +294,7 @@ void solvestation(Run& run) {
   passterms terms;
   setup(st, s);
   for (;;) {
+    ++s.passes;
     interpolate(run, fit);
     coefficients(st, s, terms);
     if (!search(run, terms)) {

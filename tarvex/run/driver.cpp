@@ -10,6 +10,7 @@
 #include "format/text.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
+#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/run/tarvexprocedures.h"
@@ -74,6 +75,7 @@ void runinput(Run& run) {
   create(u, ugnu1, "tarvex.gnu1");
   create(u, ugnu2, "tarvex.gnu2");
   create(u, ugnu3, "tarvex.gnu3");
+  if (run.csv) csvopen(run);
 
   run.hold.tmin = 0;
   initializeinputquantities(run.in);

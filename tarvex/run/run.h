@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format/format.h"
+#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/holdcommon.h"
 #include "tarvex/run/inputscommon.h"
 #include "tarvex/run/pickcommon.h"
@@ -18,6 +19,7 @@ enum unit : int {
   utape7 = 7, utape8 = 8, utape9 = 9,
   ufig = 11,  // tarvex.fig
   ugnu1 = 12, ugnu2 = 13, ugnu3 = 14,
+  ucsvsurface = 15, ucsvfield = 16,  // tarvex-surface.csv, tarvex-field.csv (--csv)
 };
 
 struct Run;
@@ -43,6 +45,8 @@ struct Run {
   colxlstate cxl;
   int ncase = 0;  // cases started so far; the current case's number
   watch watchers;
+  bool csv = false;  // the CSV files beside the run files (--csv)
+  csvstate csvs;
 };
 
 }  // namespace tarvex

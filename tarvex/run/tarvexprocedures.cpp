@@ -2,6 +2,7 @@
 #include "tarvex/run/tarvexprocedures.h"
 
 #include "format/write.h"
+#include "tarvex/run/csvfiles.h"
 
 namespace tarvex {
 
@@ -71,6 +72,7 @@ void zprint(Run& run) {
   }
 
   fio::write(u, uout, counters, {pk.itc, pk.itr, pk.itto, pk.irocol});
+  if (run.csv) csvprint(run);
 }
 
 void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {

@@ -22,12 +22,14 @@
 #include "format/format.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
+#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/run/run.h"
 #include "tarvex/run/tarvexprocedures.h"
 #include "tarvex/run/timemarch.h"
 #include "tests/support/process.h"
+#include "velmor/csvfiles.h"
 #include "velmor/driver.h"
 #include "velmor/report.h"
 #include "velmor/solution.h"
@@ -235,16 +237,18 @@ std::string testname(const char* path) {
 
 constexpr fio::Format record_text{"(A)"};
 
-// Every case of the input, as the program runs it: the run files open, the
-// title and the group read and echoed, the input checked; then the counted
-// part: initialisation, time marching, the final print and the plot frames. A
-// halt ends the counted part with the exception that ends the run.
+// Every case of the input, as the program runs it: the run files open (with
+// csv the CSV files too), the title and the group read and echoed, the input
+// checked; then the counted part: initialisation, time marching, the final
+// print and the plot frames. A halt ends the counted part with the exception
+// that ends the run.
 // prepare, when given, sets up the units and the run before anything is opened.
 using TarvexPrepare = std::function<void(fio::Units&, tarvex::Run&)>;
-Tally tarvexcases(std::string_view input, const TarvexPrepare& prepare = {}) {
+Tally tarvexcases(std::string_view input, bool csv, const TarvexPrepare& prepare = {}) {
   using namespace tarvex;
   fio::Units u("tarvex");
   auto run = std::make_unique<Run>(u);
+  run->csv = csv;
   if (prepare) prepare(u, *run);
   EXPECT_TRUE(u.open_old(uin, input));
   EXPECT_TRUE(u.open_replace(udbg, "tarvex.dbg"));
@@ -256,6 +260,7 @@ Tally tarvexcases(std::string_view input, const TarvexPrepare& prepare = {}) {
   EXPECT_TRUE(u.open_replace(ugnu1, "tarvex.gnu1"));
   EXPECT_TRUE(u.open_replace(ugnu2, "tarvex.gnu2"));
   EXPECT_TRUE(u.open_replace(ugnu3, "tarvex.gnu3"));
+  if (csv) csvopen(*run);
   run->hold.tmin = 0;
   initializeinputquantities(run->in);
   run->in.dtmax = 2.0;
@@ -296,19 +301,28 @@ struct TarvexCase {
 
 class TarvexAllocation : public testing::TestWithParam<TarvexCase> {};
 
+// With --csv the records of both CSV files are written at every print as well.
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   const TarvexCase& c = GetParam();
   const fs::path input = fs::path(SOURCE_DIR) / c.input;
-  Workdir work(input);
-  const Tally t = tarvexcases(input.filename().string());
-  EXPECT_EQ(t.units, c.cases);
-  EXPECT_EQ(t.halted, c.halts);
-  EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
-  // A halt throws the exception that ends the run; the runtime allocates it.
-  EXPECT_EQ(t.mallocs, c.halts ? 1 : 0) << "malloc calls in " << c.input;
-  // The run really marched: the report holds printed results.
-  EXPECT_GT(fs::file_size("tarvex.out"), 1000u);
-  EXPECT_GT(fs::file_size("tarvex.dbg"), 1000u);
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "with --csv" : "without --csv");
+    Workdir work(input);
+    const Tally t = tarvexcases(input.filename().string(), csv);
+    EXPECT_EQ(t.units, c.cases);
+    EXPECT_EQ(t.halted, c.halts);
+    EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
+    // A halt throws the exception that ends the run; the runtime allocates it.
+    EXPECT_EQ(t.mallocs, c.halts ? 1 : 0) << "malloc calls in " << c.input;
+    // The run really marched: the report holds printed results.
+    EXPECT_GT(fs::file_size("tarvex.out"), 1000u);
+    EXPECT_GT(fs::file_size("tarvex.dbg"), 1000u);
+    EXPECT_EQ(fs::exists("tarvex-field.csv"), csv);
+    if (csv) {  // records beyond the header
+      EXPECT_GT(fs::file_size("tarvex-surface.csv"), 200u);
+      EXPECT_GT(fs::file_size("tarvex-field.csv"), 200u);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two runs at once, set up as a batch sets them up (files in a directory of
 // each run's, the console in memory, diagnostics collected, the status-line
-// watcher on): neither allocates while its cases compute.
+// watcher on, the CSV files too): neither allocates while its cases compute.
 void progresswatcher(void* context, const tarvex::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);
   p.ncase.store(run.ncase, std::memory_order_relaxed);
@@ -346,8 +360,8 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
-      tallies[i] = tarvexcases(inputs[i].string(), [&, i](fio::Units& u, tarvex::Run& run) {
-        cli::configure(u, cli::Job{inputs[i].string(), dirs[i].path().string()}, true, outcomes[i]);
+      tallies[i] = tarvexcases(inputs[i].string(), true, [&, i](fio::Units& u, tarvex::Run& run) {
+        cli::configure(u, cli::Job{inputs[i].string(), dirs[i].path().string(), true}, true, outcomes[i]);
         run.watchers = {&progress[i], progresswatcher};
       });
     });
@@ -361,6 +375,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_GT(progress[i].tau.load(), 0.0) << "the watcher saw no step";
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
+    EXPECT_GT(fs::file_size(dirs[i] / "tarvex-field.csv"), 1000u);
   }
 }
 
@@ -368,10 +383,11 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
 
 // Every station of the deck and of the decks it chains to, as the program reads
 // them; only the solution of each station (with its printed output) is counted.
-Tally velmorstations(std::string_view deck, int& solved) {
+Tally velmorstations(std::string_view deck, bool csv, int& solved) {
   using namespace velmor;
   fio::Units u("velmor");
   auto run = std::make_unique<Run>(u);
+  run->csv = csv;
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
   Tally tally;
@@ -384,6 +400,7 @@ Tally velmorstations(std::string_view deck, int& solved) {
       readstation(*run);
       Window w;
       solvestation(*run);
+      if (csv) csvstation(*run);
       w.close();
       tally.add();
       if (run->sol.solved) ++solved;
@@ -409,17 +426,25 @@ struct VelmorDeck {
 
 class VelmorAllocation : public testing::TestWithParam<VelmorDeck> {};
 
+// With --csv each station's records (and its printed points) are written too.
 TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
   const VelmorDeck& d = GetParam();
   const fs::path deck = fs::path(SOURCE_DIR) / d.deck;
-  Workdir work(deck.parent_path());
-  int solved = 0;
-  const Tally t = velmorstations(deck.filename().string(), solved);
-  EXPECT_EQ(t.units, d.stations);
-  EXPECT_EQ(solved, d.solved);
-  EXPECT_EQ(t.news, 0) << "operator new calls in " << d.deck;
-  EXPECT_EQ(t.mallocs, 0) << "malloc calls in " << d.deck;
-  EXPECT_GT(fs::file_size("velmor.out"), 1000u);
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "with --csv" : "without --csv");
+    Workdir work(deck.parent_path());
+    int solved = 0;
+    const Tally t = velmorstations(deck.filename().string(), csv, solved);
+    EXPECT_EQ(t.units, d.stations);
+    EXPECT_EQ(solved, d.solved);
+    EXPECT_EQ(t.news, 0) << "operator new calls in " << d.deck;
+    EXPECT_EQ(t.mallocs, 0) << "malloc calls in " << d.deck;
+    EXPECT_GT(fs::file_size("velmor.out"), 1000u);
+    EXPECT_EQ(fs::exists("velmor-stations.csv"), csv);
+    if (csv) {
+      EXPECT_GT(fs::file_size("velmor-stations.csv"), 500u);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

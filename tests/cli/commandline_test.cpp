@@ -236,7 +236,7 @@ TEST(HelpAndVersion, ListEveryOptionAndTheVersion) {
     ts::TempDir work;
     const ts::RunResult help = ts::run_program(exe, work.path(), std::nullopt, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--output-dir", "--jobs", "--quiet", "--version", "--help", "Exit status"})
+    for (const char* option : {"--output-dir", "--jobs", "--quiet", "--csv", "--version", "--help", "Exit status"})
       EXPECT_NE(help.out.find(option), std::string::npos) << program << " help lacks " << option;
     EXPECT_NE(help.out.find(program == "tarvex" ? "tarvex.out" : "velmor.out"), std::string::npos);
     const ts::RunResult version = ts::run_program(exe, work.path(), std::nullopt, {"--version"});

@@ -1,0 +1,74 @@
+# Plots of a velmor run from velmor-points.csv and velmor-stations.csv (written
+# with --csv), as tools/plot-velmor.sh prepares them in the directory tmp:
+#   profiles.dat  one block per station with printed points: span fraction
+#                 (0 hub, 1 shroud), V, VM, BETA
+#   points.dat    every printed point: z, r, VM
+#   ends.dat      hub and shroud ends of the solved stations without points: z, r, VM
+#   lines.dat     each station's line: hub end, shroud end, blank line
+#   hub.dat, tip.dat  the stations' hub and shroud ends, one block per case
+#   titles.gp     nb (profile blocks), ns (stations), np (points), nends, t1..tnb
+#
+# Variables (gnuplot -e "name=value; ..."):
+#   tmp      the directory of the prepared files          (required)
+#   out      directory for the images                    default "."
+#   term     terminal: "pngcairo" or "png"                default "pngcairo"
+# Values are in the units of the deck; BETA in degrees.
+
+if (!exists("out")) out = "."
+if (!exists("term")) term = "pngcairo"
+load tmp."/titles.gp"
+
+if (term eq "pngcairo") {
+  set terminal pngcairo size 1000,700 enhanced font "Sans,11" linewidth 1.5
+} else {
+  set terminal png size 1000,700 enhanced font "Sans,11" linewidth 1.5
+}
+set datafile missing "nan"
+set grid lc rgb "#c8c8c8" lw 0.6 dt 2
+set palette defined (0 "#440154", 1 "#3b528b", 2 "#21908d", 3 "#5dc963", 4 "#e0c000")
+set format x "%g"
+set format y "%g"
+curve(i) = (nb > 1 ? (i - 1.0) / (nb - 1.0) : 0.0)
+
+# ---------------------------------------------------------------- profiles
+if (nb > 0) {
+  set key outside right top vertical Left reverse samplen 2 spacing 1.1 title "station"
+  unset colorbox
+  set xlabel "across the passage: hub (0) to shroud (1), fraction of the station line"
+  set xrange [0:1]
+  set offsets 0, 0, graph 0.04, graph 0.04
+  array file[3] = ["v", "vm", "beta"]
+  array heading[3] = ["Total velocity V", "Meridional velocity VM", "Flow angle BETA"]
+  array axis[3] = ["total velocity V", "meridional velocity VM (VSUBM)", "flow angle BETA (degrees)"]
+  do for [q=1:3] {
+    set output out."/velmor-".file[q].".png"
+    set title heading[q]." from hub to shroud (velmor-points.csv)" font ",14"
+    set ylabel axis[q]
+    plot for [k=1:nb] tmp."/profiles.dat" index (k-1) using 1:(column(q+1)) \
+         with linespoints pt 7 ps 0.4 lc palette frac curve(k) title value(sprintf("t%d", k))
+    set output
+  }
+  unset xrange
+  set autoscale x
+}
+
+# ---------------------------------------------------------------- meridional view
+set output out."/velmor-meridional.png"
+set title "Meridional view of the duct, points coloured by VM (velmor-points.csv, velmor-stations.csv)" font ",13"
+set xlabel "axial coordinate z"
+set ylabel "radius r"
+set size ratio -1
+set offsets graph 0.05, graph 0.05, graph 0.05, graph 0.05
+set key below horizontal Left reverse samplen 2 spacing 1.1 width 2 title ""
+set colorbox vertical
+set cblabel "meridional velocity VM"
+set style line 1 lc rgb "#303030" lw 2.5
+set style line 2 lc rgb "#a02020" lw 2.5
+set style line 3 lc rgb "#9a9a9a" lw 1 dt 2
+cmd = "plot tmp.'/hub.dat' using 1:2 with lines ls 1 title 'hub', " . \
+      "tmp.'/tip.dat' using 1:2 with lines ls 2 title 'shroud', " . \
+      "tmp.'/lines.dat' using 1:2 with lines ls 3 title 'station lines'"
+if (np > 0) cmd = cmd . ", tmp.'/points.dat' using 1:2:3 with points pt 7 ps 0.8 lc palette title 'points (colour: VM)'"
+if (nends > 0) cmd = cmd . ", tmp.'/ends.dat' using 1:2:3 with points pt 5 ps 1.2 lc palette title 'hub and shroud ends (IPRINT 0)'"
+eval cmd
+set output
