@@ -24,7 +24,7 @@ TOP = Path(__file__).resolve().parent.parent
 
 HEADERS = {
     "tarvex-surface.csv": "case,tau,n,x,delta,recession,tsurf,tback,mdot,mcdot,msdot,qc,qr,qs,qcomb",
-    "tarvex-field.csv": "case,tau,n,m,x,eta,y,t",
+    "tarvex-field.csv": "case,tau,n,m,x,eta,depth,t",
     "velmor-points.csv": "deck,case,station,i,r,z,s,v,vvcr,vm,beta,ps,psi",
     "velmor-stations.csv": (
         "deck,case,station,title,end,why,unconverged,supersonic,sonic,zmsfl,flow,delpsi,ntot,passes,nsub,nadd,"

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view surfacefile = "tarvex-surface.csv";
 constexpr std::string_view fieldfile = "tarvex-field.csv";
 constexpr std::string_view surfacenames = "case,tau,n,x,delta,recession,tsurf,tback,mdot,mcdot,msdot,qc,qr,qs,qcomb";
-constexpr std::string_view fieldnames = "case,tau,n,m,x,eta,y,t";
+constexpr std::string_view fieldnames = "case,tau,n,m,x,eta,depth,t";
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void csvprint(Run& run) {
   for (std::int32_t n = 1; n <= in.l; ++n)
     for (std::int32_t m = 1; m <= in.s; ++m) {
       fio::CsvRecord r(u, ucsvfield);
-      r.num(ncase).num(pk.tau).num(n).num(m).num(pk.x(n)).num(pk.eta(m)).num(pk.eta(m) * pk.delta(n));
+      r.num(ncase).num(pk.tau).num(n).num(m).num(pk.x(n)).num(pk.eta(m)).num(pk.delta(n) * (1 - pk.eta(m)));
       r.num(pk.ttf(m, n));
       r.end();
     }

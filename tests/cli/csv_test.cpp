@@ -270,7 +270,7 @@ TEST_P(TarvexCsv, RecordsAgreeWithTheReport) {
   const Csv field = read_csv(work / "tarvex-field.csv");
   EXPECT_EQ(surface.header, (std::vector<std::string>{"case", "tau", "n", "x", "delta", "recession", "tsurf", "tback",
                                                       "mdot", "mcdot", "msdot", "qc", "qr", "qs", "qcomb"}));
-  EXPECT_EQ(field.header, (std::vector<std::string>{"case", "tau", "n", "m", "x", "eta", "y", "t"}));
+  EXPECT_EQ(field.header, (std::vector<std::string>{"case", "tau", "n", "m", "x", "eta", "depth", "t"}));
   std::size_t sr = 0;  // next record of each file
   std::size_t fr = 0;
   int lastcase = 1;
@@ -322,7 +322,7 @@ TEST_P(TarvexCsv, RecordsAgreeWithTheReport) {
         EXPECT_EQ(field.at(fr, "m"), std::to_string(m));
         const double eta = todouble(field.at(fr, "eta"));
         EXPECT_EQ(fixed(eta, 6, 3), p.eta[m - 1]) << "eta, row " << m;
-        EXPECT_EQ(todouble(field.at(fr, "y")), eta * todouble(surface.at(sr, "delta"))) << "y, node " << m << "," << n;
+        EXPECT_EQ(todouble(field.at(fr, "depth")), todouble(surface.at(sr, "delta")) * (1 - eta)) << "depth, node " << m << "," << n;
         EXPECT_EQ(fixed(todouble(field.at(fr, "t")), 8, 1), p.temp[m - 1][n - 1]) << "t, node " << m << "," << n;
       }
     }
