@@ -16,6 +16,7 @@ namespace cli {
 struct Job {
   std::string input;
   std::string dir;
+  const void* options = nullptr;  // the program's own options of the run, if it has any
 };
 
 // How a run ended. In a batch the run's console output is kept here; its

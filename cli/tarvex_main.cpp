@@ -6,6 +6,7 @@
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/tarvex_sizing.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
@@ -29,7 +30,8 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
 
 // The run of one input. The console output of a batch run is kept in memory: its
 // unit 6 is a memory sink until tarvex.out replaces it, and the text stays behind.
-void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
+void runfiles(const cli::Job& job, bool batch, const tarvex::watch& shown, cli::Outcome& outcome,
+              const cli::RunHook& hook) {
   fio::Units units("tarvex");
   units.set_directory(job.dir);
   units.set_diagnostics(&outcome.diagnostics);
@@ -40,13 +42,22 @@ void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outco
   int status = 0;
   try {
     auto run = std::make_unique<tarvex::Run>(units);
-    run->watchers = {&progress, stepdone};
+    run->watchers = shown;
+    if (hook.attach != nullptr) hook.attach(hook.context, *run);
     tarvex::driver(*run, job.input);
   } catch (const fio::RunEnd& end) {
     status = end.status;
   }
   if (batch) outcome.console = units.memory_out(tarvex::uout);
   outcome.status = units.close_all(status);
+}
+
+void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
+  const tarvex::watch shown{&progress, stepdone};
+  if (job.options != nullptr)
+    cli::runsized(job, batch, shown, outcome, *static_cast<const cli::Sizing*>(job.options), runfiles);
+  else
+    runfiles(job, batch, shown, outcome, {});
 }
 
 // The run as the program always made it: the name asked for at the console.
@@ -72,10 +83,12 @@ int main(int argc, char** argv) {
       "tarvex"};
   cli::Common common;
   cli::addcommon(app, common, "INPUT", files);
+  cli::Sizing sizing;
+  cli::addsizing(app, sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::plan("tarvex", common, plan)) return 2;
+  if (!cli::plan("tarvex", common, plan) || !cli::plansizing(sizing, common, plan)) return 2;
   if (common.inputs.empty()) return prompted(common.outdir);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   return cli::runall(plan, runone, describe);

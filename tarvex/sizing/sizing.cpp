@@ -1,0 +1,364 @@
+#include "tarvex/sizing/sizing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "format/format.h"
+#include "format/text.h"
+#include "tarvex/run/checkinput.h"
+#include "tarvex/run/driver.h"
+#include "tarvex/run/timemarch.h"
+#include "tarvex/sizing/search.h"
+#include "tarvex/sizing/stations.h"
+
+namespace tarvex::sizing {
+
+namespace {
+
+// The shortest decimal form that reads back to the same double.
+std::string shortest(double v) {
+  char text[32];
+  auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+// A value for a line of text: up to 10 significant digits.
+std::string figure(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+bool gave(const fio::Group& group, std::string_view name) {
+  for (std::size_t i = 0; i < group.members.size() && i < group.given.size(); ++i)
+    if (group.members[i].name == name) return group.given[i];
+  return false;
+}
+
+int stations(int l) { return std::clamp(l, 0, maxstations); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- Watcher
+
+Watcher::Watcher(const double* profile) : profile_(profile) {}
+
+void Watcher::attach(Run& run) {
+  forward_ = run.watchers;
+  run.watchers = {this, stepdone, caseread};
+}
+
+bool Watcher::caseread(void* context, Run& run, const fio::Group& group) {
+  Watcher& w = *static_cast<Watcher*>(context);
+  if (run.ncase == 1) {
+    // Reading only, the case is checked here, as its run would check it, so
+    // that the number of stations can be trusted.
+    if (w.readonly_) checkinput(run);
+    w.l = run.in.l;
+    const int l = stations(w.l);
+    for (int n = 1; n <= l; ++n) w.given[n - 1] = run.in.deltao(n);
+    if (w.profile_ != nullptr)
+      for (int n = 1; n <= l; ++n) run.in.deltao(n) = w.profile_[n - 1];
+  } else if (w.refused == 0 && (gave(group, "deltao") || run.in.l != w.l)) {
+    w.refused = run.ncase;
+    w.deltao = gave(group, "deltao");
+    w.refusedl = run.in.l;
+  }
+  bool go = !w.readonly_;
+  if (w.forward_.caseread != nullptr && !w.forward_.caseread(w.forward_.context, run, group)) go = false;
+  return go;
+}
+
+void Watcher::stepdone(void* context, const Run& run) {
+  Watcher& w = *static_cast<Watcher*>(context);
+  const int l = stations(run.in.l);
+  if (w.steps == 0)
+    for (int n = 1; n <= l; ++n) w.x[n - 1] = run.pk.x(n);
+  // The time of the step just made: tauo, before pk.tau moved on to the next.
+  // A temperature that is not a number stays the record.
+  for (int n = 1; n <= l; ++n) {
+    const double v = run.pk.ttf(1, n);
+    double& top = w.tb[n - 1];
+    if (w.steps > 0 && std::isnan(top)) continue;
+    if (w.steps == 0 || !(v <= top)) {
+      top = v;
+      w.when[n - 1] = run.in.tauo;
+    }
+  }
+  ++w.steps;
+  w.last = run.in.tauo;
+  if (w.forward_.stepdone != nullptr) w.forward_.stepdone(w.forward_.context, run);
+}
+
+void Watcher::ended(const Run& run) {
+  halt = run.halt;
+  if (halt != burnthrough) return;
+  const int l = stations(run.in.l);
+  for (int n = 1; n <= l; ++n) burnt[n - 1] = !(run.pk.delta(n) > run.in.deltmin);
+}
+
+// ---------------------------------------------------------------- the search
+
+namespace {
+
+// One run of the whole input on units that discard every file; the status it
+// ended with.
+int discarding(std::string_view input, Watcher& w, const watch& forward, std::string* diagnostics) {
+  fio::Units units("tarvex");
+  units.set_discard();
+  units.set_diagnostics(diagnostics);
+  int status = 0;
+  auto run = std::make_unique<Run>(units);
+  run->watchers = forward;
+  w.attach(*run);
+  try {
+    driver(*run, input);
+  } catch (const fio::RunEnd& end) {
+    status = end.status;
+  }
+  w.ended(*run);
+  return units.close_all(status);
+}
+
+// Why the input cannot be sized, or "" when it can.
+std::string refusal(const Watcher& scan) {
+  if (scan.l == 0) return "the input holds no case to size";
+  if (scan.refused != 0 && scan.deltao)
+    return fio::cat("case ", scan.refused, " gives deltao again: only the thickness of the first case is sized");
+  if (scan.refused != 0)
+    return fio::cat("case ", scan.refused, " has l = ", scan.refusedl, " and the first case l = ", scan.l,
+                    ": the stations must stay those of the first case");
+  for (int n = 1; n <= scan.l; ++n) {
+    const double d = scan.given[n - 1];
+    if (!(std::isfinite(d) && d > 0))
+      return fio::cat("deltao(", n, ") = ", shortest(d), " of the first case is no thickness to size from");
+  }
+  return "";
+}
+
+// Why the uniform search stopped, or "" while it goes on.
+std::string ending(const Search& s) {
+  switch (s.state()) {
+    case Search::State::toocold:
+      return fio::cat("the back face stays below the band even at a factor of ", figure(std::exp(s.cold().u)),
+                      " on the given profile: no thickness reaches the limit");
+    case Search::State::toohot:
+      return fio::cat("the back face exceeds the limit even at a factor of ", figure(std::exp(s.hot().u)),
+                      " on the given profile: no thickness keeps it");
+    case Search::State::narrowed:
+      if (!s.hot().known)
+        return fio::cat("the profile burns through at a factor of ", figure(std::exp(s.hot().u)),
+                        " and its back face stays below the band at ", figure(std::exp(s.cold().u)),
+                        ": it burns through before the back face reaches the limit");
+      return fio::cat("the largest back face jumps from ", figure(s.hot().f), " above the band's middle at a factor of ",
+                      figure(std::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
+                      figure(std::exp(s.cold().u)), ": no factor puts it in the band");
+    default:
+      return "";
+  }
+}
+
+// Why the per-station search stopped, or "" while it goes on.
+std::string ending(const Stations& s, const Station* last) {
+  const int n = s.culprit();
+  const std::string at = n > 0 ? figure(last[n - 1].sized) : std::string();
+  switch (s.state()) {
+    case Stations::State::toocold:
+      return fio::cat("station ", n, ": the back face stays below the band even at a thickness of ", at, " (",
+                      figure(Stations::smallest), " of the given): no thickness reaches the limit");
+    case Stations::State::toohot:
+      return fio::cat("station ", n, ": the back face exceeds the limit even at a thickness of ", at, " (",
+                      figure(Stations::largest), " times the given): no thickness keeps it");
+    case Stations::State::burning:
+      return fio::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
+                      "below a thickness of ", at, ")");
+    case Stations::State::stalled:
+      return "no step is left that brings the back faces nearer to the band (they follow the thickness of the "
+             "neighbours as much as their own, or jump with the time steps; a uniform sizing may converge)";
+    default:
+      return "";
+  }
+}
+
+// A back face that is hottest at the last step of the run still rises there:
+// its Tb moves with the time steps of the run, which the thickness changes.
+std::string hint(const Result& r, int l) {
+  std::string stations;
+  int count = 0;
+  for (int n = 1; n <= l; ++n) {
+    const Station& st = r.stations[n - 1];
+    if (st.known && st.when == r.last) {
+      stations += (count > 0 ? ", " : " ") + std::to_string(n);
+      ++count;
+    }
+  }
+  if (count == 0) return "";
+  return fio::cat(count == 1 ? " (station" : " (stations", stations,
+                  count == 1 ? " is" : " are",
+                  " hottest at the last time step, still rising: Tb moves with the time steps of the run; a wider "
+                  "tolerance, or cases that run past the peak, may converge)");
+}
+
+}  // namespace
+
+Result size(std::string_view input, const Goal& goal, const watch& forward, std::string* diagnostics) {
+  Result r;
+  if (!std::isfinite(goal.limit) || !(std::isfinite(goal.tolerance) && goal.tolerance > 0) || goal.maxruns < 1) {
+    r.why = "the limit must be finite, the tolerance positive and the runs at least 1";
+    return r;
+  }
+  Watcher scan;
+  scan.readonly();
+  if (discarding(input, scan, {}, diagnostics) != 0) return r;  // its diagnostic has said why
+  r.why = refusal(scan);
+  if (!r.why.empty()) return r;
+
+  const int l = scan.l;
+  r.l = l;
+  const double half = goal.tolerance / 2;
+  const double middle = goal.limit - half;
+  Search factor(0.0, half);  // uniform: the logarithm of the factor on the given profile
+  double start[maxstations];
+  for (int n = 1; n <= l; ++n) start[n - 1] = std::log(scan.given[n - 1]);
+  Stations each(l, start, half);
+  Station best[maxstations];  // per station: the stations of the best run so far
+
+  r.end = Result::End::stopped;
+  for (int k = 1; k <= goal.maxruns; ++k) {
+    double deltao[maxstations];
+    for (int n = 1; n <= l; ++n)
+      deltao[n - 1] = goal.uniform ? scan.given[n - 1] * std::exp(factor.u()) : std::exp(each.u()[n - 1]);
+    double tried[maxstations];
+    std::copy(each.u(), each.u() + l, tried);
+    Watcher w(deltao);
+    const int status = discarding(input, w, forward, diagnostics);
+    r.runs = k;
+    r.steps = w.steps;
+    r.last = w.last;
+    r.burnt = w.halt == burnthrough;
+    for (int n = 1; n <= l; ++n)
+      r.stations[n - 1] = Station{w.x[n - 1], scan.given[n - 1], deltao[n - 1], w.tb[n - 1], w.when[n - 1], w.steps > 0};
+    if (status != 0) {
+      r.why = fio::cat("search run ", k, " ended with status ", status);
+      return r;
+    }
+    if (!w.halt.empty() && !r.burnt) {
+      r.why = fio::cat("search run ", k, " halted: ", w.halt);
+      return r;
+    }
+    for (int n = 1; n <= l && !r.burnt; ++n)
+      if (!std::isfinite(w.tb[n - 1])) {
+        r.why = fio::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
+        return r;
+      }
+
+    if (goal.uniform) {
+      double top = w.tb[0];
+      for (int n = 2; n <= l; ++n) top = std::max(top, w.tb[n - 1]);
+      if (r.burnt)
+        factor.toothin();
+      else
+        factor.measured(top - middle);
+      if (factor.state() == Search::State::inband) {
+        r.end = Result::End::sized;
+        return r;
+      }
+      r.why = ending(factor);
+      if (!r.why.empty()) return r;
+      continue;
+    }
+
+    if (r.burnt) {
+      each.burnt(w.burnt);
+    } else {
+      double f[maxstations];
+      for (int n = 1; n <= l; ++n) f[n - 1] = w.tb[n - 1] - middle;
+      each.measured(f);
+    }
+    if (each.found() && std::equal(tried, tried + l, each.bestu())) std::copy(r.stations, r.stations + l, best);
+    if (each.state() == Stations::State::inband) {
+      r.end = Result::End::sized;
+      return r;
+    }
+    r.why = ending(each, r.stations);
+    if (!r.why.empty()) break;
+  }
+  if (r.why.empty())
+    r.why = fio::cat("no profile put every back face in the band within ", goal.maxruns, " search runs");
+  r.why += hint(r, l);
+  if (!goal.uniform && each.found()) {
+    // Where the search stopped: its best run.
+    std::copy(best, best + l, r.stations);
+    r.best = true;
+  }
+  return r;
+}
+
+void profile(const Result& result, double* deltao) {
+  for (int n = 1; n <= result.l; ++n) deltao[n - 1] = result.stations[n - 1].sized;
+}
+
+bool confirm(Result& result, const Watcher& final) {
+  bool same = final.l == result.l && final.steps == result.steps && final.halt.empty();
+  for (int n = 1; n <= stations(result.l); ++n) {
+    Station& st = result.stations[n - 1];
+    same = same && st.tb == final.tb[n - 1] && st.when == final.when[n - 1];
+    st.tb = final.tb[n - 1];
+    st.when = final.when[n - 1];
+  }
+  return same;
+}
+
+// ---------------------------------------------------------------- report
+
+std::string deltaoline(const double* deltao, int l) {
+  std::string line = " deltao =";
+  for (int n = 1; n <= l; ++n) line += (n > 1 ? ", " : " ") + shortest(deltao[n - 1]);
+  return line;
+}
+
+std::vector<std::string> report(const Result& r, const Goal& goal, std::string_view input) {
+  std::vector<std::string> lines;
+  const bool sized = r.end == Result::End::sized;
+  lines.push_back(fio::cat(" Sizing of ", input, ": the back face at most ", figure(goal.limit), ", band ",
+                           figure(goal.limit - goal.tolerance), " to ", figure(goal.limit)));
+  if (goal.uniform && r.l > 0 && r.stations[0].given > 0)
+    lines.push_back(fio::cat(" Uniform: one factor on the given profile, ", sized ? "" : "last ", "factor ",
+                             figure(r.stations[0].sized / r.stations[0].given), ", the largest Tb in the band"));
+  else
+    lines.push_back(" Per station: each station its own thickness, every Tb in the band");
+  lines.push_back("");
+  char text[256];
+  std::snprintf(text, sizeof text, " %7s %14s %17s %17s %16s %14s %12s", "station", "x", "given thickness",
+                sized ? "sized thickness" : r.best ? "best thickness" : "last thickness", "Tb", "time of Tb", "margin");
+  lines.push_back(text);
+  for (int n = 1; n <= r.l; ++n) {
+    const Station& st = r.stations[n - 1];
+    if (st.known)
+      std::snprintf(text, sizeof text, " %7d %14.6g %17.7g %17.7g %16.8g %14.6g %12.4g", n, st.x, st.given, st.sized,
+                    st.tb, st.when, goal.limit - st.tb);
+    else
+      std::snprintf(text, sizeof text, " %7d %14s %17.7g %17.7g %16s %14s %12s", n, "", st.given, st.sized, "-", "-",
+                    "-");
+    lines.push_back(text);
+  }
+  lines.push_back("");
+  double deltao[maxstations];
+  profile(r, deltao);
+  if (sized) {
+    lines.push_back(fio::cat(" ", r.runs, r.runs == 1 ? " search run" : " search runs",
+                             ", then one run with the run files"));
+    lines.push_back(" The sized profile, for the group of the first case:");
+  } else {
+    lines.push_back(fio::cat(" Stopped after ", r.runs, r.runs == 1 ? " search run: " : " search runs: ", r.why));
+    if (r.burnt && !r.best) lines.push_back(" The last run burnt through (Tb up to the halt).");
+    lines.push_back(r.best ? " The best profile found:" : " The last profile tried:");
+  }
+  lines.push_back(deltaoline(deltao, r.l));
+  return lines;
+}
+
+}  // namespace tarvex::sizing
