@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "format/format.h"
@@ -29,6 +30,13 @@ std::string shortest(double v) {
 std::string figure(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// Three significant digits.
+std::string brief(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
   return text;
 }
 
@@ -176,30 +184,54 @@ std::string ending(const Stations& s, const Station* last) {
       return fio::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
                       "below a thickness of ", at, ")");
     case Stations::State::stalled:
-      return "no step is left that brings the back faces nearer to the band (they follow the thickness of the "
-             "neighbours as much as their own, or jump with the time steps; a uniform sizing may converge)";
+      return "no step is left that brings the back faces nearer to the band";
     default:
       return "";
   }
 }
 
-// A back face that is hottest at the last step of the run still rises there:
-// its Tb moves with the time steps of the run, which the thickness changes.
-std::string hint(const Result& r, int l) {
-  std::string stations;
+// The profiles and back faces of the completed search runs.
+struct Measured {
+  double deltao[maxstations];
+  double tb[maxstations];
+};
+
+// Why no profile met the band when the back faces jump: the largest change of
+// a Tb between two runs whose thicknesses differ by less than 1e-4 (a smooth
+// back face changes by far less there), and the stations hottest at the last
+// time step of the last run (still rising: their Tb moves with the times of
+// the steps, which the thickness changes).
+std::string hint(const Result& r, int l, const std::vector<Measured>& runs, double tolerance) {
+  double jump = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t j = i + 1; j < runs.size(); ++j) {
+      double apart = 0, change = 0;
+      for (int n = 0; n < l; ++n) {
+        apart = std::max(apart, std::fabs(std::log(runs[i].deltao[n] / runs[j].deltao[n])));
+        change = std::max(change, std::fabs(runs[i].tb[n] - runs[j].tb[n]));
+      }
+      if (apart < 1e-4) jump = std::max(jump, change);
+    }
+  std::string rising;
   int count = 0;
   for (int n = 1; n <= l; ++n) {
     const Station& st = r.stations[n - 1];
     if (st.known && st.when == r.last) {
-      stations += (count > 0 ? ", " : " ") + std::to_string(n);
+      rising += (count > 0 ? ", " : " ") + std::to_string(n);
       ++count;
     }
   }
-  if (count == 0) return "";
-  return fio::cat(count == 1 ? " (station" : " (stations", stations,
-                  count == 1 ? " is" : " are",
-                  " hottest at the last time step, still rising: Tb moves with the time steps of the run; a wider "
-                  "tolerance, or cases that run past the peak, may converge)");
+  std::string text;
+  if (jump <= tolerance) jump = 0;  // not what keeps them from the band
+  if (jump > 0)
+    text = fio::cat("; the back faces jump by up to ", brief(jump),
+                    " between nearly equal profiles, as the time steps of the run change with the thickness");
+  if (count > 0)
+    text += fio::cat(text.empty() ? "; " : ", and ", count == 1 ? "station" : "stations", rising,
+                     count == 1 ? " is" : " are", " hottest at the last time step, still rising");
+  if (!text.empty())
+    text += jump > 0 ? fio::cat(": a tolerance above ", brief(jump), " may converge") : ": Tb moves with the time steps";
+  return text;
 }
 
 }  // namespace
@@ -220,17 +252,24 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
   r.l = l;
   const double half = goal.tolerance / 2;
   const double middle = goal.limit - half;
-  Search factor(0.0, half);  // uniform: the logarithm of the factor on the given profile
-  double start[maxstations];
-  for (int n = 1; n <= l; ++n) start[n - 1] = std::log(scan.given[n - 1]);
-  Stations each(l, start, half);
+  // First one factor on the given profile, for the hottest station; per
+  // station, the stations then go their own ways from there.
+  Search factor(0.0, half);
+  double given[maxstations];
+  for (int n = 1; n <= l; ++n) given[n - 1] = std::log(scan.given[n - 1]);
+  Stations each(l, given, half);
+  bool refining = false;
   Station best[maxstations];  // per station: the stations of the best run so far
+  std::vector<Measured> runs;
+  double before = 0;          // the factor of the previous completed run of the factor
+  double beforetb[maxstations], beforewhen[maxstations];
+  bool previous = false;
 
   r.end = Result::End::stopped;
   for (int k = 1; k <= goal.maxruns; ++k) {
+    const double at = factor.u();
     double deltao[maxstations];
-    for (int n = 1; n <= l; ++n)
-      deltao[n - 1] = goal.uniform ? scan.given[n - 1] * std::exp(factor.u()) : std::exp(each.u()[n - 1]);
+    for (int n = 1; n <= l; ++n) deltao[n - 1] = refining ? std::exp(each.u()[n - 1]) : scan.given[n - 1] * std::exp(at);
     double tried[maxstations];
     std::copy(each.u(), each.u() + l, tried);
     Watcher w(deltao);
@@ -239,6 +278,7 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
     r.steps = w.steps;
     r.last = w.last;
     r.burnt = w.halt == burnthrough;
+    if (r.burnt) ++r.burnts;
     for (int n = 1; n <= l; ++n)
       r.stations[n - 1] = Station{w.x[n - 1], scan.given[n - 1], deltao[n - 1], w.tb[n - 1], w.when[n - 1], w.steps > 0};
     if (status != 0) {
@@ -254,31 +294,67 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
         r.why = fio::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
         return r;
       }
+    double f[maxstations];
+    bool inband = !r.burnt;
+    for (int n = 1; n <= l; ++n) {
+      f[n - 1] = w.tb[n - 1] - middle;
+      inband = inband && std::fabs(f[n - 1]) <= half;
+    }
+    if (std::getenv("SIZEDEBUG")) { std::fprintf(stderr, "run %d%s:", k, r.burnt ? " burnt" : ""); for (int n = 1; n <= l; ++n) std::fprintf(stderr, " %.6g/%.3f@%.4g", deltao[n-1], w.tb[n-1], w.when[n-1]); std::fprintf(stderr, "\n"); }
+    if (!r.burnt) {
+      runs.emplace_back();
+      std::copy(deltao, deltao + l, runs.back().deltao);
+      std::copy(w.tb, w.tb + l, runs.back().tb);
+    }
 
-    if (goal.uniform) {
+    if (!refining) {
       double top = w.tb[0];
       for (int n = 2; n <= l; ++n) top = std::max(top, w.tb[n - 1]);
       if (r.burnt)
         factor.toothin();
       else
         factor.measured(top - middle);
-      if (factor.state() == Search::State::inband) {
+      if (factor.state() == Search::State::inband && (goal.uniform || inband)) {
         r.end = Result::End::sized;
         return r;
       }
       r.why = ending(factor);
       if (!r.why.empty()) return r;
-      continue;
-    }
-
-    if (r.burnt) {
-      each.burnt(w.burnt);
+      const bool bracketed = factor.hot().has && factor.hot().known && factor.cold().has;
+      if (!goal.uniform && !r.burnt && previous && (factor.state() == Search::State::inband || bracketed)) {
+        // Per station, once the factor has runs on both sides of the band: from
+        // the nearer of its last two runs, with the slopes between them.
+        double u[maxstations], slope[maxstations], g[maxstations];
+        double now = 0, then = 0;
+        for (int n = 1; n <= l; ++n) {
+          g[n - 1] = beforetb[n - 1] - middle;
+          slope[n - 1] = (f[n - 1] - g[n - 1]) / (at - before);
+          now += f[n - 1] * f[n - 1];
+          then += g[n - 1] * g[n - 1];
+        }
+        const bool back = then < now;
+        for (int n = 1; n <= l; ++n) u[n - 1] = std::log(scan.given[n - 1]) + (back ? before : at);
+        each.start(u, back ? g : f, slope);
+        refining = true;
+        if (!back) std::copy(r.stations, r.stations + l, best);
+        else
+          for (int n = 1; n <= l; ++n)
+            best[n - 1] = Station{w.x[n - 1], scan.given[n - 1], std::exp(u[n - 1]), beforetb[n - 1], beforewhen[n - 1],
+                                  true};
+      } else if (!r.burnt) {
+        before = at;
+        std::copy(w.tb, w.tb + l, beforetb);
+        std::copy(w.when, w.when + l, beforewhen);
+        previous = true;
+      }
+      if (!refining) continue;
     } else {
-      double f[maxstations];
-      for (int n = 1; n <= l; ++n) f[n - 1] = w.tb[n - 1] - middle;
-      each.measured(f);
+      if (r.burnt)
+        each.burnt(w.burnt);
+      else
+        each.measured(f);
+      if (std::equal(tried, tried + l, each.bestu())) std::copy(r.stations, r.stations + l, best);
     }
-    if (each.found() && std::equal(tried, tried + l, each.bestu())) std::copy(r.stations, r.stations + l, best);
     if (each.state() == Stations::State::inband) {
       r.end = Result::End::sized;
       return r;
@@ -286,10 +362,11 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
     r.why = ending(each, r.stations);
     if (!r.why.empty()) break;
   }
+  const bool searched = r.why.empty() || each.state() == Stations::State::stalled;
   if (r.why.empty())
     r.why = fio::cat("no profile put every back face in the band within ", goal.maxruns, " search runs");
-  r.why += hint(r, l);
-  if (!goal.uniform && each.found()) {
+  if (searched) r.why += hint(r, l, runs, goal.tolerance);
+  if (refining) {
     // Where the search stopped: its best run.
     std::copy(best, best + l, r.stations);
     r.best = true;
@@ -350,6 +427,7 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
   profile(r, deltao);
   if (sized) {
     lines.push_back(fio::cat(" ", r.runs, r.runs == 1 ? " search run" : " search runs",
+                             r.burnts == 0 ? "" : fio::cat(" (", r.burnts, " burnt through)"),
                              ", then one run with the run files"));
     lines.push_back(" The sized profile, for the group of the first case:");
   } else {

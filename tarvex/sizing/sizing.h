@@ -83,6 +83,7 @@ struct Result {
   End end = End::refused;
   std::string why;  // one line, for refused and stopped; empty when a diagnostic said it
   int runs = 0;     // search runs made
+  int burnts = 0;   // of them, runs that burnt through
   int steps = 0;    // time steps of the last run
   double last = 0;  // the time of its last step
   int l = 0;

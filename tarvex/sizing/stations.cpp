@@ -46,98 +46,84 @@ bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
 
 }  // namespace
 
-Stations::Stations(int l, const double* start, double halfband)
+Stations::Stations(int l, const double* given, double halfband)
     : l_(std::clamp(l, 0, most)), halfband_(halfband), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
-    u_[n] = start[n];
-    lo_[n] = start[n] + std::log(smallest);
-    hi_[n] = start[n] + std::log(largest);
-    burnt_[n] = false;
+    u_[n] = given[n];
+    lo_[n] = given[n] + std::log(smallest);
+    hi_[n] = given[n] + std::log(largest);
   }
+}
+
+void Stations::start(const double* u, const double* f, const double* slope) {
+  std::copy(u, u + l_, u_);
+  std::copy(u, u + l_, ub_);
+  std::copy(f, f + l_, fb_);
+  double sum = 0, top = 0;
+  int valid = 0;
+  for (int n = 0; n < l_; ++n) {
+    if (std::isfinite(slope[n]) && slope[n] < 0) {
+      sum += slope[n];
+      ++valid;
+    }
+    top = std::max(top, std::fabs(f[n]));
+  }
+  // Without any slope: one that steps by the factor of 2.
+  const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
+  for (int n = 0; n < l_; ++n)
+    jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
+  bool inband = true;
+  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
+  if (inband) {
+    state_ = State::inband;
+    return;
+  }
+  if (!atbound(u_, f)) step();
+}
+
+bool Stations::atbound(const double* u, const double* f) {
+  for (int n = 0; n < l_; ++n) {
+    if (u[n] <= lo_[n] && f[n] < -halfband_)
+      state_ = burnt_[n] ? State::burning : State::toocold;
+    else if (u[n] >= hi_[n] && f[n] > halfband_)
+      state_ = State::toohot;
+    else
+      continue;
+    culprit_ = n + 1;
+    return true;
+  }
+  return false;
 }
 
 void Stations::measured(const double* f) {
   bool inband = true;
   for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
-  const bool better = !best_ || inband || squares(f, l_) < squares(fb_, l_);
-  if (inband) {
-    std::copy(u_, u_ + l_, ub_);
-    std::copy(f, f + l_, fb_);
-    best_ = true;
-    state_ = State::inband;
-    return;
+  // Not farther from the band: a back face that a thicker layer no longer
+  // cools (it stays at its starting temperature) still lets the search go on.
+  const bool better = inband || squares(f, l_) <= squares(fb_, l_);
+  // The secant of the step from the best run (Broyden's update).
+  double s[most], ss = 0;
+  for (int m = 0; m < l_; ++m) {
+    s[m] = u_[m] - ub_[m];
+    ss += s[m] * s[m];
   }
-  // A station held at a bound of its search and still on the wrong side.
-  for (int n = 0; n < l_; ++n) {
-    if (u_[n] <= lo_[n] && f[n] < -halfband_) {
-      state_ = burnt_[n] ? State::burning : State::toocold;
-    } else if (u_[n] >= hi_[n] && f[n] > halfband_) {
-      state_ = State::toohot;
-    } else {
-      continue;
-    }
-    culprit_ = n + 1;
-    if (better) {
-      std::copy(u_, u_ + l_, ub_);
-      std::copy(f, f + l_, fb_);
-      best_ = true;
-    }
-    return;
-  }
-  if (!best_) {
-    // The first run: every station a factor of 2 thicker (too hot on the
-    // whole) or thinner, for the first slopes.
-    std::copy(u_, u_ + l_, ub_);
-    std::copy(f, f + l_, fb_);
-    best_ = true;
-    double mean = 0;
-    for (int n = 0; n < l_; ++n) mean += f[n];
-    double d[most];
-    std::fill(d, d + l_, mean > 0 ? doubling : -doubling);
-    probing_ = true;
-    if (!toward(d)) step();
-    return;
-  }
-  if (probing_) {
-    // Each station's own slope, from the two runs.
-    probing_ = false;
-    double slope[most], sum = 0, top = 0;
-    int valid = 0;
+  if (ss > 0) {
     for (int n = 0; n < l_; ++n) {
-      slope[n] = (f[n] - fb_[n]) / (u_[n] - ub_[n]);
-      if (std::isfinite(slope[n]) && slope[n] < 0) {
-        sum += slope[n];
-        ++valid;
-      }
-      top = std::max({top, std::fabs(f[n]), std::fabs(fb_[n])});
+      double r = f[n] - fb_[n];
+      for (int m = 0; m < l_; ++m) r -= jac_[n][m] * s[m];
+      for (int m = 0; m < l_; ++m) jac_[n][m] += r * s[m] / ss;
     }
-    // A station that the factor did not move the right way gets the mean of
-    // the others (or a slope that steps by the factor again).
-    const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
-    for (int n = 0; n < l_; ++n) {
-      for (int m = 0; m < l_; ++m) jac_[n][m] = 0;
-      jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
-    }
-  } else {
-    // The secant of the step from the best run (Broyden's update).
-    double s[most], ss = 0;
-    for (int m = 0; m < l_; ++m) {
-      s[m] = u_[m] - ub_[m];
-      ss += s[m] * s[m];
-    }
-    if (ss > 0) {
-      for (int n = 0; n < l_; ++n) {
-        double r = f[n] - fb_[n];
-        for (int m = 0; m < l_; ++m) r -= jac_[n][m] * s[m];
-        for (int m = 0; m < l_; ++m) jac_[n][m] += r * s[m] / ss;
-      }
-    }
-    trust_ = better ? std::min(2 * trust_, doubling) : trust_ / 2;
   }
+  trust_ = better ? std::min(2 * trust_, doubling) : trust_ / 2;
   if (better) {
     std::copy(u_, u_ + l_, ub_);
     std::copy(f, f + l_, fb_);
   }
+  if (inband) {
+    state_ = State::inband;
+    return;
+  }
+  if (atbound(u_, f)) return;
   step();
 }
 
@@ -149,19 +135,6 @@ void Stations::burnt(const bool* stations) {
       burnt_[n] = true;
       if (first == 0) first = n + 1;
     }
-  if (!best_) {
-    // No run has come through yet: the burnt stations twice as thick.
-    for (int n = 0; n < l_; ++n) {
-      if (!stations[n]) continue;
-      if (u_[n] >= hi_[n]) {
-        state_ = State::toohot;
-        culprit_ = n + 1;
-        return;
-      }
-      u_[n] = std::min(u_[n] + doubling, hi_[n]);
-    }
-    return;
-  }
   // Half the step from the best run.
   double d[most];
   for (int n = 0; n < l_; ++n) d[n] = (u_[n] - ub_[n]) / 2;
@@ -200,17 +173,7 @@ void Stations::step() {
     for (int n = 0; n < l_; ++n) d[n] *= trust_ / top;
   if (toward(d)) return;
   // Every station that the step would move is held at a bound.
-  for (int n = 0; n < l_; ++n) {
-    if (ub_[n] <= lo_[n] && fb_[n] < -halfband_)
-      state_ = burnt_[n] ? State::burning : State::toocold;
-    else if (ub_[n] >= hi_[n] && fb_[n] > halfband_)
-      state_ = State::toohot;
-    else
-      continue;
-    culprit_ = n + 1;
-    return;
-  }
-  state_ = State::stalled;
+  if (!atbound(ub_, fb_)) state_ = State::stalled;
 }
 
 }  // namespace tarvex::sizing
