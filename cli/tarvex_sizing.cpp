@@ -57,7 +57,8 @@ void addsizing(CLI::App& app, Sizing& sizing) {
   CLI::Option* limit =
       app.add_option("--size-for", goal.limit,
                      "Size the heat shield: the thinnest thickness profile deltao of the first case whose back "
-                     "face stays at or below TLIMIT (in the input's temperature unit) in every case")
+                     "face stays at or below TLIMIT (the input's temperature unit) through every case; the report "
+                     "goes to the console and to tarvex-size.txt")
           ->type_name("TLIMIT")
           ->each([&sizing](const std::string&) { sizing.on = true; });
   app.add_option("--size-tolerance", goal.tolerance,

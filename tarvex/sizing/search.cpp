@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "portable/math.h"
+
 namespace tarvex::sizing {
 
 namespace {
 
-const double doubling = std::log(2.0);
-const double farthest = std::log(8.0);  // the largest step without a bracket
+constexpr double doubling = 0.6931471805599453;  // ln 2
+constexpr double farthest = 2.0794415416798357;  // ln 8: the largest step without a bracket
 constexpr double shortest = 1e-9;       // the smallest step without a bracket
 constexpr double overshoot = 1.25;      // a predicted step without a bracket goes this much further
 constexpr double margin = 1e-3;         // a step inside a bracket keeps this fraction of it from the ends
@@ -94,7 +96,7 @@ void Search::next() {
   // Without a bracket: away from the end found, by a factor or by the slope.
   const bool grow = hot_.has;
   const End& end = grow ? hot_ : cold_;
-  const double bound = start_ + std::log(grow ? largest : smallest);
+  const double bound = start_ + pm::log(grow ? largest : smallest);
   if (grow ? end.u >= bound : end.u <= bound) {
     state_ = grow ? State::toohot : State::toocold;
     return;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "format/format.h"
 #include "format/text.h"
+#include "portable/math.h"
 #include "tarvex/run/checkinput.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/timemarch.h"
@@ -26,19 +25,14 @@ std::string shortest(double v) {
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-// A value for a line of text: up to 10 significant digits.
-std::string figure(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
+// A value for a line of text, with at most digits significant digits.
+std::string figure(double v, int digits = 10) {
+  char text[64];
+  auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-// Three significant digits.
-std::string brief(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3g", v);
-  return text;
-}
+std::string brief(double v) { return figure(v, 3); }
 
 bool gave(const fio::Group& group, std::string_view name) {
   for (std::size_t i = 0; i < group.members.size() && i < group.given.size(); ++i)
@@ -151,19 +145,19 @@ std::string refusal(const Watcher& scan) {
 std::string ending(const Search& s) {
   switch (s.state()) {
     case Search::State::toocold:
-      return fio::cat("the back face stays below the band even at a factor of ", figure(std::exp(s.cold().u)),
+      return fio::cat("the back face stays below the band even at a factor of ", figure(pm::exp(s.cold().u)),
                       " on the given profile: no thickness reaches the limit");
     case Search::State::toohot:
-      return fio::cat("the back face exceeds the limit even at a factor of ", figure(std::exp(s.hot().u)),
+      return fio::cat("the back face exceeds the limit even at a factor of ", figure(pm::exp(s.hot().u)),
                       " on the given profile: no thickness keeps it");
     case Search::State::narrowed:
       if (!s.hot().known)
-        return fio::cat("the profile burns through at a factor of ", figure(std::exp(s.hot().u)),
-                        " and its back face stays below the band at ", figure(std::exp(s.cold().u)),
+        return fio::cat("the profile burns through at a factor of ", figure(pm::exp(s.hot().u)),
+                        " and its back face stays below the band at ", figure(pm::exp(s.cold().u)),
                         ": it burns through before the back face reaches the limit");
       return fio::cat("the largest back face jumps from ", figure(s.hot().f), " above the band's middle at a factor of ",
-                      figure(std::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
-                      figure(std::exp(s.cold().u)), ": no factor puts it in the band");
+                      figure(pm::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
+                      figure(pm::exp(s.cold().u)), ": no factor puts it in the band");
     default:
       return "";
   }
@@ -198,20 +192,21 @@ struct Measured {
 
 // Why no profile met the band when the back faces jump: the largest change of
 // a Tb between two runs whose thicknesses differ by less than 1e-4 (a smooth
-// back face changes by far less there), and the stations hottest at the last
-// time step of the last run (still rising: their Tb moves with the times of
-// the steps, which the thickness changes).
+// back face changes by far less there), when it is wider than the band, and
+// the stations hottest at the last time step of the last run (still rising:
+// their Tb moves with the times of the steps, which the thickness changes).
 std::string hint(const Result& r, int l, const std::vector<Measured>& runs, double tolerance) {
   double jump = 0;
   for (std::size_t i = 0; i < runs.size(); ++i)
     for (std::size_t j = i + 1; j < runs.size(); ++j) {
       double apart = 0, change = 0;
       for (int n = 0; n < l; ++n) {
-        apart = std::max(apart, std::fabs(std::log(runs[i].deltao[n] / runs[j].deltao[n])));
+        apart = std::max(apart, std::fabs(pm::log(runs[i].deltao[n] / runs[j].deltao[n])));
         change = std::max(change, std::fabs(runs[i].tb[n] - runs[j].tb[n]));
       }
       if (apart < 1e-4) jump = std::max(jump, change);
     }
+  if (jump <= tolerance) return "";  // not what keeps them from the band
   std::string rising;
   int count = 0;
   for (int n = 1; n <= l; ++n) {
@@ -221,17 +216,12 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
       ++count;
     }
   }
-  std::string text;
-  if (jump <= tolerance) jump = 0;  // not what keeps them from the band
-  if (jump > 0)
-    text = fio::cat("; the back faces jump by up to ", brief(jump),
-                    " between nearly equal profiles, as the time steps of the run change with the thickness");
+  std::string text = fio::cat("; the back faces jump by up to ", brief(jump),
+                              " between nearly equal profiles, as the time steps of the run change with the thickness");
   if (count > 0)
-    text += fio::cat(text.empty() ? "; " : ", and ", count == 1 ? "station" : "stations", rising,
-                     count == 1 ? " is" : " are", " hottest at the last time step, still rising");
-  if (!text.empty())
-    text += jump > 0 ? fio::cat(": a tolerance above ", brief(jump), " may converge") : ": Tb moves with the time steps";
-  return text;
+    text += fio::cat(" (", count == 1 ? "station" : "stations", rising, count == 1 ? " is" : " are",
+                     " hottest at the last time step, still rising)");
+  return text + fio::cat(": a tolerance above ", brief(jump), " may converge");
 }
 
 }  // namespace
@@ -256,7 +246,7 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
   // station, the stations then go their own ways from there.
   Search factor(0.0, half);
   double given[maxstations];
-  for (int n = 1; n <= l; ++n) given[n - 1] = std::log(scan.given[n - 1]);
+  for (int n = 1; n <= l; ++n) given[n - 1] = pm::log(scan.given[n - 1]);
   Stations each(l, given, half);
   bool refining = false;
   Station best[maxstations];  // per station: the stations of the best run so far
@@ -269,7 +259,7 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
   for (int k = 1; k <= goal.maxruns; ++k) {
     const double at = factor.u();
     double deltao[maxstations];
-    for (int n = 1; n <= l; ++n) deltao[n - 1] = refining ? std::exp(each.u()[n - 1]) : scan.given[n - 1] * std::exp(at);
+    for (int n = 1; n <= l; ++n) deltao[n - 1] = refining ? pm::exp(each.u()[n - 1]) : scan.given[n - 1] * pm::exp(at);
     double tried[maxstations];
     std::copy(each.u(), each.u() + l, tried);
     Watcher w(deltao);
@@ -300,7 +290,6 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
       f[n - 1] = w.tb[n - 1] - middle;
       inband = inband && std::fabs(f[n - 1]) <= half;
     }
-    if (std::getenv("SIZEDEBUG")) { std::fprintf(stderr, "run %d%s:", k, r.burnt ? " burnt" : ""); for (int n = 1; n <= l; ++n) std::fprintf(stderr, " %.6g/%.3f@%.4g", deltao[n-1], w.tb[n-1], w.when[n-1]); std::fprintf(stderr, "\n"); }
     if (!r.burnt) {
       runs.emplace_back();
       std::copy(deltao, deltao + l, runs.back().deltao);
@@ -333,13 +322,13 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
           then += g[n - 1] * g[n - 1];
         }
         const bool back = then < now;
-        for (int n = 1; n <= l; ++n) u[n - 1] = std::log(scan.given[n - 1]) + (back ? before : at);
+        for (int n = 1; n <= l; ++n) u[n - 1] = pm::log(scan.given[n - 1]) + (back ? before : at);
         each.start(u, back ? g : f, slope);
         refining = true;
         if (!back) std::copy(r.stations, r.stations + l, best);
         else
           for (int n = 1; n <= l; ++n)
-            best[n - 1] = Station{w.x[n - 1], scan.given[n - 1], std::exp(u[n - 1]), beforetb[n - 1], beforewhen[n - 1],
+            best[n - 1] = Station{w.x[n - 1], scan.given[n - 1], pm::exp(u[n - 1]), beforetb[n - 1], beforewhen[n - 1],
                                   true};
       } else if (!r.burnt) {
         before = at;
@@ -397,6 +386,29 @@ std::string deltaoline(const double* deltao, int l) {
   return line;
 }
 
+namespace {
+
+constexpr fio::Format tablehead{
+    "(1X,'station',14X,'x',3X,'given thickness',3X,A15,14X,'Tb',4X,'time of Tb',6X,'margin')"};
+constexpr fio::Format tablerow{"(1X,I7,ES15.6,ES18.7,ES18.7,F16.4,F14.4,F12.4)"};
+constexpr fio::Format tableblank{"(1X,I7,15X,ES18.7,ES18.7,15X,'-',13X,'-',11X,'-')"};
+
+// The records that body writes with the format engine, one line each.
+template <class Body>
+void records(std::vector<std::string>& lines, Body body) {
+  fio::Units text("tarvex", false);
+  text.open_memory_out(1);
+  body(text, 1);
+  const std::string& all = text.memory_out(1);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find('\n', at);
+    lines.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> report(const Result& r, const Goal& goal, std::string_view input) {
   std::vector<std::string> lines;
   const bool sized = r.end == Result::End::sized;
@@ -408,20 +420,18 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
   else
     lines.push_back(" Per station: each station its own thickness, every Tb in the band");
   lines.push_back("");
-  char text[256];
-  std::snprintf(text, sizeof text, " %7s %14s %17s %17s %16s %14s %12s", "station", "x", "given thickness",
-                sized ? "sized thickness" : r.best ? "best thickness" : "last thickness", "Tb", "time of Tb", "margin");
-  lines.push_back(text);
-  for (int n = 1; n <= r.l; ++n) {
-    const Station& st = r.stations[n - 1];
-    if (st.known)
-      std::snprintf(text, sizeof text, " %7d %14.6g %17.7g %17.7g %16.8g %14.6g %12.4g", n, st.x, st.given, st.sized,
-                    st.tb, st.when, goal.limit - st.tb);
-    else
-      std::snprintf(text, sizeof text, " %7d %14s %17.7g %17.7g %16s %14s %12s", n, "", st.given, st.sized, "-", "-",
-                    "-");
-    lines.push_back(text);
-  }
+  records(lines, [&](fio::Units& u, int unit) {
+    const std::string_view column = sized ? "sized thickness" : r.best ? " best thickness" : " last thickness";
+    fio::write(u, unit, tablehead, {column});
+    for (std::int32_t n = 1; n <= r.l; ++n) {
+      const Station& st = r.stations[n - 1];
+      const double margin = goal.limit - st.tb;
+      if (st.known)
+        fio::write(u, unit, tablerow, {n, st.x, st.given, st.sized, st.tb, st.when, margin});
+      else
+        fio::write(u, unit, tableblank, {n, st.given, st.sized});
+    }
+  });
   lines.push_back("");
   double deltao[maxstations];
   profile(r, deltao);
@@ -429,7 +439,7 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
     lines.push_back(fio::cat(" ", r.runs, r.runs == 1 ? " search run" : " search runs",
                              r.burnts == 0 ? "" : fio::cat(" (", r.burnts, " burnt through)"),
                              ", then one run with the run files"));
-    lines.push_back(" The sized profile, for the group of the first case:");
+    lines.push_back(" The sized profile, for the group of the first case (in place of its deltao, or after it):");
   } else {
     lines.push_back(fio::cat(" Stopped after ", r.runs, r.runs == 1 ? " search run: " : " search runs: ", r.why));
     if (r.burnt && !r.best) lines.push_back(" The last run burnt through (Tb up to the halt).");

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "portable/math.h"
+
 namespace tarvex::sizing {
 
 namespace {
 
-const double doubling = std::log(2.0);
+constexpr double doubling = 0.6931471805599453;  // ln 2
 constexpr double leaststep = 1e-7;   // a largest step below this: nothing left to try
 constexpr double clearance = 1e-6;   // a station stays this much thicker (in u) than one that burnt through
 
@@ -50,8 +52,8 @@ Stations::Stations(int l, const double* given, double halfband)
     : l_(std::clamp(l, 0, most)), halfband_(halfband), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
     u_[n] = given[n];
-    lo_[n] = given[n] + std::log(smallest);
-    hi_[n] = given[n] + std::log(largest);
+    lo_[n] = given[n] + pm::log(smallest);
+    hi_[n] = given[n] + pm::log(largest);
   }
 }
 
