@@ -24,6 +24,7 @@
 #include "tarvex/run/run.h"
 #include "tarvex/run/tarvexprocedures.h"
 #include "tarvex/run/timemarch.h"
+#include "tarvex/sizing/sizing.h"
 #include "tests/support/process.h"
 #include "velmor/driver.h"
 #include "velmor/report.h"
@@ -233,11 +234,16 @@ constexpr fio::Format record_text{"(A)"};
 // Every case of the input, as the program runs it: the run files open, the
 // title and the group read and echoed, the input checked; then the counted
 // part: initialisation, time marching, the final print and the plot frames. A
-// halt ends the counted part with the exception that ends the run.
-Tally tarvexcases(std::string_view input) {
+// halt ends the counted part with the exception that ends the run. sizing: as
+// a search run of a sizing makes it, on units that discard every file and with
+// the sizing's watchers on the run.
+Tally tarvexcases(std::string_view input, bool sizing = false) {
   using namespace tarvex;
   fio::Units u("tarvex");
+  if (sizing) u.set_discard();
   auto run = std::make_unique<Run>(u);
+  sizing::Watcher watcher;
+  if (sizing) watcher.attach(*run);
   EXPECT_TRUE(u.open_old(uin, input));
   EXPECT_TRUE(u.open_replace(udbg, "tarvex.dbg"));
   EXPECT_TRUE(u.open_replace(uout, "tarvex.out"));
@@ -259,6 +265,8 @@ Tally tarvexcases(std::string_view input) {
     for (;;) {
       if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, 80)}) < 0) break;
       if (fio::read_group(u, uin, group) < 0) break;
+      ++run->ncase;
+      if (run->watchers.caseread != nullptr) run->watchers.caseread(run->watchers.context, *run, group);
       fio::write_group(u, udbg, group);
       fio::write_list(u, uout, {std::string_view(title, 80)});
       checkinput(*run);
@@ -277,6 +285,7 @@ Tally tarvexcases(std::string_view input) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_EQ(u.close_all(0), 0);
+  if (sizing && !tally.halted) EXPECT_GT(watcher.steps, 0);
   return tally;
 }
 
@@ -303,9 +312,25 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   EXPECT_GT(fs::file_size("tarvex.dbg"), 1000u);
 }
 
+TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
+  const TarvexCase& c = GetParam();
+  const fs::path input = fs::path(SOURCE_DIR) / c.input;
+  Workdir work(input);
+  const Tally t = tarvexcases(input.filename().string(), true);
+  EXPECT_EQ(t.units, c.cases);
+  EXPECT_EQ(t.halted, c.halts);
+  EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
+  EXPECT_EQ(t.mallocs, c.halts ? 1 : 0) << "malloc calls in " << c.input;
+  // Nothing but the input in the working directory.
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(fs::current_path())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TarvexAllocation,
     testing::Values(TarvexCase{"examples/tarvex-plot/spherecone.in", 1, false},
+                    TarvexCase{"examples/tarvex-sizing/panel.in", 1, false},
                     TarvexCase{"examples/tarvex-blunt/blunt.in", 1, false},
                     TarvexCase{"examples/tarvex-oxidation/leadingedge.in", 1, false},
                     TarvexCase{"examples/tarvex-twocases/arcjet.in", 2, false},
