@@ -77,6 +77,19 @@ void BM_TarvexLargeCase(benchmark::State& state) {
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A run of bench.in with the sizing's watchers on it; the status it ends with.
+int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
+  auto run = std::make_unique<tarvex::Run>(units);
+  watcher.attach(*run);
+  int status = 0;
+  try {
+    tarvex::driver(*run, "bench.in");
+  } catch (const fio::RunEnd& end) {
+    status = end.status;
+  }
+  return units.close_all(status);
+}
+
 // The same case as a run of a sizing's search makes it: on units that discard
 // every file (no file is made, no record edited), with the sizing's watchers.
 void BM_TarvexDiscardingRun(benchmark::State& state) {
@@ -85,17 +98,8 @@ void BM_TarvexDiscardingRun(benchmark::State& state) {
   for (auto _ : state) {
     fio::Units units("tarvex");
     units.set_discard();
-    auto run = std::make_unique<tarvex::Run>(units);
     tarvex::sizing::Watcher watcher;
-    watcher.attach(*run);
-    int status = -1;
-    try {
-      tarvex::driver(*run, "bench.in");
-      status = 0;
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    if (units.close_all(status) != 0 || watcher.steps < 2900) state.SkipWithError("the run did not end normally");
+    if (watched(units, watcher) != 0 || watcher.steps < 2900) state.SkipWithError("the run did not end normally");
   }
   if (fs::exists("tarvex.out")) state.SkipWithError("a discarding run made a file");
 }
@@ -121,17 +125,8 @@ void BM_TarvexSizing(benchmark::State& state) {
     tarvex::sizing::profile(result, deltao);
     fio::Units units("tarvex");
     units.open_memory_out(tarvex::uout);
-    auto run = std::make_unique<tarvex::Run>(units);
     tarvex::sizing::Watcher final(deltao);
-    final.attach(*run);
-    int status = -1;
-    try {
-      tarvex::driver(*run, "bench.in");
-      status = 0;
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    if (units.close_all(status) != 0 || !tarvex::sizing::confirm(result, final))
+    if (watched(units, final) != 0 || !tarvex::sizing::confirm(result, final))
       state.SkipWithError("the run with the sized profile did not repeat the search");
   }
   state.counters["search_runs"] = runs;

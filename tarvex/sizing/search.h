@@ -1,6 +1,7 @@
-// The search of a uniform sizing: the logarithm u of one factor on the whole
-// given profile at which the largest back-face temperature Tb lands in the band
-// [limit - tolerance, limit]. Every run of the input gives one measurement at
+// The search of one factor on the whole given profile (all of a uniform sizing,
+// the first part of a per-station one): the logarithm u of the factor at which
+// the largest back-face temperature Tb lands in the band [limit - tolerance,
+// limit]. Every run of the input gives one measurement at
 // the current u; the search keeps a bracket, a smaller factor that was too hot
 // and a larger one that was too cold, and the slope of the last secant, and
 // moves u:

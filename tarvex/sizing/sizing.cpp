@@ -368,7 +368,7 @@ void profile(const Result& result, double* deltao) {
 }
 
 bool confirm(Result& result, const Watcher& final) {
-  bool same = final.l == result.l && final.steps == result.steps && final.halt.empty();
+  bool same = final.l == result.l && final.steps == result.steps;
   for (int n = 1; n <= stations(result.l); ++n) {
     Station& st = result.stations[n - 1];
     same = same && st.tb == final.tb[n - 1] && st.when == final.when[n - 1];

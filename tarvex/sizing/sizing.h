@@ -6,9 +6,12 @@
 // given profile brings the largest Tb(N) into that band.
 //
 // The search runs the whole input once per iteration, on units that discard
-// every file (a search run costs computing only), and moves every station from
-// its own history (search.h). The input is read once before any run: a later
-// case that gives deltao again, or another number of stations, is refused.
+// every file (a search run costs computing only): first one factor on the
+// given profile for the hottest station (search.h), then, per station, every
+// station from there (stations.h). The input is read once before any run: a
+// later case that gives deltao again, or another number of stations, is
+// refused. The sized profile is then run once more by the caller, as an
+// ordinary run with all its files, with a Watcher that sets the profile.
 #pragma once
 
 #include <string>
@@ -37,8 +40,8 @@ class Watcher {
   explicit Watcher(const double* profile = nullptr);
   // Installs the watchers on the run, in front of the ones it has.
   void attach(Run& run);
-  // The run has ended (normally or by a halt): notes its halt and, after a
-  // burn-through, the stations that burnt through.
+  // The run has ended (normally or by a halt) and still exists: notes its halt
+  // and, after a burn-through, the stations that burnt through.
   void ended(const Run& run);
   // Reading only: every case is skipped once its group has been read.
   void readonly() { readonly_ = true; }
@@ -68,7 +71,7 @@ class Watcher {
 struct Station {
   double x = 0;
   double given = 0;  // the thickness of the input
-  double sized = 0;  // the sized thickness (the last one tried when the search stopped)
+  double sized = 0;  // the sized thickness (when the search stopped: of the run in the table)
   double tb = 0;     // the back face at that thickness
   double when = 0;   // the time of tb
   bool known = false;  // tb and when were measured (the run did not end before)
@@ -78,7 +81,7 @@ struct Result {
   enum class End {
     sized,    // every station in its band; the profile is in the stations
     refused,  // before any run (why; or a diagnostic of the input has said it)
-    stopped,  // the search ended without a profile: why, and the last run in the stations
+    stopped,  // the search ended without a profile: why, and the best (or last) run in the stations
   };
   End end = End::refused;
   std::string why;  // one line, for refused and stopped; empty when a diagnostic said it
