@@ -217,7 +217,7 @@ TEST(SizingProgram, StoppedSearchReportsWhereItStopped) {
             std::string::npos)
       << report;
   EXPECT_NE(report.find("best thickness"), std::string::npos) << report;
-  EXPECT_NE(report.find(" The best profile found:\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(records(" The best profile found:\n")), std::string::npos) << report;
   EXPECT_EQ(numbers(profileline(report)).size(), 3u);
 }
 
