@@ -310,18 +310,19 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
       r.why = ending(factor);
       if (!r.why.empty()) return r;
       const bool bracketed = factor.hot().has && factor.hot().known && factor.cold().has;
-      if (!goal.uniform && !r.burnt && previous && (factor.state() == Search::State::inband || bracketed)) {
-        // Per station, once the factor has runs on both sides of the band: from
-        // the nearer of its last two runs, with the slopes between them.
+      if (!goal.uniform && !r.burnt && (factor.state() == Search::State::inband || (bracketed && previous))) {
+        // Per station, once the factor has runs on both sides of the band (or
+        // has the hottest station in it): from the nearer of its last two runs,
+        // with the slopes between them (none after a single run).
         double u[maxstations], slope[maxstations], g[maxstations];
         double now = 0, then = 0;
         for (int n = 1; n <= l; ++n) {
-          g[n - 1] = beforetb[n - 1] - middle;
-          slope[n - 1] = (f[n - 1] - g[n - 1]) / (at - before);
+          g[n - 1] = previous ? beforetb[n - 1] - middle : f[n - 1];
+          slope[n - 1] = previous ? (f[n - 1] - g[n - 1]) / (at - before) : 0.0;
           now += f[n - 1] * f[n - 1];
           then += g[n - 1] * g[n - 1];
         }
-        const bool back = then < now;
+        const bool back = previous && then < now;
         for (int n = 1; n <= l; ++n) u[n - 1] = pm::log(scan.given[n - 1]) + (back ? before : at);
         each.start(u, back ? g : f, slope);
         refining = true;

@@ -446,6 +446,20 @@ TEST(Sizing, LowerLimitOrStrongerHeatingThickensEveryStation) {
   }
 }
 
+// A given profile whose hottest station is in the band already: one run for
+// the factor, then the other stations alone.
+TEST(Sizing, GivenProfileWithItsHottestStationInTheBand) {
+  const sz::Result one = sizing(panel(2.5e5), goal(500.0, false, 0.1, 1));
+  ASSERT_EQ(one.end, sz::Result::End::stopped);
+  ASSERT_EQ(one.runs, 1);
+  const double limit = one.stations[0].tb + 0.05;  // station 1 is the hottest
+  const sz::Result r = sizing(panel(2.5e5), goal(limit));
+  expectinband(r, goal(limit), "panel");
+  EXPECT_NEAR(r.stations[0].sized / 0.01, 1, 0.01);  // it moves only as its neighbours thin
+  EXPECT_LT(r.stations[2].sized, 0.01);
+  EXPECT_LE(r.runs, 6);
+}
+
 // The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm: the
 // first search runs burn through (too thin) before the search finds the band.
 TEST(Sizing, BurnThroughIsTooThin) {
@@ -538,6 +552,27 @@ TEST(Sizing, StopsWhereTheSearchCannotGoOn) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_NE(lines[lines.size() - 3].find(c.why), std::string::npos) << c.what;
   }
+}
+
+// Whatever the input, a sizing ends in one of its ends: every reviewed input of
+// the whole-run fixtures and the driver's (halts, rejected cases, group
+// errors, lone titles), sized for a few runs.
+TEST(Sizing, EveryFixtureInputEndsCleanly) {
+  int inputs = 0;
+  for (const char* set : {"tarvex-cases", "tarvex-driver"})
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(TEST_DATA_DIR) / set)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".in" && ext != ".inp")) continue;
+      ++inputs;
+      for (bool uniform : {false, true}) {
+        std::string diagnostics;
+        const sz::Result r = sz::size(e.path().string(), goal(800.0, uniform, 0.1, 4), {}, &diagnostics);
+        EXPECT_LE(r.runs, 4) << e.path();
+        if (r.end == sz::Result::End::refused) EXPECT_TRUE(r.why.empty() != diagnostics.empty()) << e.path();
+        if (r.end != sz::Result::End::refused) EXPECT_FALSE(sz::report(r, goal(800.0, uniform), "x").empty());
+      }
+    }
+  EXPECT_GE(inputs, 15);
 }
 
 // ---------------------------------------------------------------- the watcher and the report
