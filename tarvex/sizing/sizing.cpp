@@ -249,6 +249,7 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
   for (int n = 1; n <= l; ++n) given[n - 1] = pm::log(scan.given[n - 1]);
   Stations each(l, given, half);
   bool refining = false;
+  int refined = 0;            // runs of the per-station part
   Station best[maxstations];  // per station: the stations of the best run so far
   std::vector<Measured> runs;
   double before = 0;          // the factor of the previous completed run of the factor
@@ -339,6 +340,7 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
       }
       if (!refining) continue;
     } else {
+      ++refined;
       if (r.burnt)
         each.burnt(w.burnt);
       else
@@ -355,7 +357,14 @@ Result size(std::string_view input, const Goal& goal, const watch& forward, std:
   const bool searched = r.why.empty() || each.state() == Stations::State::stalled;
   if (r.why.empty())
     r.why = fio::cat("no profile put every back face in the band within ", goal.maxruns, " search runs");
-  if (searched) r.why += hint(r, l, runs, goal.tolerance);
+  if (searched) {
+    const std::string jumps = hint(r, l, runs, goal.tolerance);
+    if (!jumps.empty())
+      r.why += jumps;
+    else if (refined >= 10)  // a search that had room to go
+      r.why += "; where conduction along the surface evens the back faces out, their differences hardly follow "
+               "the thicknesses: a uniform sizing sizes such a profile as a whole";
+  }
   if (refining) {
     // Where the search stopped: its best run.
     std::copy(best, best + l, r.stations);
