@@ -15,6 +15,9 @@ inline constexpr int tarvex_stations = 20;
 inline constexpr int tarvex_rows = 10;
 inline constexpr double tarvex_endtau = 30.0;
 inline constexpr double tarvex_step = 0.01;
+// The back-face limit that the sizing benchmark sizes the case for: the given
+// 20 mm wall reaches about 1115 K.
+inline constexpr double tarvex_sizing_limit = 1000.0;
 
 inline void values(std::string& text, const char* name, const double* v, int n) {
   text += " ";

@@ -4,6 +4,7 @@
 # in this run next to its reference:
 #   format engine fields per second      vs snprintf on the same values
 #   tarvex time per step and iteration   large case: 20 stations x 10 rows, 3000 steps
+#   tarvex sizing of that case           search runs, time, a search run vs an ordinary run
 #   velmor time per station and march    100 stations against stream function
 #   report bytes written per second      vs fwrite of the same bytes into the same place
 #   peak memory of each program          vs a trivial C++ program; and at 10 times the work
@@ -42,11 +43,11 @@ tool=$build/bench/benchtool
 "$tool" inputs "$work/inputs"
 
 # Value of column $3 (a header name) in the row of benchmark $2 of CSV file $1
-# (a /min_time suffix of the row's name is not part of the name).
+# (a /min_time or /iterations suffix of the row's name is not part of the name).
 csv() {
   awk -F, -v name="$2" -v col="$3" '
     NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); at[h] = i }; next }
-    { n = $1; gsub(/"/, "", n); sub(/\/min_time:.*/, "", n) }
+    { n = $1; gsub(/"/, "", n); sub(/\/[a-z_]+:.*/, "", n) }
     n == name { print $(at[col]); exit }' "$1"
 }
 # key=value field $2 of the line $1.
@@ -55,7 +56,9 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
 echo "running the benchmarks ..."
 "$build/bench/format_bench" --benchmark_format=csv >"$work/format.csv" 2>/dev/null
-"$build/bench/tarvex_bench" --benchmark_format=csv >"$work/tarvex.csv" 2>/dev/null
+"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexLargeCase' >"$work/tarvex.csv" 2>/dev/null
+"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexDiscardingRun' >"$work/discard.csv" 2>/dev/null
+"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexSizing' >"$work/sizing.csv" 2>/dev/null
 "$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorDeck' >"$work/deck.csv" 2>/dev/null
 "$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorStation' >"$work/station.csv" 2>/dev/null
 
@@ -140,6 +143,18 @@ printf '  %-34s %10s\n' "whole case (in process)" "$(calc '%.3f s' "$tms/1e3")"
 printf '  %-34s %10s\n' "time per step" "$(calc '%.1f us' "$tms*1e3/$tsteps")"
 printf '  %-34s %10s\n' "time per iteration" "$(calc '%.1f us' "$tms*1e3/$titer")"
 printf '  %-34s %10s\n' "whole case as a process" "$(calc '%.3f s' "$(field "$t1" seconds)")"
+
+dms1=$(csv "$work/discard.csv" BM_TarvexDiscardingRun real_time)
+sms=$(csv "$work/sizing.csv" BM_TarvexSizing real_time)
+sruns=$(csv "$work/sizing.csv" BM_TarvexSizing search_runs)
+echo
+echo "tarvex sizing of the same case, per station, for a back face of at most 1000 K (--size-for 1000)"
+printf '  %-34s %10s\n' "search runs" "$(calc '%d' "$sruns")"
+printf '  %-34s %10s\n' "whole sizing (search + final run)" "$(calc '%.3f s' "$sms/1e3")"
+printf '  %-34s %10s\n' "time per search run (no files)" "$(calc '%.1f ms' "($sms-$tms)/$sruns")"
+printf '  %-34s %10s\n' "one run on discarding units" "$(calc '%.1f ms' "$dms1")"
+printf '  %-34s %10s   (search run / ordinary run %s)\n' "one ordinary run with its files" "$(calc '%.1f ms' "$tms")" \
+  "$(calc '%.2f' "$dms1/$tms")"
 
 dms=$(csv "$work/deck.csv" BM_VelmorDeck real_time)
 echo

@@ -1,6 +1,7 @@
 // tarvex end to end on a large case: a carbon nose cap on 20 stations and 10 rows
 // marched over 3000 steps of 0.01 s, with results printed at every column step
-// (a print due at a row step is made at the next one), plotting on.
+// (a print due at a row step is made at the next one), plotting on; the same
+// case as a search run of a sizing (no files), and the sizing of the case.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "format/units.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
+#include "tarvex/sizing/sizing.h"
 
 namespace {
 
@@ -74,6 +76,65 @@ void BM_TarvexLargeCase(benchmark::State& state) {
   state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A run of bench.in with the sizing's watchers on it; the status it ends with.
+int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
+  auto run = std::make_unique<tarvex::Run>(units);
+  watcher.attach(*run);
+  int status = 0;
+  try {
+    tarvex::driver(*run, "bench.in");
+  } catch (const fio::RunEnd& end) {
+    status = end.status;
+  }
+  return units.close_all(status);
+}
+
+// The same case as a run of a sizing's search makes it: on units that discard
+// every file (no file is made, no record edited), with the sizing's watchers.
+void BM_TarvexDiscardingRun(benchmark::State& state) {
+  benchcases::Workdir work("tarvex-discard-");
+  std::ofstream("bench.in") << benchcases::tarvexinput();
+  for (auto _ : state) {
+    fio::Units units("tarvex");
+    units.set_discard();
+    tarvex::sizing::Watcher watcher;
+    if (watched(units, watcher) != 0 || watcher.steps < 2900) state.SkipWithError("the run did not end normally");
+  }
+  if (fs::exists("tarvex.out")) state.SkipWithError("a discarding run made a file");
+}
+BENCHMARK(BM_TarvexDiscardingRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Sizing of the case for a back face of at most 1000 K (--size-for 1000), per
+// station: the search runs, then the one run with the run files.
+void BM_TarvexSizing(benchmark::State& state) {
+  benchcases::Workdir work("tarvex-sizing-");
+  std::ofstream("bench.in") << benchcases::tarvexinput();
+  tarvex::sizing::Goal goal;
+  goal.limit = benchcases::tarvex_sizing_limit;
+  int runs = 0;
+  for (auto _ : state) {
+    std::string diagnostics;
+    tarvex::sizing::Result result = tarvex::sizing::size("bench.in", goal, {}, &diagnostics);
+    if (result.end != tarvex::sizing::Result::End::sized) {
+      state.SkipWithError("the sizing did not find a profile");
+      break;
+    }
+    runs = result.runs;
+    double deltao[tarvex::sizing::maxstations];
+    tarvex::sizing::profile(result, deltao);
+    fio::Units units("tarvex");
+    units.open_memory_out(tarvex::uout);
+    tarvex::sizing::Watcher final(deltao);
+    if (watched(units, final) != 0 || !tarvex::sizing::confirm(result, final))
+      state.SkipWithError("the run with the sized profile did not repeat the search");
+  }
+  state.counters["search_runs"] = runs;
+  state.counters["time_per_search_run"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * runs,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TarvexSizing)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -18,7 +18,8 @@ namespace cli {
 struct Job {
   std::string input;
   std::string dir;
-  bool csv = false;  // the results as CSV files too
+  bool csv = false;               // the results as CSV files too
+  const void* options = nullptr;  // the program's own options of the run, if it has any
 };
 
 // How a run ended. In a batch the run's console output is kept here; its

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/runjob.h"
+#include "cli/tarvex_sizing.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/run.h"
 
@@ -28,10 +29,22 @@ void describe(char* text, std::size_t size, const cli::Progress& p) {
   std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", p.ncase.load(), p.tau.load(), p.endtau.load());
 }
 
-// The run of one input.
+// An ordinary run of one input, with all its run files; hook gets the run
+// before it starts.
+void runfiles(const cli::Job& job, bool batch, const tarvex::watch& shown, cli::Outcome& outcome,
+              const cli::RunHook& hook) {
+  cli::runjob<tarvex::Run>("tarvex", job, batch, outcome, shown, [&](tarvex::Run& run) {
+    if (hook.attach != nullptr) hook.attach(hook.context, run);
+    tarvex::driver(run, job.input);
+  });
+}
+
 void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  cli::runjob<tarvex::Run>("tarvex", job, batch, outcome, tarvex::watch{&progress, stepdone},
-                           [&](auto& run) { tarvex::driver(run, job.input); });
+  const tarvex::watch shown{&progress, stepdone};
+  if (job.options != nullptr)
+    cli::runsized(job, batch, shown, outcome, *static_cast<const cli::Sizing*>(job.options), runfiles);
+  else
+    runfiles(job, batch, shown, outcome, {});
 }
 
 // The run as the program always made it: the name asked for at the console.
@@ -52,10 +65,12 @@ int main(int argc, char** argv) {
       "tarvex"};
   cli::Common common;
   cli::addcommon(app, common, "INPUT", files);
+  cli::Sizing sizing;
+  cli::addsizing(app, sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::plan("tarvex", common, plan)) return 2;
+  if (!cli::plan("tarvex", common, plan) || !cli::plansizing(sizing, common, plan)) return 2;
   if (common.inputs.empty()) return prompted(common);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   return cli::runall(plan, runone, describe);

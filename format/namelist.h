@@ -21,6 +21,10 @@ struct Member {
 struct Group {
   std::string_view name;   // as written in the heading, e.g. "D2430"
   std::span<const Member> members;
+  // When not empty, one flag per member: read_group sets the flag of every
+  // member that it assigns a value to (null values assign none) and leaves the
+  // others as they are.
+  std::span<bool> given = {};
 };
 
 // Reads one group: 0 at its end mark, negative (read_eof) when the file ends

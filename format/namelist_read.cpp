@@ -272,8 +272,8 @@ bool real_value(std::string_view t, double& v) {
 enum class Next { more, end, error };
 
 // The value list of one designator: stops before the next designator or an end
-// mark, or fails.
-Next values(Scanner& cur, const Member& m, const Selection& sel) {
+// mark, or fails. given: set when a value is assigned.
+Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
   const int n = sel.size();
   int at = 0;
   for (;;) {
@@ -312,6 +312,7 @@ Next values(Scanner& cur, const Member& m, const Selection& sel) {
       for (long long k = 0; k < repeat; ++k) {
         if (at >= n) return Next::error;
         std::ptrdiff_t off = sel.offset(m, at++);
+        given = true;
         if (m.type == Member::Type::i32) {
           static_cast<std::int32_t*>(m.p)[off] = iv;
         } else {
@@ -382,7 +383,11 @@ int read_group(Units& units, int unit, const Group& group) {
     cur.skip_blanks();
     if (cur.peek() != '=') return read_error;
     cur.advance();
-    if (values(cur, *m, sel) == Next::error) return read_error;
+    bool given = false;
+    const Next next = values(cur, *m, sel, given);
+    const auto index = static_cast<std::size_t>(m - group.members.data());
+    if (given && index < group.given.size()) group.given[index] = true;
+    if (next == Next::error) return read_error;
   }
 }
 

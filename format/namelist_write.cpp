@@ -59,6 +59,7 @@ constexpr bool breaks_after(int items) { return items == 5 || (items > 5 && (ite
 
 void write_group(Units& units, int unit, const Group& group) {
   TextOut& out = units.out(unit);
+  if (out.discards()) return;
   out.put('&');
   put_upper(out, group.name);
   out.end_record();

@@ -181,6 +181,7 @@ void Tape::refuse(const char* what) {
 }
 
 bool Tape::write_record(const void* data, std::int32_t bytes) {
+  if (file_ == nullptr) return true;
   if (bytes < 0) bytes = 0;
   turn(Last::write);
   errno = 0;
@@ -199,6 +200,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
 }
 
 std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
+  if (file_ == nullptr) return -1;
   turn(Last::read);
   beyond_ = true;
   unsigned char count[4];
@@ -215,6 +217,7 @@ std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
 }
 
 bool Tape::rewind() {
+  if (file_ == nullptr) return true;
   errno = 0;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind failed");
   last_ = Last::none;
@@ -223,6 +226,7 @@ bool Tape::rewind() {
 }
 
 bool Tape::endfile() {
+  if (file_ == nullptr) return true;
   errno = 0;
   if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark failed");
   last_ = Last::none;
@@ -403,7 +407,8 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   // Whatever the unit holds reaches its file before the new file is created, so
   // reopening the same name cannot mix old buffered data into the new file.
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
-  if (s.use == Slot::Use::tape && std::fflush(s.tape.file_) != 0) s.tape.refuse("write failed");
+  if (s.use == Slot::Use::tape && s.tape.file_ != nullptr && std::fflush(s.tape.file_) != 0)
+    s.tape.refuse("write failed");
   path = name;
   std::FILE* f = open(this->path(name).c_str());
   if (f == nullptr) return nullptr;
@@ -414,7 +419,33 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   return f;
 }
 
+// A unit of a discarding run: connected to nothing, under the file's name.
+bool Units::install_discard(int unit, std::string_view name, bool tape) {
+  Slot& s = slot(unit);
+  name = trimmed(name);
+  if (!usable(name)) return false;
+  if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
+  if (!release(unit, true)) fail(unit, "write failed");
+  if (tape) {
+    s.use = Slot::Use::tape;
+    s.tape.name_ = name;
+    s.tape.owner_ = this;
+    s.tape.unit_ = unit;
+  } else {
+    install_out(unit, name, nullptr, false, false);
+    s.out.discard_ = true;
+  }
+  return true;
+}
+
+void Units::set_discard() {
+  discard_ = true;
+  Slot& console = slots_[6];
+  if (console.use == Slot::Use::out && console.out.console_) install_discard(6, "console", false);
+}
+
 bool Units::open_replace(int unit, std::string_view name) {
+  if (discard_) return install_discard(unit, name, false);
   std::string path;
   std::FILE* f = connect(unit, name, sys::open_write, path);
   if (f == nullptr) return false;
@@ -424,6 +455,7 @@ bool Units::open_replace(int unit, std::string_view name) {
 }
 
 bool Units::open_tape(int unit, std::string_view name) {
+  if (discard_) return install_discard(unit, name, true);
   std::string path;
   std::FILE* f = connect(unit, name, sys::open_update, path);
   if (f == nullptr) return false;

@@ -43,6 +43,9 @@ class TextOut {
   void end_record();
   bool flush();        // false when the file refused the data
   bool failed() const { return failed_; }
+  // Connected to no file: what is written is dropped, and the statements of
+  // the format engine skip their editing.
+  bool discards() const { return discard_; }
 
   std::string_view name() const { return name_; }
 
@@ -60,6 +63,7 @@ class TextOut {
   bool crlf_ = false;
   bool failed_ = false;
   bool reported_ = false;          // its failure is already on standard error
+  bool discard_ = false;           // no file: the data are dropped
   int error_ = 0;                  // errno of the failed write
   Units* owner_ = nullptr;
   int unit_ = 0;
@@ -119,7 +123,7 @@ class Tape {
   friend class Units;
   enum class Last : std::uint8_t { none, read, write };
   std::string name_;
-  std::FILE* file_ = nullptr;
+  std::FILE* file_ = nullptr;    // nullptr: a tape that discards (writes dropped, reads find nothing)
   std::unique_ptr<char[]> buf_;  // the stream's buffer, given at open: no read or write allocates one
   Last last_ = Last::none;
   bool beyond_ = false;  // the file may hold records after the position
@@ -181,6 +185,13 @@ class Units {
   void set_directory(std::string_view dir) { directory_ = dir; }
   // The path under which a created file of this name is opened.
   std::string path(std::string_view name) const;
+  // Discarding (a run that costs computing only): from now on the files the
+  // run creates are not made. Their units and the console output unit 6 take
+  // what is written and drop it; a tape keeps no record, so a read finds its
+  // end at once. Inputs are read as always.
+  void set_discard();
+  bool discards() const { return discard_; }
+
   // Diagnostic lines are appended to sink (each ending in a line feed) instead
   // of going to standard error; nullptr: standard error.
   void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
@@ -192,6 +203,7 @@ class Units {
   std::string program_;
   bool crlf_;
   bool failing_ = false;  // inside fail(): flush quietly, never fail again
+  bool discard_ = false;
   std::string directory_;
   std::string* diagnostics_ = nullptr;
   bool created(int unit) const;  // a file the run created, not an input or the console
@@ -204,6 +216,7 @@ class Units {
   // unchanged) when the file cannot be opened.
   std::FILE* connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path);
   void install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console);
+  bool install_discard(int unit, std::string_view name, bool tape);
 };
 
 }  // namespace fio

@@ -90,6 +90,7 @@ void put_field(TextOut& out, const Node& n, const Cursor<Arg>::Element& e) {
 void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items) {
   if (!format.ok()) units.fail(unit, bad_format_text(format));
   TextOut& out = units.out(unit);
+  if (out.discards()) return;
   Walker walk(format);
   Cursor<Arg> cursor(items.begin(), items.end());
   for (;;) {
@@ -119,6 +120,7 @@ void write(Units& units, int unit, const Format& format, std::initializer_list<A
 
 void write_list(Units& units, int unit, std::initializer_list<Arg> items) {
   TextOut& out = units.out(unit);
+  if (out.discards()) return;
   Cursor<Arg> cursor(items.begin(), items.end());
   Cursor<Arg>::Element e;
   out.put(' ');

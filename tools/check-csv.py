@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs every example with --csv and reads each CSV file it writes with Python's
+"""Runs every example as its run script does (they run with --csv) and reads each CSV file it writes with Python's
 csv module: the header must be the documented one (docs/results-csv.md), every
 record must have a field for each column, the numeric columns must read as
 numbers (nan, inf and -inf included), and the number of records must be the one
@@ -13,8 +13,6 @@ Prints one line per file and "N passed, N failed"; exit status 1 when any fails.
 
 import csv
 import math
-import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -116,14 +114,10 @@ def main():
             script = example / "run"
             if not script.is_file():
                 continue
-            m = re.search(r"echo\s+(\S+)\s*\|", script.read_text())
             program = "tarvex" if example.name.startswith("tarvex") else "velmor"
             work = Path(tmp) / example.name
             work.mkdir()
-            for f in example.iterdir():
-                if f.is_file() and f.name != "run":
-                    shutil.copy(f, work / f.name)
-            run = subprocess.run([str(build / program / program), "--csv", m.group(1)], cwd=work,
+            run = subprocess.run(["sh", str(script), str(build), str(example)], cwd=work,
                                  stdin=subprocess.DEVNULL, capture_output=True, text=True)
             if run.returncode != 0:
                 print(f"FAILED  {example.name}: {program} ended with status {run.returncode}: {run.stderr.strip()}")

@@ -1,6 +1,7 @@
 #include "tarvex/run/driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -82,18 +83,21 @@ void runinput(Run& run) {
   run.in.dtmax = 2.0;
 
   const D2430 d2430(run.in, run.hold);
-  const fio::Group group = d2430.group();
+  std::array<bool, D2430::size> given;  // the members that the case's group assigned
+  const fio::Group group{"D2430", d2430.members, given};
   char title[buffer_length];
   for (;;) {
     fio::write_list(u, udbg, {"Starting a new case at statement #1"});
     if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, buffer_length)}) < 0) return;
     // A failure inside the group is not reported: the case runs with the values
     // assigned before it.
+    given.fill(false);
     if (fio::read_group(u, uin, group) < 0) {
       fio::write_list(u, uout, {"End of file reading namelist D2430"});
       return;
     }
     ++run.ncase;
+    if (run.watchers.caseread != nullptr && !run.watchers.caseread(run.watchers.context, run, group)) continue;
     fio::write_group(u, udbg, group);
     fio::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);

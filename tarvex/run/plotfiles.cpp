@@ -124,7 +124,8 @@ void printrecords(Run& run) {
 }
 
 void plotoutput(Run& run) {
-  if (run.in.iplot == 0) return;
+  // A discarding run keeps no tape records to make frames of.
+  if (run.in.iplot == 0 || run.units.discards()) return;
   fio::Units& u = run.units;
   int l = run.in.l;
   for (int unit : {utape7, utape8, utape9}) {

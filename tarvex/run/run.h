@@ -26,10 +26,14 @@ struct Run;
 
 // Optional watchers that the caller of a run sets before it starts. stepdone is
 // called at the end of every time step, with the new time in pk.tau; it must not
-// allocate or change the run.
+// allocate or change the run. caseread is called when a case's group has been
+// read (run.ncase is the case's number; group.given tells which members the
+// group assigned), before the echo: it may change the input quantities, and
+// false skips the case (nothing is echoed or computed; the next case is read).
 struct watch {
   void* context = nullptr;
   void (*stepdone)(void* context, const Run& run) = nullptr;
+  bool (*caseread)(void* context, Run& run, const fio::Group& group) = nullptr;
 };
 
 struct Run {
@@ -44,6 +48,7 @@ struct Run {
   colxostate cxo;
   colxlstate cxl;
   int ncase = 0;  // cases started so far; the current case's number
+  std::string_view halt;  // the message of the halt that ended the run, if one did
   watch watchers;
   bool csv = false;  // the CSV files beside the run files (--csv)
   csvstate csvs;

@@ -35,6 +35,7 @@ constexpr double tchangestart = 1000.0;
 [[noreturn]] void halt(Run& run, std::string_view why) {
   zprint(run);
   fio::write_list(run.units, udbg, {why});
+  run.halt = why;
   run.units.stop();
 }
 
@@ -49,7 +50,8 @@ constexpr double tchangestart = 1000.0;
     fio::write(u, uout, ttrow, {pk.eta(m), fio::Arg::array(&pk.tt(m, 1), run.in.l, nodes::rows())});
   fio::write(u, uout, irocolline, {pk.irocol});
   zprint(run);
-  fio::write_list(u, udbg, {"Program halted because of diverging temperature"});
+  run.halt = "Program halted because of diverging temperature";
+  fio::write_list(u, udbg, {run.halt});
   u.stop();
 }
 
@@ -157,7 +159,7 @@ void recede(Run& run) {
     in.mdoto(n) = pk.mdot(n);
   }
   for (int n = 1; n <= in.l; ++n)
-    if (!(pk.delta(n) > in.deltmin)) halt(run, "Program halted because delta less than deltmin");
+    if (!(pk.delta(n) > in.deltmin)) halt(run, burnthrough);
 }
 
 // Results are printed at the end of column steps only: a print that falls due

@@ -28,6 +28,7 @@
 #include "tarvex/run/run.h"
 #include "tarvex/run/tarvexprocedures.h"
 #include "tarvex/run/timemarch.h"
+#include "tarvex/sizing/sizing.h"
 #include "tests/support/process.h"
 #include "velmor/csvfiles.h"
 #include "velmor/driver.h"
@@ -272,6 +273,8 @@ Tally tarvexcases(std::string_view input, bool csv, const TarvexPrepare& prepare
     for (;;) {
       if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, 80)}) < 0) break;
       if (fio::read_group(u, uin, group) < 0) break;
+      ++run->ncase;
+      if (run->watchers.caseread != nullptr) run->watchers.caseread(run->watchers.context, *run, group);
       fio::write_group(u, udbg, group);
       fio::write_list(u, uout, {std::string_view(title, 80)});
       checkinput(*run);
@@ -325,9 +328,32 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   }
 }
 
+TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
+  const TarvexCase& c = GetParam();
+  const fs::path input = fs::path(SOURCE_DIR) / c.input;
+  Workdir work(input);
+  // As a search run of a sizing makes it: on units that discard every file,
+  // with the sizing's watchers on the run.
+  tarvex::sizing::Watcher watcher;
+  const Tally t = tarvexcases(input.filename().string(), false, [&](fio::Units& u, tarvex::Run& run) {
+    u.set_discard();
+    watcher.attach(run);
+  });
+  if (!t.halted) EXPECT_GT(watcher.steps, 0);
+  EXPECT_EQ(t.units, c.cases);
+  EXPECT_EQ(t.halted, c.halts);
+  EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
+  EXPECT_EQ(t.mallocs, c.halts ? 1 : 0) << "malloc calls in " << c.input;
+  // Nothing but the input in the working directory.
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(fs::current_path())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TarvexAllocation,
     testing::Values(TarvexCase{"examples/tarvex-plot/spherecone.in", 1, false},
+                    TarvexCase{"examples/tarvex-sizing/panel.in", 1, false},
                     TarvexCase{"examples/tarvex-blunt/blunt.in", 1, false},
                     TarvexCase{"examples/tarvex-oxidation/leadingedge.in", 1, false},
                     TarvexCase{"examples/tarvex-twocases/arcjet.in", 2, false},

@@ -336,3 +336,46 @@ TEST(NamelistWrite, ReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flags of the members that a group gave: set by an assigned value only
+// (null values assign none), left alone for the others, and set for what an
+// erroneous group assigned before its error.
+TEST(NamelistRead, GivenMembers) {
+  struct GivenCase {
+    const char* text;
+    int status;
+    bool given[5];  // aexp, alphat, l, ntp, t
+  };
+  const GivenCase cases[] = {
+      {"&D2430 aexp = 1.5, t(2,3) = 7 /", 0, {true, false, false, false, true}},
+      {"&D2430 alphat = , , , l = 4 /", 0, {false, false, true, false, false}},
+      {"&D2430 alphat = 3*, ntp(2:3) = 2*5 /", 0, {false, false, false, true, false}},
+      {"&D2430 alphat(4) = 1.0 t = 1, bogus = 2, l = 3 /", 1, {false, true, false, false, true}},
+      {"&D2430 /", 0, {false, false, false, false, false}},
+  };
+  for (const GivenCase& c : cases) {
+    TestGroup g;
+    bool given[5] = {false, false, false, false, false};
+    fio::Units units("test");
+    units.open_memory_in(5, c.text);
+    fio::Group group = g.group();
+    group.given = given;
+    EXPECT_EQ(fio::read_group(units, 5, group), c.status) << c.text;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(given[i], c.given[i]) << c.text << ": member " << g.members[i].name;
+  }
+  // A flag already set stays set; no span, no flags.
+  TestGroup g;
+  bool given[5] = {true, true, true, true, true};
+  fio::Units units("test");
+  units.open_memory_in(5, "&D2430 l = 2 /\n&D2430 l = 3 /");
+  fio::Group group = g.group();
+  group.given = given;
+  EXPECT_EQ(fio::read_group(units, 5, group), 0);
+  for (bool b : given) EXPECT_TRUE(b);
+  EXPECT_EQ(fio::read_group(units, 5, g.group()), 0);
+  EXPECT_EQ(g.v.l, 3);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "format/read.h"
 #include "format/write.h"
@@ -340,6 +341,49 @@ TEST(Units, MisusedUnitsEndTheRun) {
   auto [s4, e4] = ended([&] { u.stop(); });
   EXPECT_EQ(s4, 0);
   EXPECT_EQ(e4, "");
+}
+
+// A discarding run makes none of the files it creates and keeps nothing of what
+// it writes to them or to the console; its inputs are read as always.
+TEST(Units, DiscardingMakesNoFilesAndKeepsNothing) {
+  ts::TempDir dir;
+  ts::write_file(dir / "input.txt", "a record\n");
+  testing::internal::CaptureStdout();
+  int status = -1;
+  {
+    fio::Units u("test", false);
+    u.set_directory(dir.path().string());
+    u.set_discard();
+    EXPECT_TRUE(u.discards());
+    fio::write(u, 6, line, {"not on the console"});
+    ASSERT_TRUE(u.open_replace(3, "report.out"));
+    ASSERT_TRUE(u.open_tape(7, "tape.f7"));
+    EXPECT_FALSE(u.open_replace(4, "   "));  // a blank name is still no name
+    EXPECT_EQ(u.name(3), "report.out");
+    EXPECT_TRUE(u.out(3).discards());
+    EXPECT_TRUE(u.out(6).discards());
+    fio::write(u, 3, line, {std::string_view(std::string(100000, 'x'))});
+    fio::write_list(u, 3, {"list", 1});
+    const double values[3] = {1, 2, 3};
+    fio::Tape& t = u.tape(7);
+    EXPECT_TRUE(t.write_record(values, sizeof values));
+    EXPECT_TRUE(t.endfile());
+    EXPECT_TRUE(t.rewind());
+    double back[3];
+    EXPECT_EQ(t.read_record(back, sizeof back), -1);  // nothing was kept
+    // Reopening a unit, and reading an input, go on as always.
+    ASSERT_TRUE(u.open_replace(3, "other.out"));
+    ASSERT_TRUE(u.open_old(5, (dir / "input.txt").string()));
+    char s[8];
+    fio::read(u, 5, line, {fio::Ref::text(s, 8)});
+    EXPECT_EQ(std::string(s, 8), "a record");
+    status = u.close_all(0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"input.txt"});
 }
 
 }  // namespace

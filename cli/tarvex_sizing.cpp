@@ -1,0 +1,123 @@
+#include "cli/tarvex_sizing.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "format/format.h"
+#include "format/text.h"
+
+namespace cli {
+
+namespace sz = tarvex::sizing;
+
+namespace {
+
+constexpr fio::Format line{"(A)"};
+constexpr int ureport = 15;  // tarvex-size.txt, beside the run files on units 3 to 14
+constexpr std::string_view reportfile = "tarvex-size.txt";
+
+// The report to the console (the batch's memory of it) and to tarvex-size.txt;
+// the status, 2 when the file cannot be written.
+int writereport(const Job& job, bool batch, const std::vector<std::string>& lines, Outcome& outcome) {
+  fio::Units u("tarvex");
+  u.set_directory(job.dir);
+  u.set_diagnostics(&outcome.diagnostics);
+  if (batch) u.open_memory_out(6);
+  int status = 0;
+  try {
+    errno = 0;
+    if (!u.open_replace(ureport, reportfile)) {
+      const int why = errno;
+      u.fail(ureport, "cannot create " + u.path(reportfile) + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
+    }
+    for (const std::string& text : lines) {
+      fio::write(u, 6, line, {std::string_view(text)});
+      fio::write(u, ureport, line, {std::string_view(text)});
+    }
+  } catch (const fio::RunEnd& end) {
+    status = end.status;
+  }
+  if (batch) outcome.console += u.memory_out(6);
+  return u.close_all(status);
+}
+
+void diagnostic(Outcome& outcome, const Job& job, std::string_view what) {
+  outcome.diagnostics += fio::cat("tarvex: ", job.input, ": ", what, "\n");
+}
+
+void attachwatcher(void* context, tarvex::Run& run) { static_cast<sz::Watcher*>(context)->attach(run); }
+
+}  // namespace
+
+void addsizing(CLI::App& app, Sizing& sizing) {
+  sz::Goal& goal = sizing.goal;
+  CLI::Option* limit =
+      app.add_option("--size-for", goal.limit,
+                     "Size the heat shield: the thinnest thickness profile deltao of the first case whose back "
+                     "face stays at or below TLIMIT (the input's temperature unit) through every case; the report "
+                     "goes to the console and to tarvex-size.txt")
+          ->type_name("TLIMIT")
+          ->each([&sizing](const std::string&) { sizing.on = true; });
+  app.add_option("--size-tolerance", goal.tolerance,
+                 "Sizing: every sized back face lies between TLIMIT - DT and TLIMIT (default 0.1)")
+      ->type_name("DT")
+      ->needs(limit);
+  app.add_flag("--size-uniform", goal.uniform,
+               "Sizing: one factor on the whole given profile, for the hottest station (default: each station "
+               "its own thickness)")
+      ->needs(limit);
+  app.add_option("--size-max-runs", goal.maxruns, "Sizing: search runs before it gives up (default 40)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 100000))
+      ->needs(limit);
+}
+
+bool plansizing(const Sizing& sizing, const Common& common, Plan& plan) {
+  if (!sizing.on) return true;
+  if (common.inputs.empty()) {
+    refuse("tarvex", "--size-for needs an INPUT on the command line");
+    return false;
+  }
+  if (!std::isfinite(sizing.goal.limit)) {
+    refuse("tarvex", "--size-for: TLIMIT must be a finite number");
+    return false;
+  }
+  if (!(std::isfinite(sizing.goal.tolerance) && sizing.goal.tolerance > 0)) {
+    refuse("tarvex", "--size-tolerance: DT must be a positive finite number");
+    return false;
+  }
+  for (Job& job : plan.jobs) job.options = &sizing;
+  return true;
+}
+
+void runsized(const Job& job, bool batch, const tarvex::watch& shown, Outcome& outcome, const Sizing& sizing,
+              RunFiles runfiles) {
+  sz::Result result = sz::size(job.input, sizing.goal, shown, &outcome.diagnostics);
+  if (result.end == sz::Result::End::refused) {
+    if (!result.why.empty()) diagnostic(outcome, job, result.why);
+    outcome.status = 2;
+    return;
+  }
+  if (result.end == sz::Result::End::stopped) {
+    writereport(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+    diagnostic(outcome, job, "sizing stopped: " + result.why);
+    outcome.status = 2;
+    return;
+  }
+  double deltao[sz::maxstations];
+  sz::profile(result, deltao);
+  sz::Watcher final(deltao);
+  runfiles(job, batch, shown, outcome, RunHook{&final, attachwatcher});
+  if (outcome.status != 0) return;  // the run's own diagnostic has said why
+  if (!sz::confirm(result, final)) {
+    diagnostic(outcome, job, "the run with the sized profile did not repeat the back face of the search");
+    outcome.status = 2;
+    return;
+  }
+  outcome.status = writereport(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+}
+
+}  // namespace cli

@@ -1,0 +1,181 @@
+#include "tarvex/sizing/stations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portable/math.h"
+
+namespace tarvex::sizing {
+
+namespace {
+
+constexpr double doubling = 0.6931471805599453;  // ln 2
+constexpr double leaststep = 1e-7;   // a largest step below this: nothing left to try
+constexpr double clearance = 1e-6;   // a station stays this much thicker (in u) than one that burnt through
+
+double squares(const double* f, int l) {
+  double s = 0;
+  for (int n = 0; n < l; ++n) s += f[n] * f[n];
+  return s;
+}
+
+// Solves a x = b (order l) by elimination with partial pivoting; false when a
+// is singular.
+bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
+  for (int k = 0; k < l; ++k) {
+    int p = k;
+    for (int i = k + 1; i < l; ++i)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    if (!(std::fabs(a[p][k]) > 0)) return false;
+    if (p != k) {
+      for (int j = 0; j < l; ++j) std::swap(a[k][j], a[p][j]);
+      std::swap(b[k], b[p]);
+    }
+    for (int i = k + 1; i < l; ++i) {
+      const double m = a[i][k] / a[k][k];
+      for (int j = k; j < l; ++j) a[i][j] -= m * a[k][j];
+      b[i] -= m * b[k];
+    }
+  }
+  for (int k = l - 1; k >= 0; --k) {
+    double s = b[k];
+    for (int j = k + 1; j < l; ++j) s -= a[k][j] * x[j];
+    x[k] = s / a[k][k];
+    if (!std::isfinite(x[k])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Stations::Stations(int l, const double* given, double halfband)
+    : l_(std::clamp(l, 0, most)), halfband_(halfband), trust_(doubling) {
+  for (int n = 0; n < l_; ++n) {
+    u_[n] = given[n];
+    lo_[n] = given[n] + pm::log(smallest);
+    hi_[n] = given[n] + pm::log(largest);
+  }
+}
+
+void Stations::start(const double* u, const double* f, const double* slope) {
+  std::copy(u, u + l_, u_);
+  std::copy(u, u + l_, ub_);
+  std::copy(f, f + l_, fb_);
+  double sum = 0, top = 0;
+  int valid = 0;
+  for (int n = 0; n < l_; ++n) {
+    if (std::isfinite(slope[n]) && slope[n] < 0) {
+      sum += slope[n];
+      ++valid;
+    }
+    top = std::max(top, std::fabs(f[n]));
+  }
+  // Without any slope: one that steps by the factor of 2.
+  const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
+  for (int n = 0; n < l_; ++n)
+    jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
+  bool inband = true;
+  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
+  if (inband) {
+    state_ = State::inband;
+    return;
+  }
+  if (!atbound(u_, f)) step();
+}
+
+bool Stations::atbound(const double* u, const double* f) {
+  for (int n = 0; n < l_; ++n) {
+    if (u[n] <= lo_[n] && f[n] < -halfband_)
+      state_ = burnt_[n] ? State::burning : State::toocold;
+    else if (u[n] >= hi_[n] && f[n] > halfband_)
+      state_ = State::toohot;
+    else
+      continue;
+    culprit_ = n + 1;
+    return true;
+  }
+  return false;
+}
+
+void Stations::measured(const double* f) {
+  bool inband = true;
+  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
+  // Not farther from the band: a back face that a thicker layer no longer
+  // cools (it stays at its starting temperature) still lets the search go on.
+  const bool better = inband || squares(f, l_) <= squares(fb_, l_);
+  // The secant of the step from the best run (Broyden's update).
+  double s[most], ss = 0;
+  for (int m = 0; m < l_; ++m) {
+    s[m] = u_[m] - ub_[m];
+    ss += s[m] * s[m];
+  }
+  if (ss > 0) {
+    for (int n = 0; n < l_; ++n) {
+      double r = f[n] - fb_[n];
+      for (int m = 0; m < l_; ++m) r -= jac_[n][m] * s[m];
+      for (int m = 0; m < l_; ++m) jac_[n][m] += r * s[m] / ss;
+    }
+  }
+  trust_ = better ? std::min(2 * trust_, doubling) : trust_ / 2;
+  if (better) {
+    std::copy(u_, u_ + l_, ub_);
+    std::copy(f, f + l_, fb_);
+  }
+  if (inband) {
+    state_ = State::inband;
+    return;
+  }
+  if (atbound(u_, f)) return;
+  step();
+}
+
+void Stations::burnt(const bool* stations) {
+  int first = 0;
+  for (int n = 0; n < l_; ++n)
+    if (stations[n]) {
+      lo_[n] = std::max(lo_[n], std::min(u_[n] + clearance, hi_[n]));
+      burnt_[n] = true;
+      if (first == 0) first = n + 1;
+    }
+  // Half the step from the best run.
+  double d[most];
+  for (int n = 0; n < l_; ++n) d[n] = (u_[n] - ub_[n]) / 2;
+  trust_ /= 2;
+  if (!toward(d)) {
+    state_ = State::burning;
+    culprit_ = first;
+  }
+}
+
+bool Stations::toward(const double* d) {
+  double moved = 0;
+  for (int n = 0; n < l_; ++n) {
+    u_[n] = std::clamp(ub_[n] + d[n], lo_[n], hi_[n]);
+    moved = std::max(moved, std::fabs(u_[n] - ub_[n]));
+  }
+  return moved >= leaststep;
+}
+
+void Stations::step() {
+  state_ = State::searching;
+  if (trust_ < leaststep) {
+    state_ = State::stalled;
+    return;
+  }
+  double a[most][most], b[most], d[most];
+  for (int n = 0; n < l_; ++n) {
+    for (int m = 0; m < l_; ++m) a[n][m] = jac_[n][m];
+    b[n] = -fb_[n];
+  }
+  if (!solve(a, b, d, l_))
+    for (int n = 0; n < l_; ++n) d[n] = jac_[n][n] < 0 ? -fb_[n] / jac_[n][n] : (fb_[n] > 0 ? trust_ : -trust_);
+  double top = 0;
+  for (int n = 0; n < l_; ++n) top = std::max(top, std::fabs(d[n]));
+  if (top > trust_)
+    for (int n = 0; n < l_; ++n) d[n] *= trust_ / top;
+  if (toward(d)) return;
+  // Every station that the step would move is held at a bound.
+  if (!atbound(ub_, fb_)) state_ = State::stalled;
+}
+
+}  // namespace tarvex::sizing
