@@ -16,7 +16,9 @@ constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
     "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
-    "per node at every print), in the units of the input.";
+    "per node at every print), in the units of the input. With --size-for: the sizing report\n"
+    "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
+    "that stops without a profile gives status 2.";
 
 void stepdone(void* context, const tarvex::Run& run) {
   cli::Progress& p = *static_cast<cli::Progress*>(context);

@@ -54,24 +54,24 @@ void attachwatcher(void* context, tarvex::Run& run) { static_cast<sz::Watcher*>(
 
 void addsizing(CLI::App& app, Sizing& sizing) {
   sz::Goal& goal = sizing.goal;
+  const std::string group = "Sizing";
   CLI::Option* limit =
       app.add_option("--size-for", goal.limit,
-                     "Size the heat shield: the thinnest thickness profile deltao of the first case whose back "
-                     "face stays at or below TLIMIT (the input's temperature unit) through every case; the report "
-                     "goes to the console and to tarvex-size.txt")
+                     "Size deltao of the first case: the thinnest layer whose back face stays at or below TLIMIT")
           ->type_name("TLIMIT")
+          ->group(group)
           ->each([&sizing](const std::string&) { sizing.on = true; });
-  app.add_option("--size-tolerance", goal.tolerance,
-                 "Sizing: every sized back face lies between TLIMIT - DT and TLIMIT (default 0.1)")
+  app.add_option("--size-tolerance", goal.tolerance, "Sized back faces lie within DT below TLIMIT (default 0.1)")
       ->type_name("DT")
+      ->group(group)
       ->needs(limit);
-  app.add_flag("--size-uniform", goal.uniform,
-               "Sizing: one factor on the whole given profile, for the hottest station (default: each station "
-               "its own thickness)")
+  app.add_flag("--size-uniform", goal.uniform, "One factor on the whole given profile (default: one per station)")
+      ->group(group)
       ->needs(limit);
-  app.add_option("--size-max-runs", goal.maxruns, "Sizing: search runs before it gives up (default 40)")
+  app.add_option("--size-max-runs", goal.maxruns, "Search runs before the sizing gives up (default 40)")
       ->type_name("N")
-      ->check(CLI::Range(1, 100000))
+      ->check(CLI::Range(1, 100000).description(""))
+      ->group(group)
       ->needs(limit);
 }
 
