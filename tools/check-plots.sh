@@ -41,13 +41,12 @@ image() {
 for dir in examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/run" ] || continue
-  answer=$(sed -n 's/.*echo[[:space:]]*\([^[:space:]|]*\)[[:space:]]*|.*/\1/p' "$dir/run" | head -n 1)
   case "$name" in tarvex-*) program=tarvex ;; velmor-*) program=velmor ;; *) continue ;; esac
   run=$work/$name
   mkdir -p "$run"
-  for f in "$dir"*; do [ "$(basename "$f")" = run ] || cp "$f" "$run/"; done
-  if ! (cd "$run" && "$build/$program/$program" --csv "$answer" >/dev/null 2>&1); then
-    fail "$name: $program --csv $answer"
+  # The example as its run script makes it (every one runs with --csv).
+  if ! (cd "$run" && sh "$top/$dir/run" "$build" "$top/$dir" >/dev/null 2>&1); then
+    fail "$name: its run script failed"
     continue
   fi
   if ! "$top/tools/plot-$program.sh" "$run" "$run/images" >"$run/plots.log" 2>&1; then
