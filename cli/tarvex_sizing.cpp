@@ -1,8 +1,6 @@
 #include "cli/tarvex_sizing.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,16 +21,10 @@ constexpr std::string_view reportfile = "tarvex-size.txt";
 // the status, 2 when the file cannot be written.
 int writereport(const Job& job, bool batch, const std::vector<std::string>& lines, Outcome& outcome) {
   fio::Units u("tarvex");
-  u.set_directory(job.dir);
-  u.set_diagnostics(&outcome.diagnostics);
-  if (batch) u.open_memory_out(6);
+  configure(u, job, batch, outcome);
   int status = 0;
   try {
-    errno = 0;
-    if (!u.open_replace(ureport, reportfile)) {
-      const int why = errno;
-      u.fail(ureport, "cannot create " + u.path(reportfile) + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
-    }
+    u.create(ureport, reportfile);
     for (const std::string& text : lines) {
       fio::write(u, 6, line, {std::string_view(text)});
       fio::write(u, ureport, line, {std::string_view(text)});
@@ -40,7 +32,7 @@ int writereport(const Job& job, bool batch, const std::vector<std::string>& line
   } catch (const fio::RunEnd& end) {
     status = end.status;
   }
-  if (batch) outcome.console += u.memory_out(6);
+  if (batch) outcome.console += console(u);
   return u.close_all(status);
 }
 

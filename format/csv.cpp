@@ -1,9 +1,7 @@
 #include "format/csv.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -78,13 +76,7 @@ void csvheader(Units& units, int unit, std::string_view names) {
 }
 
 void csvcreate(Units& units, int unit, std::string_view file, std::string_view names) {
-  errno = 0;
-  if (!units.open_replace(unit, file)) {
-    const int why = errno;
-    std::string what = "cannot create " + units.path(file);
-    if (why != 0) what += std::string(": ") + std::strerror(why);
-    units.fail(unit, what);
-  }
+  units.create(unit, file);
   csvheader(units, unit, names);
 }
 

@@ -470,6 +470,26 @@ bool Units::open_tape(int unit, std::string_view name) {
   return true;
 }
 
+namespace {
+
+[[noreturn]] void cannotcreate(Units& u, int unit, std::string_view name, int why) {
+  std::string what = "cannot create " + u.path(name);
+  if (why != 0) what += std::string(": ") + std::strerror(why);
+  u.fail(unit, what);
+}
+
+}  // namespace
+
+void Units::create(int unit, std::string_view name) {
+  errno = 0;
+  if (!open_replace(unit, name)) cannotcreate(*this, unit, name, errno);
+}
+
+void Units::create_tape(int unit, std::string_view name) {
+  errno = 0;
+  if (!open_tape(unit, name)) cannotcreate(*this, unit, name, errno);
+}
+
 void Units::open_memory_out(int unit) {
   Slot& s = slot(unit);
   if (!release(unit, true)) fail(unit, "write failed");

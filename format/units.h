@@ -152,6 +152,10 @@ class Units {
   bool open_old(int unit, std::string_view name);      // existing text file, read only
   bool open_replace(int unit, std::string_view name);  // text file created anew, write only
   bool open_tape(int unit, std::string_view name);     // unformatted, created anew, read and write
+  // The same, but a file that cannot be created ends the run: "cannot create
+  // <path>: <reason>" on the unit (which may still be the console), status 2.
+  void create(int unit, std::string_view name);
+  void create_tape(int unit, std::string_view name);
 
   // Tests and fuzzing: a unit whose output is collected in memory, or whose
   // input comes from memory.

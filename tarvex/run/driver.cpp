@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,38 +42,20 @@ bool openinput(fio::Units& u) {
   }
 }
 
-// The diagnostic names the file and the system's reason: the unit may still be
-// the console.
-[[noreturn]] void cannotcreate(fio::Units& u, int unit, std::string_view file, int why) {
-  std::string what = "cannot create " + u.path(file);
-  if (why != 0) what += std::string(": ") + std::strerror(why);
-  u.fail(unit, what);
-}
-
-void create(fio::Units& u, int unit, std::string_view file) {
-  errno = 0;
-  if (!u.open_replace(unit, file)) cannotcreate(u, unit, file, errno);
-}
-
-void createtape(fio::Units& u, int unit, std::string_view file) {
-  errno = 0;
-  if (!u.open_tape(unit, file)) cannotcreate(u, unit, file, errno);
-}
-
 // The run on the input file open on unit 5: the run files, then the cases.
 void runinput(Run& run) {
   fio::Units& u = run.units;
   fio::write_list(u, uout, {"Reading from ", u.name(uin)});
-  create(u, udbg, "tarvex.dbg");
+  u.create(udbg, "tarvex.dbg");
   fio::write_list(u, udbg, {"Reading from ", u.name(uin)});
-  create(u, uout, "tarvex.out");
-  createtape(u, utape7, "tarvex.f7");
-  createtape(u, utape8, "tarvex.f8");
-  createtape(u, utape9, "tarvex.f9");
-  create(u, ufig, "tarvex.fig");
-  create(u, ugnu1, "tarvex.gnu1");
-  create(u, ugnu2, "tarvex.gnu2");
-  create(u, ugnu3, "tarvex.gnu3");
+  u.create(uout, "tarvex.out");
+  u.create_tape(utape7, "tarvex.f7");
+  u.create_tape(utape8, "tarvex.f8");
+  u.create_tape(utape9, "tarvex.f9");
+  u.create(ufig, "tarvex.fig");
+  u.create(ugnu1, "tarvex.gnu1");
+  u.create(ugnu2, "tarvex.gnu2");
+  u.create(ugnu3, "tarvex.gnu3");
   if (run.csv) csvopen(run);
 
   run.hold.tmin = 0;
