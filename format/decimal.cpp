@@ -1,11 +1,8 @@
-// Exact decimal rounding of doubles.
-//
-// |v| = m * 2^e exactly. The fast path computes floor(|v| * 10^s) and the position
-// of the remainder against one half in 128-bit integers, for |s| <= 27 and results
-// of at most 19 digits; that covers every field of the usual widths. Everything else
-// takes the slow path: the exact decimal expansion (at most 767 significant digits)
-// from a fixed-size bignum on the stack, a fraction only down to just past the
-// rounding place, then rounded as a digit string.
+// Exact decimal rounding of doubles: the exact decimal expansion (at most 767
+// significant digits) from a fixed-size bignum on the stack, a fraction only
+// down to just past the rounding place, then rounded as a digit string. The
+// field editors take it for the fields that their fast paths (format/fast.h)
+// leave to it, and the exactness tests hold the fast paths against it.
 #include "format/decimal.h"
 
 #include <bit>
@@ -20,20 +17,16 @@ using u128 = unsigned __int128;
 constexpr u64 ten19 = 10000000000000000000ull;
 
 struct Table {
-  u64 pow5[28];   // 5^27 < 2^63
   u64 pow10[20];  // 10^19 < 2^64
 };
 
 constexpr Table make_table() {
   Table t{};
-  t.pow5[0] = 1;
-  for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
   t.pow10[0] = 1;
   for (int i = 1; i < 20; ++i) t.pow10[i] = t.pow10[i - 1] * 10;
   return t;
 }
 constexpr Table tab = make_table();
-constexpr int max_pow5 = 27;
 
 constexpr char two_digits[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
@@ -71,8 +64,6 @@ void put_digits(char* out, u64 r, int n) {
   }
   if (n == 1) p[-1] = static_cast<char>('0' + r % 10);
 }
-
-// ---- slow path -------------------------------------------------------------
 
 // Strips trailing zeros; a string of zeros becomes zero.
 Decimal trimmed(const char* d, Decimal x) {
@@ -197,142 +188,12 @@ Decimal round_digits(char* d, Decimal x, int keep, Tie tie) {
   return {i + 1, x.exp};
 }
 
-// ---- fast path -------------------------------------------------------------
-
-enum class Tail : unsigned char { exact, below, half, above };
-
-Tail tail_of(u128 r, u128 divisor) {
-  if (r == 0) return Tail::exact;
-  const u128 rest = divisor - r;
-  return r < rest ? Tail::below : r == rest ? Tail::half : Tail::above;
-}
-
-bool rounds_up(u64 q, Tail t, Tie tie) {
-  return t == Tail::above || (t == Tail::half && (tie == Tie::away || (q & 1) != 0));
-}
-
-int bit_length(u128 n) {
-  const u64 hi = static_cast<u64>(n >> 64);
-  return hi != 0 ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(static_cast<u64>(n));
-}
-
-// q = floor(m * 2^a * 5^b) and where the remainder lies against one half.
-// False when that does not fit in 128-bit arithmetic.
-bool scaled(u64 m, int a, int b, u128& q, Tail& t) {
-  if (b > max_pow5 || b < -max_pow5) return false;
-  if (b >= 0) {
-    const u128 n = static_cast<u128>(m) * tab.pow5[b];  // < 2^116
-    if (a >= 0) {
-      if (a > 127 - bit_length(n)) return false;
-      q = n << a;
-      t = Tail::exact;
-      return true;
-    }
-    const int s = -a;
-    if (s >= 128) {  // n < 2^116 is below half of 2^s
-      q = 0;
-      t = Tail::below;
-      return true;
-    }
-    q = n >> s;
-    t = tail_of(n & ((u128{1} << s) - 1), u128{1} << s);
-    return true;
-  }
-  const u64 d5 = tab.pow5[-b];
-  if (a >= 0) {
-    if (a > 127 - 53) return false;
-    const u128 n = static_cast<u128>(m) << a;
-    if ((n >> 64) == 0) {
-      const u64 n64 = static_cast<u64>(n);
-      q = n64 / d5;
-      t = tail_of(n64 % d5, d5);
-    } else {
-      q = n / d5;
-      t = tail_of(n % d5, d5);
-    }
-    return true;
-  }
-  const int s = -a;
-  if (s > 127 - 63) return false;
-  const u128 d = static_cast<u128>(d5) << s;
-  if (d > m) {
-    q = 0;
-    t = tail_of(m, d);
-    return true;
-  }
-  const u64 d64 = static_cast<u64>(d);
-  q = m / d64;
-  t = tail_of(m % d64, d64);
-  return true;
-}
-
-// floor(log10(2^k)) for |k| < 1700.
-int floor_log10_pow2(int k) { return (k * 78913) >> 18; }
-
-bool fast_significant(Binary b, int n, Tie tie, char* out, Decimal& x) {
-  if (n > 19) return false;
-  // 10^(p-1) <= |v| < 10^p for p = this estimate or the next integer.
-  int p = floor_log10_pow2(b.e + bit_length(b.m) - 1) + 1;
-  const int s = n - p;
-  u128 q;
-  Tail t;
-  if (!scaled(b.m, b.e + s, s, q, t)) return false;
-  u64 r;
-  if (q >= tab.pow10[n]) {
-    // One digit too many: drop it into the tail.
-    u64 last;
-    if ((q >> 64) == 0) {
-      r = static_cast<u64>(q) / 10;
-      last = static_cast<u64>(q) - r * 10;
-    } else {
-      r = static_cast<u64>(q / 10);
-      last = static_cast<u64>(q - static_cast<u128>(r) * 10);
-    }
-    if (last == 0) t = t == Tail::exact ? Tail::exact : Tail::below;
-    else if (last < 5) t = Tail::below;
-    else if (last == 5) t = t == Tail::exact ? Tail::half : Tail::above;
-    else t = Tail::above;
-    ++p;
-  } else {
-    r = static_cast<u64>(q);
-  }
-  if (rounds_up(r, t, tie)) {
-    ++r;
-    if (r == tab.pow10[n]) {
-      r = tab.pow10[n - 1];
-      ++p;
-    }
-  }
-  put_digits(out, r, n);
-  x = {n, p};
-  return true;
-}
-
-bool fast_fixed(Binary b, int places, Tie tie, char* out, Decimal& x) {
-  u128 q;
-  Tail t;
-  if (!scaled(b.m, b.e + places, places, q, t)) return false;
-  if (q >= ten19) return false;
-  u64 r = static_cast<u64>(q);
-  if (rounds_up(r, t, tie)) ++r;
-  if (r == 0) {
-    x = {};
-    return true;
-  }
-  const int n = count_digits(r);
-  put_digits(out, r, n);
-  x = {n, n - places};
-  return true;
-}
-
 // The one rounding: to `count` significant digits, or with `fixed` to `count`
 // places after the point.
 Decimal round_decimal(double v, bool fixed, int count, Tie tie, char* out) {
   const Binary b = decompose(v);
   if (b.m == 0) return {};
-  Decimal x;
-  if (fixed ? fast_fixed(b, count, tie, out, x) : fast_significant(b, count, tie, out, x)) return x;
-  x = exact_digits(b.m, b.e, fixed, count, out);
+  const Decimal x = exact_digits(b.m, b.e, fixed, count, out);
   return round_digits(out, x, fixed ? x.exp + count : count, tie);
 }
 

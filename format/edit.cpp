@@ -1,13 +1,18 @@
-// Field editors: the rounded digits come from format/decimal; the layouts here
-// place sign, digits, point and exponent into the field.
+// Field editors: the fast paths of format/fast.h for the usual fields, and the
+// exact editors, whose rounded digits come from format/decimal and whose layouts
+// place sign, digits, point and exponent into the field one by one.
 #include "format/edit.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "format/decimal.h"
+#include "format/fast.h"
 
 namespace fio {
+
+namespace fast = detail::fast;
+
 namespace {
 
 using detail::Decimal;
@@ -128,7 +133,9 @@ int lay_general_fixed(char* dst, int w, int n, bool neg, const char* dig, Decima
 
 }  // namespace
 
-int edit_int(char* dst, std::int32_t v, int w, int m) {
+namespace detail {
+
+int exact_int(char* dst, std::int32_t v, int w, int m) {
   if (w < 0) return 0;
   const bool neg = v < 0;
   std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
@@ -149,7 +156,7 @@ int edit_int(char* dst, std::int32_t v, int w, int m) {
   return w;
 }
 
-int edit_fixed(char* dst, double v, int w, int d) {
+int exact_fixed(char* dst, double v, int w, int d) {
   if (w <= 0) return 0;
   if (!std::isfinite(v)) return edit_nonfinite(dst, v, w);
   // |v| >= 2^b >= 10^floor(b log10 2): with that many integer digits or more the
@@ -160,7 +167,7 @@ int edit_fixed(char* dst, double v, int w, int d) {
   return lay_fixed(dst, w, std::signbit(v), dig, x, d);
 }
 
-int edit_exp(char* dst, double v, int w, int d, int e) {
+int exact_exp(char* dst, double v, int w, int d, int e) {
   if (w <= 0) return 0;
   if (!std::isfinite(v)) return edit_nonfinite(dst, v, w);
   if (d == 0) return stars(dst, w);
@@ -169,7 +176,7 @@ int edit_exp(char* dst, double v, int w, int d, int e) {
   return lay_exponent(dst, w, std::signbit(v), dig, x, d, e, false);
 }
 
-int edit_sci(char* dst, double v, int w, int d, int e) {
+int exact_sci(char* dst, double v, int w, int d, int e) {
   if (w <= 0) return 0;
   if (!std::isfinite(v)) return edit_nonfinite(dst, v, w);
   char dig[detail::digit_capacity];
@@ -177,7 +184,7 @@ int edit_sci(char* dst, double v, int w, int d, int e) {
   return lay_exponent(dst, w, std::signbit(v), dig, x, d, e, true);
 }
 
-int edit_general(char* dst, double v, int w, int d, int e, int scale) {
+int exact_general(char* dst, double v, int w, int d, int e, int scale) {
   if (w <= 0) return 0;
   if (!std::isfinite(v)) return edit_nonfinite(dst, v, w);
   const int n = e > 0 ? e + 2 : 4;
@@ -199,6 +206,53 @@ int edit_general(char* dst, double v, int w, int d, int e, int scale) {
   if (scale == 0) return stars(dst, w);
   const Decimal x = detail::round_significant(v, d + 1, Tie::away, dig);
   return lay_exponent(dst, w, neg, dig, x, d, e, true);
+}
+
+}  // namespace detail
+
+namespace {
+
+// A fast field built in room of its own, then copied: the fast paths store past
+// the field's end, which dst need not have.
+template <class Fast>
+bool fast_field(char* dst, int& k, Fast fast) {
+  char room[fast::max_width + fast::slack];
+  k = fast(room);
+  if (k < 0) return false;
+  std::memcpy(dst, room, static_cast<std::size_t>(k));
+  return true;
+}
+
+}  // namespace
+
+int edit_int(char* dst, std::int32_t v, int w, int m) {
+  int k;
+  if (fast_field(dst, k, [&](char* p) { return fast::edit_int(p, 0, v, w, m); })) return k;
+  return detail::exact_int(dst, v, w, m);
+}
+
+int edit_fixed(char* dst, double v, int w, int d) {
+  int k;
+  if (fast_field(dst, k, [&](char* p) { return fast::edit_fixed(p, 0, v, w, d); })) return k;
+  return detail::exact_fixed(dst, v, w, d);
+}
+
+int edit_exp(char* dst, double v, int w, int d, int e) {
+  int k;
+  if (fast_field(dst, k, [&](char* p) { return fast::edit_exp(p, 0, v, w, d, e); })) return k;
+  return detail::exact_exp(dst, v, w, d, e);
+}
+
+int edit_sci(char* dst, double v, int w, int d, int e) {
+  int k;
+  if (fast_field(dst, k, [&](char* p) { return fast::edit_sci(p, 0, v, w, d, e); })) return k;
+  return detail::exact_sci(dst, v, w, d, e);
+}
+
+int edit_general(char* dst, double v, int w, int d, int e, int scale) {
+  int k;
+  if (fast_field(dst, k, [&](char* p) { return fast::edit_general(p, 0, v, w, d, e, scale); })) return k;
+  return detail::exact_general(dst, v, w, d, e, scale);
 }
 
 int edit_list(char* dst, std::int32_t v) { return edit_int(dst, v, list_int_width, -1); }

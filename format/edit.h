@@ -1,7 +1,9 @@
 // Field editors: numbers into fixed-width text, exact for every double and float.
 // Each writes its whole field, right-justified, into dst and returns the number of
 // characters written (w, except for I0). dst must have room for max(w, 64) chars;
-// nothing outside that is read or written, and nothing is allocated.
+// nothing outside the field is written, and nothing is allocated. The usual
+// fields take the fast paths of format/fast.h; the others, and the exactness
+// tests, the exact editors in fio::detail below.
 // A value that does not fit fills the field with asterisks. NaN and infinities
 // come out as "NaN", "Infinity" ("Inf" below 8 columns), "-Infinity" ("-Inf"),
 // right-justified in the whole field.
@@ -39,5 +41,17 @@ inline constexpr int list_f32_width = 15;  // G15.8E2 with scale factor 1
 int edit_list(char* dst, std::int32_t v);
 int edit_list(char* dst, double v);
 int edit_list(char* dst, float v);  // widened exactly to double
+
+namespace detail {
+
+// The exact editors: the same fields from the exact decimal expansion, laid out
+// one digit at a time. Each gives the same characters as the editor above.
+int exact_int(char* dst, std::int32_t v, int w, int m);
+int exact_fixed(char* dst, double v, int w, int d);
+int exact_exp(char* dst, double v, int w, int d, int e);
+int exact_sci(char* dst, double v, int w, int d, int e);
+int exact_general(char* dst, double v, int w, int d, int e, int scale);
+
+}  // namespace detail
 
 }  // namespace fio

@@ -1,6 +1,8 @@
-// Format specifications: parsed once into a flat tree of nodes that output and
-// input walk alike. Parsing is constexpr, so a specification held in a constexpr
-// variable is checked when the program is compiled.
+// Format specifications: parsed once into a flat tree of nodes that input walks,
+// and compiled from it into a plan for output: the items of one pass over the
+// format in order, groups unrolled, skips joined to what follows them. Parsing
+// and compiling are constexpr, so a specification held in a constexpr variable
+// is checked, and its plan made, when the program is compiled.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,23 @@ struct Node {
   std::int32_t text = 0;   // literal: offset into the format text
   std::int32_t len = 0;    // literal: number of characters of the text
   std::int32_t jump = 0;   // open/close: index of the matching parenthesis
+};
+
+// One item of an output plan.
+//  text:  `lead` blanks, then the literal text(offset, len) `count` times
+//  slash: `count` record ends
+//  data:  `count` fields of the descriptor (op, w, d, e), each after `lead` blanks
+struct Step {
+  enum class Kind : std::uint8_t { text, slash, data };
+  Kind kind = Kind::text;
+  Op op = Op::literal;
+  std::int16_t w = 0;
+  std::int16_t d = -1;
+  std::int16_t e = 0;
+  std::int32_t lead = 0;
+  std::int32_t count = 1;
+  std::uint16_t text = 0;
+  std::uint16_t len = 0;
 };
 
 constexpr bool is_data(Op op) {
@@ -66,6 +85,17 @@ class Format {
   constexpr bool revert_has_data() const { return revert_has_data_; }
   constexpr bool has_data() const { return has_data_; }
 
+  // The output plan: steps [0, pass_end()) for the first pass over the format,
+  // [revert_begin(), size of steps) for every pass after a reversion (which may
+  // be the first pass again: revert_begin() 0 and the same end). A format whose
+  // plan would not fit has none and is written by walking its nodes.
+  static constexpr int max_steps = 40;
+  constexpr bool has_plan() const { return plan_ok_; }
+  constexpr const Step* steps() const { return steps_; }
+  constexpr int pass_end() const { return pass_end_; }
+  constexpr int revert_begin() const { return revert_begin_; }
+  constexpr int revert_end() const { return revert_end_; }
+
   // Literal text of node i (apostrophe literals still hold their doubled quotes).
   constexpr std::string_view literal(const Node& n) const {
     return text_.substr(static_cast<std::size_t>(n.text), static_cast<std::size_t>(n.len));
@@ -82,6 +112,12 @@ class Format {
   const char* error_ = nullptr;
   int error_at_ = 0;
   std::size_t pos_ = 0;
+  Step steps_[max_steps] = {};
+  int nsteps_ = 0;
+  int pass_end_ = 0;
+  int revert_begin_ = 0;
+  int revert_end_ = 0;
+  bool plan_ok_ = false;
 
   constexpr void fail(const char* why) {
     if (std::is_constant_evaluated()) {
@@ -327,6 +363,167 @@ class Format {
         has_data_ = true;
         if (i >= revert_) revert_has_data_ = true;
       }
+    }
+    compile();
+  }
+
+  // ---- the output plan
+
+  // Node visits that compiling one pass may take; a format beyond it (groups of
+  // large repeat counts) keeps to walking its nodes.
+  static constexpr int max_visits = 4096;
+
+  struct Compiler {
+    Format& f;
+    int visits = 0;
+    std::int64_t pending = 0;  // blanks of skips not yet joined to a step
+    int first = 0;             // steps before it belong to an earlier pass
+    bool ok = true;
+
+    constexpr Step* add(Step::Kind kind) {
+      if (f.nsteps_ == max_steps) {
+        ok = false;
+        return nullptr;
+      }
+      Step* s = &f.steps_[f.nsteps_++];
+      *s = Step{};
+      s->kind = kind;
+      return s;
+    }
+    constexpr Step* last() { return f.nsteps_ > first ? &f.steps_[f.nsteps_ - 1] : nullptr; }
+    constexpr std::int32_t take_lead() {
+      const std::int64_t lead = pending;
+      pending = 0;
+      if (lead > 0x7fffffff) ok = false;
+      return static_cast<std::int32_t>(lead);
+    }
+    constexpr void text(std::size_t offset, std::size_t len) {
+      if (len == 0) return;
+      if (offset + len > 0xffff) {
+        ok = false;
+        return;
+      }
+      const std::int32_t lead = take_lead();
+      Step* prev = last();
+      if (lead == 0 && prev != nullptr && prev->kind == Step::Kind::text && prev->text == offset &&
+          prev->len == len && prev->count < 0x40000000) {
+        ++prev->count;
+        return;
+      }
+      Step* s = add(Step::Kind::text);
+      if (s == nullptr) return;
+      s->lead = lead;
+      s->text = static_cast<std::uint16_t>(offset);
+      s->len = static_cast<std::uint16_t>(len);
+    }
+    // A literal; an apostrophe literal with doubled delimiters goes in pieces,
+    // each ending with the first of a pair.
+    constexpr void literal(const Node& n) {
+      std::size_t at = static_cast<std::size_t>(n.text);
+      const std::size_t end = at + static_cast<std::size_t>(n.len);
+      if (!n.quoted) return text(at, end - at);
+      const char quote = static_cast<char>(n.w);
+      while (at < end) {
+        std::size_t q = at;
+        while (q < end && f.text_[q] != quote) ++q;
+        if (q == end) return text(at, end - at);
+        text(at, q + 1 - at);
+        at = q + 2 < end ? q + 2 : end;
+      }
+    }
+    constexpr void slash(std::int32_t times) {
+      pending = 0;  // a record end drops the blanks of a skip
+      Step* prev = last();
+      if (prev != nullptr && prev->kind == Step::Kind::slash && prev->count < 0x40000000) {
+        prev->count += times;
+        return;
+      }
+      Step* s = add(Step::Kind::slash);
+      if (s != nullptr) s->count = times;
+    }
+    // count fields of n's descriptor, each after lead blanks.
+    constexpr void fields(const Node& n, std::int32_t lead, std::int32_t count) {
+      Step* prev = last();
+      if (prev != nullptr && prev->kind == Step::Kind::data && prev->op == n.op && prev->w == n.w &&
+          prev->d == n.d && prev->e == n.e && prev->lead == lead && prev->count <= 0x3fffffff - count) {
+        prev->count += count;
+        return;
+      }
+      Step* s = add(Step::Kind::data);
+      if (s == nullptr) return;
+      s->op = n.op;
+      s->w = static_cast<std::int16_t>(n.w);
+      s->d = static_cast<std::int16_t>(n.d);
+      s->e = static_cast<std::int16_t>(n.e);
+      s->lead = lead;
+      s->count = count;
+    }
+    // A data descriptor repeated `times`: the blanks of a skip before it stand
+    // before its first field only.
+    constexpr void data(const Node& n, std::int32_t times) {
+      const std::int32_t lead = take_lead();
+      if (lead == 0) return fields(n, 0, times);
+      fields(n, lead, 1);
+      if (times > 1) fields(n, 0, times - 1);
+    }
+
+    // The nodes from `start` to the final ')', entering groups as their repeat
+    // counts say: the order in which format control meets them.
+    constexpr void pass(int start) {
+      struct Level {
+        int open;
+        std::int32_t left;
+      };
+      Level stack[max_depth + 1] = {};
+      int depth = 0;
+      int i = start;
+      while (ok) {
+        if (++visits > max_visits) {
+          ok = false;
+          return;
+        }
+        const Node& n = f.nodes_[i];
+        switch (n.op) {
+          case Op::open:
+            stack[depth++] = {i, n.repeat};
+            ++i;
+            continue;
+          case Op::close:
+            if (depth == 0) return;  // the final ')'
+            if (--stack[depth - 1].left > 0) {
+              i = stack[depth - 1].open + 1;
+            } else {
+              --depth;
+              ++i;
+            }
+            continue;
+          case Op::literal: literal(n); break;
+          case Op::skip: pending += n.w; break;
+          case Op::slash: slash(n.repeat); break;
+          default: data(n, n.repeat); break;
+        }
+        ++i;
+      }
+    }
+  };
+
+  constexpr void compile() {
+    Compiler c{*this};
+    c.pass(1);
+    pass_end_ = nsteps_;
+    if (revert_ > 1) {
+      c.pending = 0;
+      c.first = nsteps_;
+      revert_begin_ = nsteps_;
+      c.pass(revert_);
+      revert_end_ = nsteps_;
+    } else {
+      revert_begin_ = 0;
+      revert_end_ = pass_end_;
+    }
+    plan_ok_ = c.ok;
+    if (!plan_ok_) {
+      nsteps_ = pass_end_ = revert_begin_ = revert_end_ = 0;
     }
   }
 };

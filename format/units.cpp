@@ -18,6 +18,7 @@ bool TextOut::write_out() {
     used_ = 0;
     return false;
   }
+  written_ += used_;
   if (memory_ != nullptr) {
     memory_->append(buf_.get(), static_cast<std::size_t>(used_));
     used_ = 0;
@@ -63,13 +64,18 @@ void TextOut::skip(int n) {
   if (n > 0) pending_ = n > INT_MAX - pending_ ? INT_MAX : pending_ + n;
 }
 
-void TextOut::put(char c) {
+void TextOut::put_slow(char c) {
   if (pending_ > 0) blanks();
   if (used_ == cap_) spill();
   buf_[static_cast<std::size_t>(used_++)] = c;
 }
 
 void TextOut::put(std::string_view s) {
+  if (pending_ == 0 && s.size() <= static_cast<std::size_t>(cap_ - used_)) {
+    std::memcpy(buf_.get() + used_, s.data(), s.size());
+    used_ += static_cast<int>(s.size());
+    return;
+  }
   if (pending_ > 0) blanks();
   while (!s.empty()) {
     if (used_ == cap_) spill();
@@ -80,7 +86,7 @@ void TextOut::put(std::string_view s) {
   }
 }
 
-char* TextOut::reserve(int n) {
+char* TextOut::reserve_slow(int n) {
   if (pending_ > 0) blanks();
   if (n > cap_ - used_) {
     spill();
@@ -92,8 +98,7 @@ char* TextOut::reserve(int n) {
   return buf_.get() + used_;
 }
 
-void TextOut::end_record() {
-  pending_ = 0;
+void TextOut::end_record_slow() {
   if (cap_ - used_ < 2) spill();
   if (crlf_) buf_[static_cast<std::size_t>(used_++)] = '\r';
   buf_[static_cast<std::size_t>(used_++)] = '\n';
@@ -496,6 +501,12 @@ void Units::open_memory_out(int unit) {
   s.memory.clear();
   install_out(unit, "memory", nullptr, false, false);
   s.out.memory_ = &s.memory;
+}
+
+void Units::open_sink(int unit) {
+  slot(unit);
+  if (!release(unit, true)) fail(unit, "write failed");
+  install_out(unit, "sink", nullptr, false, false);
 }
 
 const std::string& Units::memory_out(int unit) const {

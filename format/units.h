@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,20 @@ struct RunEnd {
 };
 
 class Units;
+class Format;
+struct Arg;
+
+// Sees every formatted and list-directed output statement of the Units it is
+// set on, before the statement is carried out (benchmarks replay a run's
+// statements from it). The items only point at the caller's values.
+class StatementLog {
+ public:
+  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
+  virtual void listed(int unit, std::span<const Arg> items) = 0;
+
+ protected:
+  ~StatementLog() = default;
+};
 
 // A sequential text output: records are appended through a fixed buffer.
 // Blanks of an X skip are held back and only written when something follows
@@ -33,15 +48,27 @@ class TextOut {
  public:
   static constexpr int buffer_size = 1 << 16;  // reserve() is good for this many
 
-  void put(char c);
+  void put(char c) {
+    if (pending_ > 0 || used_ == cap_) return put_slow(c);
+    buf_[static_cast<std::size_t>(used_++)] = c;
+  }
   void put(std::string_view s);
   void skip(int n);  // move n columns right
   // Room for n characters at the current column (pending blanks written first);
   // the caller fills them and then calls commit(n).
-  char* reserve(int n);
+  char* reserve(int n) {
+    if (pending_ > 0 || n > cap_ - used_) return reserve_slow(n);
+    return buf_.get() + used_;
+  }
   void commit(int n) { used_ += n; }
-  void end_record();
+  void end_record() {
+    pending_ = 0;
+    if (console_ || cap_ - used_ < 2) return end_record_slow();
+    if (crlf_) buf_[static_cast<std::size_t>(used_++)] = '\r';
+    buf_[static_cast<std::size_t>(used_++)] = '\n';
+  }
   bool flush();        // false when the file refused the data
+  std::int64_t written() const { return written_; }  // characters passed on so far
   bool failed() const { return failed_; }
   // Connected to no file: what is written is dropped, and the statements of
   // the format engine skip their editing.
@@ -51,6 +78,20 @@ class TextOut {
 
  private:
   friend class Units;
+class Format;
+struct Arg;
+
+// Sees every formatted and list-directed output statement of the Units it is
+// set on, before the statement is carried out (benchmarks replay a run's
+// statements from it). The items only point at the caller's values.
+class StatementLog {
+ public:
+  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
+  virtual void listed(int unit, std::span<const Arg> items) = 0;
+
+ protected:
+  ~StatementLog() = default;
+};
   std::string name_;
   std::FILE* file_ = nullptr;      // nullptr: memory sink
   bool owned_ = false;             // fclose on close
@@ -65,9 +106,13 @@ class TextOut {
   bool reported_ = false;          // its failure is already on standard error
   bool discard_ = false;           // no file: the data are dropped
   int error_ = 0;                  // errno of the failed write
+  std::int64_t written_ = 0;
   Units* owner_ = nullptr;
   int unit_ = 0;
   void blanks();
+  void put_slow(char c);
+  char* reserve_slow(int n);
+  void end_record_slow();
   void spill();      // empties the buffer; a refused write ends the run
   bool write_out();  // empties the buffer; false when the file refused it
 };
@@ -91,6 +136,20 @@ class TextIn {
 
  private:
   friend class Units;
+class Format;
+struct Arg;
+
+// Sees every formatted and list-directed output statement of the Units it is
+// set on, before the statement is carried out (benchmarks replay a run's
+// statements from it). The items only point at the caller's values.
+class StatementLog {
+ public:
+  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
+  virtual void listed(int unit, std::span<const Arg> items) = 0;
+
+ protected:
+  ~StatementLog() = default;
+};
   std::string name_;
   std::string data_;   // the whole file, read when it is opened
   std::size_t pos_ = 0;
@@ -121,6 +180,20 @@ class Tape {
 
  private:
   friend class Units;
+class Format;
+struct Arg;
+
+// Sees every formatted and list-directed output statement of the Units it is
+// set on, before the statement is carried out (benchmarks replay a run's
+// statements from it). The items only point at the caller's values.
+class StatementLog {
+ public:
+  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
+  virtual void listed(int unit, std::span<const Arg> items) = 0;
+
+ protected:
+  ~StatementLog() = default;
+};
   enum class Last : std::uint8_t { none, read, write };
   std::string name_;
   std::FILE* file_ = nullptr;    // nullptr: a tape that discards (writes dropped, reads find nothing)
@@ -162,6 +235,11 @@ class Units {
   void open_memory_out(int unit);
   const std::string& memory_out(int unit) const;
   void open_memory_in(int unit, std::string_view text, std::string_view name = "memory");
+  // Benchmarks: a unit whose records are edited in full and then dropped.
+  void open_sink(int unit);
+
+  void set_statement_log(StatementLog* log) { log_ = log; }
+  StatementLog* statement_log() const { return log_; }
 
   bool is_open(int unit) const;
   std::string_view name(int unit) const;  // the file name, or "console"
@@ -210,6 +288,7 @@ class Units {
   bool discard_ = false;
   std::string directory_;
   std::string* diagnostics_ = nullptr;
+  StatementLog* log_ = nullptr;
   bool created(int unit) const;  // a file the run created, not an input or the console
   std::unique_ptr<Slot[]> slots_;
   Slot& slot(int unit);   // ends the run for a unit number out of range

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "format/check.h"
 #include "format/cursor.h"
 #include "format/edit.h"
+#include "format/fast.h"
 
 namespace fio {
 
 namespace {
+
+namespace fast = detail::fast;
 
 // Room that every editor may use, whatever its width.
 constexpr int edit_room = 64;
@@ -50,22 +54,24 @@ void put_chars(TextOut& out, const char* s, int len, int w) {
   }
 }
 
-double real_value(const Cursor<Arg>::Element& e) {
-  if (e.kind == Kind::f32) {
+double real_at(Kind kind, const char* p) {
+  if (kind == Kind::f32) {
     float f;
-    std::memcpy(&f, e.p, sizeof f);
+    std::memcpy(&f, p, sizeof f);
     return static_cast<double>(f);
   }
   double d;
-  std::memcpy(&d, e.p, sizeof d);
+  std::memcpy(&d, p, sizeof d);
   return d;
 }
 
-std::int32_t int_value(const Cursor<Arg>::Element& e) {
+std::int32_t int_at(const char* p) {
   std::int32_t v;
-  std::memcpy(&v, e.p, sizeof v);
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
+
+// ---- walking the nodes (formats without a plan) ------------------------------
 
 void put_field(TextOut& out, const Node& n, const Cursor<Arg>::Element& e) {
   if (n.op == Op::character) {
@@ -75,24 +81,19 @@ void put_field(TextOut& out, const Node& n, const Cursor<Arg>::Element& e) {
   char* p = out.reserve(std::max(n.w, edit_room));
   int k = 0;
   switch (n.op) {
-    case Op::integer: k = edit_int(p, int_value(e), n.w, n.d); break;
-    case Op::fixed: k = edit_fixed(p, real_value(e), n.w, n.d); break;
-    case Op::exponent: k = edit_exp(p, real_value(e), n.w, n.d, n.e); break;
-    case Op::scientific: k = edit_sci(p, real_value(e), n.w, n.d, n.e); break;
-    case Op::general: k = edit_general(p, real_value(e), n.w, n.d, n.e, 0); break;
+    case Op::integer: k = edit_int(p, int_at(e.p), n.w, n.d); break;
+    case Op::fixed: k = edit_fixed(p, real_at(e.kind, e.p), n.w, n.d); break;
+    case Op::exponent: k = edit_exp(p, real_at(e.kind, e.p), n.w, n.d, n.e); break;
+    case Op::scientific: k = edit_sci(p, real_at(e.kind, e.p), n.w, n.d, n.e); break;
+    case Op::general: k = edit_general(p, real_at(e.kind, e.p), n.w, n.d, n.e, 0); break;
     default: break;
   }
   out.commit(k);
 }
 
-}  // namespace
-
-void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items) {
-  if (!format.ok()) units.fail(unit, bad_format_text(format));
-  TextOut& out = units.out(unit);
-  if (out.discards()) return;
+void walk_format(Units& units, int unit, TextOut& out, const Format& format, std::span<const Arg> items) {
   Walker walk(format);
-  Cursor<Arg> cursor(items.begin(), items.end());
+  Cursor<Arg> cursor(items.data(), items.data() + items.size());
   for (;;) {
     const Node* n = walk.next();
     if (n == nullptr) {
@@ -118,35 +119,292 @@ void write(Units& units, int unit, const Format& format, std::initializer_list<A
   out.end_record();
 }
 
-void write_list(Units& units, int unit, std::initializer_list<Arg> items) {
+// ---- following the plan ------------------------------------------------------
+
+// The elements of an item list in order, one pointer step each.
+class Elements {
+ public:
+  Elements(const Arg* begin, const Arg* end) : it_(begin), end_(end) {}
+
+  bool left() { return left_ > 0 || advance(); }
+  // The next element; left() must have said there is one.
+  const char* take() {
+    --left_;
+    ++taken_;
+    const char* p = p_;
+    p_ += step_;
+    return p;
+  }
+  Kind kind() const { return kind_; }
+  std::int32_t len() const { return len_; }
+  // The elements left in the current item (left() first), and taking n of them:
+  // the first is at(), the others step() apart.
+  std::int32_t in_item() const { return left_; }
+  const char* at() const { return p_; }
+  std::ptrdiff_t step() const { return step_; }
+  void skip(std::int32_t n) {
+    left_ -= n;
+    taken_ += n;
+    p_ += step_ * n;
+  }
+  std::int64_t taken() const { return taken_; }
+
+ private:
+  const Arg* it_;
+  const Arg* end_;
+  const char* p_ = nullptr;
+  std::ptrdiff_t step_ = 0;
+  std::int32_t left_ = 0;
+  std::int32_t len_ = 0;
+  Kind kind_ = Kind::i32;
+  std::int64_t taken_ = 0;
+
+  bool advance() {
+    while (it_ != end_) {
+      const Arg& a = *it_++;
+      if (a.count <= 0) continue;
+      kind_ = a.kind;
+      len_ = a.len < 0 ? 0 : a.len;
+      const std::ptrdiff_t size = a.kind == Kind::f64 ? 8 : a.kind == Kind::text ? len_ : 4;
+      p_ = static_cast<const char*>(a.p);
+      step_ = static_cast<std::ptrdiff_t>(a.stride) * size;
+      left_ = a.count;
+      return true;
+    }
+    return false;
+  }
+};
+
+void put_text(TextOut& out, const Step& s, const char* text) {
+  const std::int64_t total = s.lead + static_cast<std::int64_t>(s.len) * s.count;
+  if (total <= 256) {
+    char* p = out.reserve(static_cast<int>(total));
+    std::memset(p, ' ', static_cast<std::size_t>(s.lead));
+    char* q = p + s.lead;
+    for (std::int32_t k = 0; k < s.count; ++k, q += s.len) std::memcpy(q, text + s.text, s.len);
+    out.commit(static_cast<int>(total));
+    return;
+  }
+  out.skip(s.lead);
+  for (std::int32_t k = 0; k < s.count; ++k) out.put(std::string_view(text + s.text, s.len));
+}
+
+// The numeric editors by descriptor: the fast path (field after lead blanks),
+// and the exact editor.
+struct Desc {
+  int w;
+  int d;
+  int e;
+};
+struct IntField {
+  static int fast(char* p, int lead, Desc f, std::int32_t v) { return fast::edit_int(p, lead, v, f.w, f.d); }
+  static int exact(char* p, Desc f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
+};
+struct FixedField {
+  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_fixed(p, lead, v, f.w, f.d); }
+  static int exact(char* p, Desc f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
+};
+struct ExpField {
+  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_exp(p, lead, v, f.w, f.d, f.e); }
+  static int exact(char* p, Desc f, double v) { return detail::exact_exp(p, v, f.w, f.d, f.e); }
+};
+struct SciField {
+  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_sci(p, lead, v, f.w, f.d, f.e); }
+  static int exact(char* p, Desc f, double v) { return detail::exact_sci(p, v, f.w, f.d, f.e); }
+};
+struct GeneralField {
+  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_general(p, lead, v, f.w, f.d, f.e, 0); }
+  static int exact(char* p, Desc f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
+};
+
+[[noreturn]] void mismatch(Units& units, int unit, const Format& f, const Step& s, std::int64_t item, Kind kind) {
+  Node n;
+  n.op = s.op;
+  n.w = s.w;
+  n.d = s.d;
+  n.e = s.e;
+  units.fail(unit, mismatch_text(item, kind, n, f, "write"));
+}
+
+// Fields of one descriptor, at most this many in one stretch of the buffer.
+constexpr int batch_fields = 128;
+
+// n numeric fields of the step from elements `step` bytes apart, into the buffer
+// at once: the fast path for each, or the exact editor when it declines.
+template <class Field>
+void put_numbers(TextOut& out, int lead, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n) {
+  const int room = lead + std::max(f.w, edit_room);
+  char* const start = out.reserve(n * room + fast::slack);
+  char* q = start;
+  for (int k = 0; k < n; ++k, at += step) {
+    int len;
+    if constexpr (std::is_same_v<Field, IntField>) {
+      const std::int32_t v = int_at(at);
+      len = Field::fast(q, lead, f, v);
+      if (len < 0) {
+        std::memset(q, ' ', static_cast<std::size_t>(lead));
+        len = Field::exact(q + lead, f, v);
+      }
+    } else {
+      const double v = real_at(kind, at);
+      len = Field::fast(q, lead, f, v);
+      if (len < 0) {
+        std::memset(q, ' ', static_cast<std::size_t>(lead));
+        len = Field::exact(q + lead, f, v);
+      }
+    }
+    q += lead + len;
+  }
+  out.commit(static_cast<int>(q - start));
+}
+
+// The fields of a data step; false when the items ran out before them.
+template <class Field>
+bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements) {
+  std::int32_t k = 0;
+  while (k < s.count) {
+    if (!elements.left()) return false;
+    const Kind kind = elements.kind();
+    if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+    if constexpr (std::is_void_v<Field>) {
+      const char* at = elements.take();
+      out.skip(s.lead);
+      put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+      ++k;
+    } else {
+      int lead = s.lead;
+      if (lead > edit_room) {  // a long skip goes by itself, field by field
+        out.skip(lead);
+        lead = 0;
+      }
+      std::int32_t n = std::min(s.count - k, elements.in_item());
+      if (n > batch_fields) n = batch_fields;
+      if (s.lead > edit_room || s.w > edit_room) n = 1;
+      put_numbers<Field>(out, lead, Desc{s.w, s.d, s.e}, kind, elements.at(), elements.step(), n);
+      elements.skip(n);
+      k += n;
+    }
+  }
+  return true;
+}
+
+void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std::span<const Arg> items) {
+  const Step* steps = format.steps();
+  const char* text = format.text().data();
+  Elements elements(items.data(), items.data() + items.size());
+  int i = 0;
+  int end = format.pass_end();
+  for (;;) {
+    if (i == end) {
+      if (!elements.left()) break;
+      out.end_record();
+      if (!format.revert_has_data())
+        units.fail(unit, cat("format ", format.text(), " has no edit descriptor for item ", elements.taken() + 1));
+      i = format.revert_begin();
+      end = format.revert_end();
+      continue;
+    }
+    const Step& s = steps[i++];
+    if (s.kind == Step::Kind::text) {
+      put_text(out, s, text);
+      continue;
+    }
+    if (s.kind == Step::Kind::slash) {
+      for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
+      continue;
+    }
+    bool more = true;
+    switch (s.op) {
+      case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements); break;
+      case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements); break;
+      case Op::exponent: more = put_fields<ExpField>(units, unit, out, format, s, elements); break;
+      case Op::scientific: more = put_fields<SciField>(units, unit, out, format, s, elements); break;
+      case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements); break;
+      default: more = put_fields<void>(units, unit, out, format, s, elements); break;
+    }
+    if (!more) break;
+  }
+  out.end_record();
+}
+
+}  // namespace
+
+void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items) {
+  write(units, unit, format, std::span<const Arg>(items.begin(), items.size()));
+}
+
+void write(Units& units, int unit, const Format& format, std::span<const Arg> items) {
+  if (StatementLog* log = units.statement_log()) log->formatted(unit, format, items);
+  if (!format.ok()) units.fail(unit, bad_format_text(format));
   TextOut& out = units.out(unit);
   if (out.discards()) return;
-  Cursor<Arg> cursor(items.begin(), items.end());
-  Cursor<Arg>::Element e;
+  if (format.has_plan()) {
+    follow_plan(units, unit, out, format, items);
+  } else {
+    walk_format(units, unit, out, format, items);
+  }
+}
+
+namespace detail {
+
+void write_walking(Units& units, int unit, const Format& format, std::span<const Arg> items) {
+  if (!format.ok()) units.fail(unit, bad_format_text(format));
+  TextOut& out = units.out(unit);
+  if (out.discards()) return;
+  walk_format(units, unit, out, format, items);
+}
+
+}  // namespace detail
+
+void write_list(Units& units, int unit, std::initializer_list<Arg> items) {
+  write_list(units, unit, std::span<const Arg>(items.begin(), items.size()));
+}
+
+void write_list(Units& units, int unit, std::span<const Arg> items) {
+  if (StatementLog* log = units.statement_log()) log->listed(unit, items);
+  TextOut& out = units.out(unit);
+  if (out.discards()) return;
+  Elements elements(items.data(), items.data() + items.size());
   out.put(' ');
   bool first = true;
   bool after_char = false;
-  while (cursor.next(e)) {
-    bool character = is_char(e.kind);
-    if (!first && !(character && after_char)) out.put(' ');
+  while (elements.left()) {
+    const Kind kind = elements.kind();
+    const char* at = elements.take();
+    const bool character = is_char(kind);
+    const bool blank = !first && !(character && after_char);
     first = false;
     after_char = character;
     if (character) {
-      put_chars(out, e.p, e.kind == Kind::raw4 ? 4 : e.len, -1);
+      if (blank) out.put(' ');
+      put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), -1);
       continue;
     }
-    char* p = out.reserve(edit_room);
-    int k = 0;
-    if (e.kind == Kind::i32) {
-      k = edit_list(p, int_value(e));
-    } else if (e.kind == Kind::f64) {
-      k = edit_list(p, real_value(e));
+    const int lead = blank ? 1 : 0;
+    char* p = out.reserve(lead + edit_room + fast::slack);
+    int k;
+    if (kind == Kind::i32) {
+      k = fast::edit_int(p, lead, int_at(at), list_int_width, -1);
+      if (k < 0) {
+        if (lead > 0) p[0] = ' ';
+        k = edit_list(p + lead, int_at(at));
+      }
+    } else if (kind == Kind::f64) {
+      const double v = real_at(kind, at);
+      k = fast::edit_general(p, lead, v, list_f64_width, 17, 3, 1);
+      if (k < 0) {
+        if (lead > 0) p[0] = ' ';
+        k = detail::exact_general(p + lead, v, list_f64_width, 17, 3, 1);
+      }
     } else {
-      float f;
-      std::memcpy(&f, e.p, sizeof f);
-      k = edit_list(p, f);
+      const double v = real_at(kind, at);
+      k = fast::edit_general(p, lead, v, list_f32_width, 8, 2, 1);
+      if (k < 0) {
+        if (lead > 0) p[0] = ' ';
+        k = detail::exact_general(p + lead, v, list_f32_width, 8, 2, 1);
+      }
     }
-    out.commit(k);
+    out.commit(lead + k);
   }
   out.end_record();
 }

@@ -78,14 +78,19 @@ void contour(Run& run, bool start) {
 void separator(Run& run, int unit) { fio::write_list(run.units, unit, {}); }
 
 // One frame of (x(N), value) pairs read from a tape, to tarvex.fig and to the
-// plot file of that tape.
+// plot file of that tape: one statement each, the format writing a pair a line.
 void stationframe(Run& run, int tape, int plot) {
   int l = run.in.l;
   record r;
   readrecord(run, tape, r, l);
+  double v[maxvalues];
+  for (int n = 1; n <= l; ++n) {
+    v[2 * n - 2] = run.pk.x(n);
+    v[2 * n - 1] = r.get(n - 1);
+  }
   fio::write_list(run.units, ufig, {"DATA ", l});
-  for (int n = 1; n <= l; ++n) fio::write(run.units, ufig, pair, {run.pk.x(n), r.get(n - 1)});
-  for (int n = 1; n <= l; ++n) fio::write(run.units, plot, pair, {run.pk.x(n), r.get(n - 1)});
+  fio::write(run.units, ufig, pair, {fio::Arg::array(v, 2 * l)});
+  fio::write(run.units, plot, pair, {fio::Arg::array(v, 2 * l)});
   separator(run, plot);
 }
 

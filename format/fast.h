@@ -1,0 +1,462 @@
+// Fast paths of the field editors: decimal rounding in 64-bit integers for
+// the fields whose digits fit (at most 18 significant digits, or 17 places and a
+// result below 10^18), laid out with fixed-size stores. Each editor here writes
+// its field at p and may store up to `slack` characters past the field's end (the
+// caller provides that room and keeps only the field); it returns false, having
+// written nothing that counts, when the value or the field is one for the exact
+// editors (format/edit.h): NaN and infinities, magnitudes beyond about 10^±27
+// from the digits shown, widths or digit counts beyond the fixed stores.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace fio::detail::fast {
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+inline constexpr int slack = 48;      // characters stored past a field's end at most
+inline constexpr int max_width = 64;  // widest field (lead blanks included) of the fast path
+inline constexpr int max_digits = 18;
+
+struct Tables {
+  u64 pow5[28];   // 5^27 < 2^63
+  u64 pow10[20];  // 10^19 < 2^64
+  char pairs[200];
+};
+
+constexpr Tables make_tables() {
+  Tables t{};
+  t.pow5[0] = 1;
+  for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
+  t.pow10[0] = 1;
+  for (int i = 1; i < 20; ++i) t.pow10[i] = t.pow10[i - 1] * 10;
+  for (int i = 0; i < 100; ++i) {
+    t.pairs[2 * i] = static_cast<char>('0' + i / 10);
+    t.pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}
+inline constexpr Tables tables = make_tables();
+
+#define FIO_FAST_INLINE [[gnu::always_inline]] inline
+
+// What a scaled value lost when it was cut to an integer: nonzero, more than
+// one half of a unit, exactly one half.
+struct Tail {
+  bool nonzero;
+  bool above;
+  bool half;
+};
+
+// The tail from the lost bits moved to the top of a word (top), with sticky
+// for any lost bits that did not fit in it.
+FIO_FAST_INLINE Tail tail_of_top(u64 top, bool sticky) {
+  constexpr u64 half = u64{1} << 63;
+  return {top != 0 || sticky, top > half || (top == half && sticky), top == half && !sticky};
+}
+
+FIO_FAST_INLINE Tail tail_of(u64 rem, u64 unit) {
+  const u64 rest = unit - rem;
+  return {rem != 0, rem > rest, rem == rest};
+}
+
+// q = floor(m * 2^e * 10^s) and what the cut lost, for q below 2^64; false
+// when that cannot be done in these few integer operations.
+FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
+  const int a = e + s;  // m * 10^s * 2^e = m * 5^s * 2^a
+  if (s >= 0) {
+    if (s > 27) return false;
+    const u128 n = static_cast<u128>(m) * tables.pow5[s];  // below 2^116
+    const u64 lo = static_cast<u64>(n);
+    const u64 hi = static_cast<u64>(n >> 64);
+    if (a < 0 && a > -64) {
+      // The usual case: q = n >> k with k below 64.
+      const int k = -a;
+      if ((hi >> k) != 0) return false;
+      q = (hi << (64 - k)) | (lo >> k);
+      t = tail_of_top(lo << (64 - k), false);
+      return true;
+    }
+    if (a >= 0) {
+      if (hi != 0 || a > 63) return false;
+      if (a > 0 && (lo >> (64 - a)) != 0) return false;
+      q = lo << a;
+      t = {false, false, false};
+      return true;
+    }
+    const int k = -a;  // 64 or more
+    if (k >= 128) {    // n < 2^116 lies below half of 2^k
+      q = 0;
+      t = {true, false, false};
+      return true;
+    }
+    const int j = k - 64;
+    q = hi >> j;
+    if (j == 0) {
+      t = tail_of_top(lo, false);
+    } else {
+      t = tail_of_top((hi << (64 - j)) | (lo >> j), (lo << (64 - j)) != 0);
+    }
+    return true;
+  }
+  if (s < -27) return false;
+  const u64 d5 = tables.pow5[-s];
+  if (a >= 0) {
+    if (a > 10) return false;  // m * 2^a stays below 2^63
+    const u64 num = m << a;
+    q = num / d5;
+    t = tail_of(num - q * d5, d5);
+    return true;
+  }
+  const int k = -a;
+  if (k > 63 || (d5 >> (64 - k)) != 0) return false;
+  const u64 d = d5 << k;
+  q = m / d;
+  t = tail_of(m - q * d, d);
+  return true;
+}
+
+// |v| = m * 2^e, m > 0 for a finite nonzero v.
+struct Binary {
+  u64 m;
+  int e;
+};
+
+FIO_FAST_INLINE Binary decompose(double v) {
+  const u64 bits = std::bit_cast<u64>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const u64 frac = bits & ((u64{1} << 52) - 1);
+  if (biased == 0) return {frac, -1074};
+  return {frac | (u64{1} << 52), biased - 1075};
+}
+
+// |v| (finite, nonzero) rounded to n significant digits (1 <= n <= 18): r of
+// exactly n digits with |v| ~ 0.r x 10^p. Halves go away from zero (away) or
+// to the even digit.
+FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
+  const Binary b = decompose(v);
+  const int bits = 64 - std::countl_zero(b.m);
+  // 2^(k-1) <= |v| < 2^k with k = e + bits, so 10^(p-1) <= |v| < 10^(p+1).
+  p = ((b.e + bits - 1) * 78913 >> 18) + 1;
+  u64 q;
+  Tail t;
+  if (!scale(b.m, b.e, n - p, q, t)) return false;
+  bool up;
+  if (q >= tables.pow10[n]) {
+    // One digit too many: it decides the rounding, with what was cut below it.
+    const u64 q10 = q / 10;
+    const u64 last = q - q10 * 10;
+    up = (last > 5) | ((last == 5) & (t.nonzero | away | ((q10 & 1) != 0)));
+    q = q10;
+    ++p;
+  } else {
+    up = t.above | (t.half & (away | ((q & 1) != 0)));
+  }
+  q += up ? 1 : 0;
+  if (q == tables.pow10[n]) {
+    q = tables.pow10[n - 1];
+    ++p;
+  }
+  r = q;
+  return true;
+}
+
+// |v| (finite) rounded to `places` digits after the point (0 <= places <= 17):
+// |v| ~ r x 10^-places, r below 10^18.
+FIO_FAST_INLINE bool fixed(double v, int places, bool away, u64& r) {
+  const Binary b = decompose(v);
+  if (b.m == 0) {
+    r = 0;
+    return true;
+  }
+  u64 q;
+  Tail t;
+  if (!scale(b.m, b.e, places, q, t)) return false;
+  if (q >= tables.pow10[18]) return false;
+  const bool up = t.above | (t.half & (away | ((q & 1) != 0)));
+  r = q + (up ? 1 : 0);
+  return true;
+}
+
+inline int count_digits(u64 r) {  // r > 0
+  const int bits = 64 - std::countl_zero(r);
+  const int guess = (bits * 1233) >> 12;  // floor(log10(2^bits)) or one less
+  return guess + (r >= tables.pow10[guess] ? 1 : 0);
+}
+
+inline void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs + 2 * v, 2); }
+
+// The eight decimal digits of x < 10^8 as eight characters in one word, the
+// first digit in the byte stored first.
+FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
+  const u64 hi = x / 10000;
+  const u64 lo = x - static_cast<std::uint32_t>(hi) * 10000;
+  u64 v = hi | (lo << 32);                                 // two groups of four
+  u64 t = ((v * 10486) >> 20) & 0x0000007f0000007full;    // each group / 100
+  v = t | ((v - t * 100) << 16);                           // four pairs
+  t = ((v * 103) >> 10) & 0x000f000f000f000full;          // each pair / 10
+  v = t | ((v - t * 10) << 8);                             // eight digits
+  v += 0x3030303030303030ull;
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// Stores the word's characters from the first on (the first n matter).
+inline void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
+// The word without its first k characters (0 <= k < 8).
+inline u64 drop_chars(u64 v, int k) {
+  if constexpr (std::endian::native == std::endian::big) return v << (8 * k);
+  return v >> (8 * k);
+}
+
+// The decimal digits of r (below 10^24 as far as it is kept: up to 24 digits)
+// in three words of eight, leading zeros included: word[2] the last eight.
+struct Digits {
+  u64 word[3];
+};
+
+// r's last n digits (n <= 24) are all that the caller will ask for.
+FIO_FAST_INLINE Digits digits_of(u64 r, int n) {
+  Digits g{};
+  if (n <= 8) {
+    g.word[2] = eight_digits(static_cast<std::uint32_t>(r));
+    return g;
+  }
+  const u64 top = r / 100000000;
+  g.word[2] = eight_digits(static_cast<std::uint32_t>(r - top * 100000000));
+  if (n <= 16) {
+    g.word[1] = eight_digits(static_cast<std::uint32_t>(top));
+    return g;
+  }
+  const u64 top2 = top / 100000000;
+  g.word[1] = eight_digits(static_cast<std::uint32_t>(top - top2 * 100000000));
+  g.word[0] = eight_digits(static_cast<std::uint32_t>(top2));
+  return g;
+}
+
+// The last n digits (0 <= n <= 24) to q, which may get up to 8 characters more.
+inline void put_last(char* q, const Digits& g, int n) {
+  if (n <= 0) return;
+  if (n <= 8) {
+    store_word(q, drop_chars(g.word[2], 8 - n));
+  } else if (n <= 16) {
+    store_word(q, drop_chars(g.word[1], 16 - n));
+    store_word(q + n - 8, g.word[2]);
+  } else {
+    store_word(q, drop_chars(g.word[0], 24 - n));
+    store_word(q + n - 16, g.word[1]);
+    store_word(q + n - 8, g.word[2]);
+  }
+}
+
+// The first of the last n digits (1 <= n <= 24).
+inline char first_of_last(const Digits& g, int n) {
+  const int i = 24 - n;  // its place among the 24
+  const u64 word = g.word[i / 8];
+  if constexpr (std::endian::native == std::endian::big) return static_cast<char>(word >> (56 - 8 * (i % 8)));
+  return static_cast<char>(word >> (8 * (i % 8)));
+}
+
+// Blanks over at least n characters, 16 at a time.
+inline void blanks(char* p, int n) {
+  for (int i = 0; i < n; i += 16) std::memcpy(p + i, "                ", 16);
+}
+
+inline void stars(char* p, int n) {
+  for (int i = 0; i < n; i += 16) std::memcpy(p + i, "****************", 16);
+}
+
+// ---- the fields --------------------------------------------------------------
+// Each field is written at p + lead after `lead` blanks, w columns wide, with
+// lead + w <= max_width.
+
+// Exponent part for the decimal exponent x: "E+dd" or "+ddd" by default, "E+"
+// and e digits when e (1..3) is given. Its length, or 0 when it cannot be written.
+inline int exponent_length(int x, int e) {
+  const int ax = x < 0 ? -x : x;
+  if (e == 0) return ax <= 999 ? 4 : 0;
+  const int digits = ax < 10 ? 1 : ax < 100 ? 2 : ax < 1000 ? 3 : 4;
+  return digits <= e ? e + 2 : 0;
+}
+
+// The exponent part: default form (given = 0) "E±dd" for |x| <= 99 and "±ddd"
+// up to 999; with an exponent width e "E±" and e digits. Returns the end.
+inline char* exponent_part(char* q, int x, int given) {
+  const char sign = x < 0 ? '-' : '+';
+  const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
+  int digits = given;
+  if (given == 0) {
+    digits = ax <= 99 ? 2 : 3;
+    if (digits == 2) *q++ = 'E';
+  } else {
+    *q++ = 'E';
+  }
+  *q++ = sign;
+  if (digits == 1) {
+    *q++ = static_cast<char>('0' + ax);
+  } else if (digits == 2) {
+    put_pair(q, ax);
+    q += 2;
+  } else {
+    *q = static_cast<char>('0' + ax / 100);
+    put_pair(q + 1, ax % 100);
+    q += 3;
+  }
+  return q;
+}
+
+// [-][0].d1..dn E±ee (lead_digit false) or [-]d1.d2..dn E±ee (lead_digit true),
+// the digits the last n of the buffer; the 0 of the first form only when the
+// field has room.
+inline void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, int n, int x10, int e,
+                         bool lead_digit) {
+  const int exp_len = exponent_length(x10, e);
+  int len = (neg ? 1 : 0) + 1 + n + exp_len;  // lead_digit: d1 '.' and n-1 digits
+  const bool lead_zero = !lead_digit && len < w;
+  if (lead_zero) ++len;
+  if (exp_len == 0 || len > w) {
+    blanks(p, lead);
+    stars(p + lead, w);
+    return;
+  }
+  blanks(p, lead + w);
+  char* q = p + lead + w - len;
+  if (neg) *q++ = '-';
+  if (lead_zero) *q++ = '0';
+  if (lead_digit) {
+    *q++ = first_of_last(dig, n);
+    *q++ = '.';
+    put_last(q, dig, n - 1);
+    q += n - 1;
+  } else {
+    *q++ = '.';
+    put_last(q, dig, n);
+    q += n;
+  }
+  exponent_part(q, x10, e);
+}
+
+// [-]iii.fff with `places` digits after the point: the value's digits are the
+// last int_digits + places of the buffer. The 0 before the point of a value
+// below one only when the field has room.
+inline void lay_fixed(char* p, int lead, int w, bool neg, const Digits& dig, int int_digits, int places) {
+  int len = (neg ? 1 : 0) + int_digits + 1 + places;
+  const bool lead_zero = int_digits == 0 && len < w;
+  if (lead_zero) ++len;
+  if (len > w) {
+    blanks(p, lead);
+    stars(p + lead, w);
+    return;
+  }
+  blanks(p, lead + w);
+  char* q = p + lead + w - len;
+  if (neg) *q++ = '-';
+  if (lead_zero) *q++ = '0';
+  put_last(q, dig, int_digits + places);  // the point goes in after the integer digits
+  q += int_digits;
+  put_last(q + 1, dig, places);
+  *q = '.';
+}
+
+inline bool negative(double v) { return (std::bit_cast<u64>(v) >> 63) != 0; }
+inline bool finite(double v) { return (std::bit_cast<u64>(v) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull; }
+inline bool zero(double v) { return (std::bit_cast<u64>(v) << 1) == 0; }
+
+// Each editor returns the columns of its field (w; for I0 the characters it
+// needs), or -1 when the field is one for the exact editors.
+inline constexpr int declined = -1;
+
+// Fw.d, halves away from zero.
+inline int edit_fixed(char* p, int lead, double v, int w, int d) {
+  if (!finite(v) || d > 17 || w <= 0 || lead + w > max_width) return declined;
+  u64 r;
+  if (!fixed(v, d, true, r)) return declined;
+  const int nd = r == 0 ? 0 : count_digits(r);
+  const int int_digits = nd > d ? nd - d : 0;
+  const Digits dig = digits_of(r, int_digits + d);
+  lay_fixed(p, lead, w, negative(v), dig, int_digits, d);
+  return w;
+}
+
+// Ew.d[Ee], ties to even.
+inline int edit_exp(char* p, int lead, double v, int w, int d, int e) {
+  if (!finite(v) || d < 1 || d > max_digits || e > 3 || w <= 0 || lead + w > max_width) return declined;
+  int x10 = 0;
+  u64 r = 0;
+  if (!zero(v) && !significant(v, d, false, r, x10)) return declined;
+  const Digits dig = digits_of(r, d);
+  lay_exponent(p, lead, w, negative(v), dig, d, x10, e, false);
+  return w;
+}
+
+// ESw.d[Ee], ties to even.
+inline int edit_sci(char* p, int lead, double v, int w, int d, int e) {
+  if (!finite(v) || d < 0 || d + 1 > max_digits || e > 3 || w <= 0 || lead + w > max_width) return declined;
+  int x10 = 1;
+  u64 r = 0;
+  if (!zero(v) && !significant(v, d + 1, false, r, x10)) return declined;
+  const Digits dig = digits_of(r, d + 1);
+  lay_exponent(p, lead, w, negative(v), dig, d + 1, x10 - 1, e, true);
+  return w;
+}
+
+// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form), halves away.
+inline int edit_general(char* p, int lead, double v, int w, int d, int e, int scale) {
+  const int n = e > 0 ? e + 2 : 4;
+  if (!finite(v) || d < 1 || d + scale > max_digits || e > 3 || w <= n || lead + w > max_width) return declined;
+  const bool neg = negative(v);
+  u64 r = 0;
+  int x10 = 0;
+  if (zero(v)) {
+    // The F form with d-1 places in w-n columns, then n blanks.
+    lay_fixed(p, lead, w - n, neg, digits_of(0, d - 1), 0, d - 1);
+    blanks(p + lead + w - n, n);
+    return w;
+  }
+  if (!significant(v, d, true, r, x10)) return declined;
+  if (x10 >= 0 && x10 <= d) {
+    // Rounded to d digits the value has x10 integer digits: the F form.
+    lay_fixed(p, lead, w - n, neg, digits_of(r, d), x10, d - x10);
+    blanks(p + lead + w - n, n);
+    return w;
+  }
+  if (scale == 0) {
+    lay_exponent(p, lead, w, neg, digits_of(r, d), d, x10, e, false);
+    return w;
+  }
+  if (!significant(v, d + 1, true, r, x10)) return declined;
+  lay_exponent(p, lead, w, neg, digits_of(r, d + 1), d + 1, x10 - 1, e, true);
+  return w;
+}
+
+// Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).
+inline int edit_int(char* p, int lead, std::int32_t v, int w, int m) {
+  if (w < 0 || m > 24 || lead + w > max_width) return declined;
+  const bool neg = v < 0;
+  const std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  const int nd = a == 0 ? 1 : count_digits(a);
+  const int digits = m > nd ? m : nd;
+  const int len = (neg ? 1 : 0) + digits;
+  if (w == 0) {
+    if (lead + len > max_width) return declined;
+    w = len;
+  }
+  if (len > w) {
+    blanks(p, lead);
+    stars(p + lead, w);
+    return w;
+  }
+  const Digits dig = digits_of(a, digits);
+  blanks(p, lead + w);
+  char* q = p + lead + w - len;
+  if (neg) *q++ = '-';
+  put_last(q, dig, digits);
+  return w;
+}
+
+#undef FIO_FAST_INLINE
+
+}  // namespace fio::detail::fast
