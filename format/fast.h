@@ -25,6 +25,7 @@ struct Tables {
   u64 pow5[28];   // 5^27 < 2^63
   u64 pow10[20];  // 10^19 < 2^64
   char pairs[200];
+  char exponents[4 * 199];  // "E-99" to "E+99"
 };
 
 constexpr Tables make_tables() {
@@ -36,6 +37,14 @@ constexpr Tables make_tables() {
   for (int i = 0; i < 100; ++i) {
     t.pairs[2 * i] = static_cast<char>('0' + i / 10);
     t.pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  for (int x = -99; x <= 99; ++x) {
+    char* e = t.exponents + 4 * (x + 99);
+    const int a = x < 0 ? -x : x;
+    e[0] = 'E';
+    e[1] = x < 0 ? '-' : '+';
+    e[2] = static_cast<char>('0' + a / 10);
+    e[3] = static_cast<char>('0' + a % 10);
   }
   return t;
 }
@@ -73,11 +82,13 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
     const u64 lo = static_cast<u64>(n);
     const u64 hi = static_cast<u64>(n >> 64);
     if (a < 0 && a > -64) {
-      // The usual case: q = n >> k with k below 64.
+      // The usual case: q = n >> k with k below 64. The callers' q are below
+      // 10^19 < 2^64, so nothing of hi is lost.
       const int k = -a;
-      if ((hi >> k) != 0) return false;
       q = (hi << (64 - k)) | (lo >> k);
-      t = tail_of_top(lo << (64 - k), false);
+      const u64 top = lo << (64 - k);
+      constexpr u64 half = u64{1} << 63;
+      t = {top != 0, top > half, top == half};
       return true;
     }
     if (a >= 0) {
@@ -119,18 +130,19 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
   return true;
 }
 
-// |v| = m * 2^e, m > 0 for a finite nonzero v.
+// |v| = m * 2^e, m > 0 for a finite nonzero v, and 2^top <= |v| < 2^(top+1).
 struct Binary {
   u64 m;
   int e;
+  int top;
 };
 
 FIO_FAST_INLINE Binary decompose(double v) {
   const u64 bits = std::bit_cast<u64>(v);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   const u64 frac = bits & ((u64{1} << 52) - 1);
-  if (biased == 0) return {frac, -1074};
-  return {frac | (u64{1} << 52), biased - 1075};
+  if (biased == 0) return {frac, -1074, frac == 0 ? 0 : -1075 + 64 - std::countl_zero(frac)};
+  return {frac | (u64{1} << 52), biased - 1075, biased - 1023};
 }
 
 // |v| (finite, nonzero) rounded to n significant digits (1 <= n <= 18): r of
@@ -138,9 +150,8 @@ FIO_FAST_INLINE Binary decompose(double v) {
 // to the even digit.
 FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
   const Binary b = decompose(v);
-  const int bits = 64 - std::countl_zero(b.m);
-  // 2^(k-1) <= |v| < 2^k with k = e + bits, so 10^(p-1) <= |v| < 10^(p+1).
-  p = ((b.e + bits - 1) * 78913 >> 18) + 1;
+  // 10^(p-1) <= 2^top <= |v| < 2^(top+1) < 10^(p+1).
+  p = (b.top * 78913 >> 18) + 1;
   u64 q;
   Tail t;
   if (!scale(b.m, b.e, n - p, q, t)) return false;
@@ -172,6 +183,8 @@ FIO_FAST_INLINE bool fixed(double v, int places, bool away, u64& r) {
     r = 0;
     return true;
   }
+  // |v| 10^places < 2^(top+1+3.33 places) must stay below 2^63.
+  if (b.top + 1 + (places * 10 + 2) / 3 > 63) return false;
   u64 q;
   Tail t;
   if (!scale(b.m, b.e, places, q, t)) return false;
@@ -181,13 +194,13 @@ FIO_FAST_INLINE bool fixed(double v, int places, bool away, u64& r) {
   return true;
 }
 
-inline int count_digits(u64 r) {  // r > 0
+FIO_FAST_INLINE int count_digits(u64 r) {  // r > 0
   const int bits = 64 - std::countl_zero(r);
   const int guess = (bits * 1233) >> 12;  // floor(log10(2^bits)) or one less
   return guess + (r >= tables.pow10[guess] ? 1 : 0);
 }
 
-inline void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs + 2 * v, 2); }
+FIO_FAST_INLINE void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs + 2 * v, 2); }
 
 // The eight decimal digits of x < 10^8 as eight characters in one word, the
 // first digit in the byte stored first.
@@ -205,9 +218,9 @@ FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
 }
 
 // Stores the word's characters from the first on (the first n matter).
-inline void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
+FIO_FAST_INLINE void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
 // The word without its first k characters (0 <= k < 8).
-inline u64 drop_chars(u64 v, int k) {
+FIO_FAST_INLINE u64 drop_chars(u64 v, int k) {
   if constexpr (std::endian::native == std::endian::big) return v << (8 * k);
   return v >> (8 * k);
 }
@@ -238,7 +251,7 @@ FIO_FAST_INLINE Digits digits_of(u64 r, int n) {
 }
 
 // The last n digits (0 <= n <= 24) to q, which may get up to 8 characters more.
-inline void put_last(char* q, const Digits& g, int n) {
+FIO_FAST_INLINE void put_last(char* q, const Digits& g, int n) {
   if (n <= 0) return;
   if (n <= 8) {
     store_word(q, drop_chars(g.word[2], 8 - n));
@@ -253,16 +266,22 @@ inline void put_last(char* q, const Digits& g, int n) {
 }
 
 // The first of the last n digits (1 <= n <= 24).
-inline char first_of_last(const Digits& g, int n) {
+FIO_FAST_INLINE char first_of_last(const Digits& g, int n) {
   const int i = 24 - n;  // its place among the 24
   const u64 word = g.word[i / 8];
   if constexpr (std::endian::native == std::endian::big) return static_cast<char>(word >> (56 - 8 * (i % 8)));
   return static_cast<char>(word >> (8 * (i % 8)));
 }
 
-// Blanks over at least n characters, 16 at a time.
-inline void blanks(char* p, int n) {
-  for (int i = 0; i < n; i += 16) std::memcpy(p + i, "                ", 16);
+// Blanks over at least n characters (n <= max_width), by 16-character stores.
+FIO_FAST_INLINE void blanks(char* p, int n) {
+  constexpr const char* b16 = "                ";
+  std::memcpy(p, b16, 16);
+  std::memcpy(p + 16, b16, 16);
+  if (n > 32) {
+    std::memcpy(p + 32, b16, 16);
+    std::memcpy(p + 48, b16, 16);
+  }
 }
 
 inline void stars(char* p, int n) {
@@ -270,53 +289,64 @@ inline void stars(char* p, int n) {
 }
 
 // ---- the fields --------------------------------------------------------------
-// Each field is written at p + lead after `lead` blanks, w columns wide, with
-// lead + w <= max_width.
+// Each field is written at p + lead after `lead` blanks, w columns wide. A
+// descriptor that fits() the fast path (lead + w <= max_width among others) is
+// then written by put(), which returns the columns of its field (w; for I0 the
+// characters it needs), or `declined` when the value is one for the exact
+// editors.
 
-// Exponent part for the decimal exponent x: "E+dd" or "+ddd" by default, "E+"
-// and e digits when e (1..3) is given. Its length, or 0 when it cannot be written.
-inline int exponent_length(int x, int e) {
+inline constexpr int declined = -1;
+
+FIO_FAST_INLINE bool negative(double v) { return (std::bit_cast<u64>(v) >> 63) != 0; }
+FIO_FAST_INLINE bool finite(double v) {
+  return (std::bit_cast<u64>(v) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
+FIO_FAST_INLINE bool zero(double v) { return (std::bit_cast<u64>(v) << 1) == 0; }
+
+// The exponent part for the decimal exponent x: given = 0 the default forms,
+// "E+dd" for |x| <= 99 and "+ddd" up to 999 (the four characters of either);
+// otherwise "E+" and `given` digits (1 to 3), or nothing (0) when x needs more.
+FIO_FAST_INLINE int exponent_length(int x, int given) {
+  if (given == 0) return 4;  // no double has a decimal exponent beyond 999
   const int ax = x < 0 ? -x : x;
-  if (e == 0) return ax <= 999 ? 4 : 0;
   const int digits = ax < 10 ? 1 : ax < 100 ? 2 : ax < 1000 ? 3 : 4;
-  return digits <= e ? e + 2 : 0;
+  return digits <= given ? given + 2 : 0;
 }
 
-// The exponent part: default form (given = 0) "E±dd" for |x| <= 99 and "±ddd"
-// up to 999; with an exponent width e "E±" and e digits. Returns the end.
-inline char* exponent_part(char* q, int x, int given) {
+FIO_FAST_INLINE void exponent_part(char* q, int x, int given) {
+  if (given == 0 && x >= -99 && x <= 99) {
+    std::memcpy(q, tables.exponents + 4 * (x + 99), 4);
+    return;
+  }
   const char sign = x < 0 ? '-' : '+';
   const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
-  int digits = given;
-  if (given == 0) {
-    digits = ax <= 99 ? 2 : 3;
-    if (digits == 2) *q++ = 'E';
-  } else {
-    *q++ = 'E';
+  if (given == 0) {  // +ddd
+    q[0] = sign;
+    q[1] = static_cast<char>('0' + ax / 100);
+    put_pair(q + 2, ax % 100);
+    return;
   }
-  *q++ = sign;
-  if (digits == 1) {
-    *q++ = static_cast<char>('0' + ax);
-  } else if (digits == 2) {
-    put_pair(q, ax);
-    q += 2;
+  q[0] = 'E';
+  q[1] = sign;
+  if (given == 1) {
+    q[2] = static_cast<char>('0' + ax);
+  } else if (given == 2) {
+    put_pair(q + 2, ax);
   } else {
-    *q = static_cast<char>('0' + ax / 100);
-    put_pair(q + 1, ax % 100);
-    q += 3;
+    q[2] = static_cast<char>('0' + ax / 100);
+    put_pair(q + 3, ax % 100);
   }
-  return q;
 }
 
 // [-][0].d1..dn E±ee (lead_digit false) or [-]d1.d2..dn E±ee (lead_digit true),
-// the digits the last n of the buffer; the 0 of the first form only when the
-// field has room.
-inline void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, int n, int x10, int e,
-                         bool lead_digit) {
+// the digits the last n of dig; the 0 of the first form only when the field has
+// room.
+FIO_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, int n, int x10, int e,
+                                  bool lead_digit) {
   const int exp_len = exponent_length(x10, e);
   int len = (neg ? 1 : 0) + 1 + n + exp_len;  // lead_digit: d1 '.' and n-1 digits
   const bool lead_zero = !lead_digit && len < w;
-  if (lead_zero) ++len;
+  len += lead_zero ? 1 : 0;
   if (exp_len == 0 || len > w) {
     blanks(p, lead);
     stars(p + lead, w);
@@ -324,28 +354,30 @@ inline void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, 
   }
   blanks(p, lead + w);
   char* q = p + lead + w - len;
-  if (neg) *q++ = '-';
-  if (lead_zero) *q++ = '0';
+  *q = '-';
+  q += neg ? 1 : 0;
+  *q = '0';
+  q += lead_zero ? 1 : 0;
   if (lead_digit) {
-    *q++ = first_of_last(dig, n);
-    *q++ = '.';
-    put_last(q, dig, n - 1);
-    q += n - 1;
+    q[0] = first_of_last(dig, n);
+    q[1] = '.';
+    put_last(q + 2, dig, n - 1);
+    q += n + 1;
   } else {
-    *q++ = '.';
-    put_last(q, dig, n);
-    q += n;
+    q[0] = '.';
+    put_last(q + 1, dig, n);
+    q += n + 1;
   }
   exponent_part(q, x10, e);
 }
 
 // [-]iii.fff with `places` digits after the point: the value's digits are the
-// last int_digits + places of the buffer. The 0 before the point of a value
-// below one only when the field has room.
-inline void lay_fixed(char* p, int lead, int w, bool neg, const Digits& dig, int int_digits, int places) {
+// last int_digits + places of dig. The 0 before the point of a value below one
+// only when the field has room.
+FIO_FAST_INLINE void lay_fixed(char* p, int lead, int w, bool neg, const Digits& dig, int int_digits, int places) {
   int len = (neg ? 1 : 0) + int_digits + 1 + places;
   const bool lead_zero = int_digits == 0 && len < w;
-  if (lead_zero) ++len;
+  len += lead_zero ? 1 : 0;
   if (len > w) {
     blanks(p, lead);
     stars(p + lead, w);
@@ -353,60 +385,110 @@ inline void lay_fixed(char* p, int lead, int w, bool neg, const Digits& dig, int
   }
   blanks(p, lead + w);
   char* q = p + lead + w - len;
-  if (neg) *q++ = '-';
-  if (lead_zero) *q++ = '0';
+  *q = '-';
+  q += neg ? 1 : 0;
+  *q = '0';
+  q += lead_zero ? 1 : 0;
   put_last(q, dig, int_digits + places);  // the point goes in after the integer digits
   q += int_digits;
   put_last(q + 1, dig, places);
   *q = '.';
 }
 
-inline bool negative(double v) { return (std::bit_cast<u64>(v) >> 63) != 0; }
-inline bool finite(double v) { return (std::bit_cast<u64>(v) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull; }
-inline bool zero(double v) { return (std::bit_cast<u64>(v) << 1) == 0; }
-
-// Each editor returns the columns of its field (w; for I0 the characters it
-// needs), or -1 when the field is one for the exact editors.
-inline constexpr int declined = -1;
-
 // Fw.d, halves away from zero.
-inline int edit_fixed(char* p, int lead, double v, int w, int d) {
-  if (!finite(v) || d > 17 || w <= 0 || lead + w > max_width) return declined;
+FIO_FAST_INLINE bool fits_fixed(int lead, int w, int d) { return d >= 0 && d <= 17 && w > 0 && lead + w <= max_width; }
+FIO_FAST_INLINE int put_fixed(char* p, int lead, double v, int w, int d) {
   u64 r;
-  if (!fixed(v, d, true, r)) return declined;
+  if (!finite(v) || !fixed(v, d, true, r)) return declined;
   const int nd = r == 0 ? 0 : count_digits(r);
   const int int_digits = nd > d ? nd - d : 0;
-  const Digits dig = digits_of(r, int_digits + d);
-  lay_fixed(p, lead, w, negative(v), dig, int_digits, d);
+  lay_fixed(p, lead, w, negative(v), digits_of(r, int_digits + d), int_digits, d);
   return w;
 }
 
-// Ew.d[Ee], ties to even.
-inline int edit_exp(char* p, int lead, double v, int w, int d, int e) {
-  if (!finite(v) || d < 1 || d > max_digits || e > 3 || w <= 0 || lead + w > max_width) return declined;
-  int x10 = 0;
-  u64 r = 0;
-  if (!zero(v) && !significant(v, d, false, r, x10)) return declined;
-  const Digits dig = digits_of(r, d);
-  lay_exponent(p, lead, w, negative(v), dig, d, x10, e, false);
-  return w;
+// Ew.d[Ee] and ESw.d[Ee], ties to even. What of the layout does not depend on
+// the value is worked out once for the descriptor: with the default exponent
+// part (four characters whatever the exponent), where the number starts in the
+// field and whether it has the 0 before the point, for each sign.
+struct ExpForm {
+  bool ok = false;  // the fast path takes the descriptor
+  bool lead_digit = false;  // ES: a digit before the point
+  int lead = 0;
+  int w = 0;
+  int n = 0;  // significant digits
+  int e = 0;
+  int start[2] = {0, 0};  // unsigned, negative; -1: asterisks
+  bool zero[2] = {false, false};
+};
+
+FIO_FAST_INLINE ExpForm exp_form(int lead, int w, int d, int e, bool lead_digit) {
+  ExpForm f;
+  f.n = lead_digit ? d + 1 : d;
+  f.ok = (lead_digit ? d >= 0 : d >= 1) && f.n <= max_digits && e >= 0 && e <= 3 && w > 0 && lead + w <= max_width;
+  f.lead_digit = lead_digit;
+  f.lead = lead;
+  f.w = w;
+  f.e = e;
+  for (int neg = 0; neg < 2; ++neg) {
+    int len = neg + 1 + f.n + 4;
+    f.zero[neg] = !lead_digit && len < w;
+    len += f.zero[neg] ? 1 : 0;
+    f.start[neg] = len > w ? -1 : lead + w - len;
+  }
+  return f;
 }
 
-// ESw.d[Ee], ties to even.
-inline int edit_sci(char* p, int lead, double v, int w, int d, int e) {
-  if (!finite(v) || d < 0 || d + 1 > max_digits || e > 3 || w <= 0 || lead + w > max_width) return declined;
-  int x10 = 1;
+FIO_FAST_INLINE int put_exp_form(char* p, const ExpForm& f, double v) {
+  int x10 = f.lead_digit ? 1 : 0;
   u64 r = 0;
-  if (!zero(v) && !significant(v, d + 1, false, r, x10)) return declined;
-  const Digits dig = digits_of(r, d + 1);
-  lay_exponent(p, lead, w, negative(v), dig, d + 1, x10 - 1, e, true);
-  return w;
+  if (!finite(v) || (!zero(v) && !significant(v, f.n, false, r, x10))) return declined;
+  if (f.lead_digit) --x10;
+  const Digits dig = digits_of(r, f.n);
+  const bool neg = negative(v);
+  if (f.e != 0) {
+    lay_exponent(p, f.lead, f.w, neg, dig, f.n, x10, f.e, f.lead_digit);
+    return f.w;
+  }
+  const int start = f.start[neg ? 1 : 0];
+  blanks(p, f.lead + f.w);
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = p + start;
+  *q = '-';
+  q += neg ? 1 : 0;
+  *q = '0';
+  q += f.zero[neg ? 1 : 0] ? 1 : 0;
+  if (f.lead_digit) {
+    q[0] = first_of_last(dig, f.n);
+    q[1] = '.';
+    put_last(q + 2, dig, f.n - 1);
+  } else {
+    q[0] = '.';
+    put_last(q + 1, dig, f.n);
+  }
+  exponent_part(q + f.n + 1, x10, 0);
+  return f.w;
+}
+
+FIO_FAST_INLINE bool fits_exp(int lead, int w, int d, int e) { return exp_form(lead, w, d, e, false).ok; }
+FIO_FAST_INLINE int put_exp(char* p, int lead, double v, int w, int d, int e) {
+  return put_exp_form(p, exp_form(lead, w, d, e, false), v);
+}
+FIO_FAST_INLINE bool fits_sci(int lead, int w, int d, int e) { return exp_form(lead, w, d, e, true).ok; }
+FIO_FAST_INLINE int put_sci(char* p, int lead, double v, int w, int d, int e) {
+  return put_exp_form(p, exp_form(lead, w, d, e, true), v);
 }
 
 // Gw.d[Ee] with scale factor 0 or 1 (the list-directed form), halves away.
-inline int edit_general(char* p, int lead, double v, int w, int d, int e, int scale) {
+FIO_FAST_INLINE bool fits_general(int lead, int w, int d, int e, int scale) {
   const int n = e > 0 ? e + 2 : 4;
-  if (!finite(v) || d < 1 || d + scale > max_digits || e > 3 || w <= n || lead + w > max_width) return declined;
+  return d >= 1 && d + scale <= max_digits && e >= 0 && e <= 3 && w > n && lead + w <= max_width;
+}
+FIO_FAST_INLINE int put_general(char* p, int lead, double v, int w, int d, int e, int scale) {
+  if (!finite(v)) return declined;
+  const int n = e > 0 ? e + 2 : 4;
   const bool neg = negative(v);
   u64 r = 0;
   int x10 = 0;
@@ -433,8 +515,8 @@ inline int edit_general(char* p, int lead, double v, int w, int d, int e, int sc
 }
 
 // Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).
-inline int edit_int(char* p, int lead, std::int32_t v, int w, int m) {
-  if (w < 0 || m > 24 || lead + w > max_width) return declined;
+FIO_FAST_INLINE bool fits_int(int lead, int w, int m) { return w >= 0 && m <= 24 && lead + w <= max_width; }
+FIO_FAST_INLINE int put_int(char* p, int lead, std::int32_t v, int w, int m) {
   const bool neg = v < 0;
   const std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
   const int nd = a == 0 ? 1 : count_digits(a);
@@ -452,9 +534,27 @@ inline int edit_int(char* p, int lead, std::int32_t v, int w, int m) {
   const Digits dig = digits_of(a, digits);
   blanks(p, lead + w);
   char* q = p + lead + w - len;
-  if (neg) *q++ = '-';
+  *q = '-';
+  q += neg ? 1 : 0;
   put_last(q, dig, digits);
   return w;
+}
+
+// Both steps at once.
+inline int edit_fixed(char* p, int lead, double v, int w, int d) {
+  return fits_fixed(lead, w, d) ? put_fixed(p, lead, v, w, d) : declined;
+}
+inline int edit_exp(char* p, int lead, double v, int w, int d, int e) {
+  return fits_exp(lead, w, d, e) ? put_exp(p, lead, v, w, d, e) : declined;
+}
+inline int edit_sci(char* p, int lead, double v, int w, int d, int e) {
+  return fits_sci(lead, w, d, e) ? put_sci(p, lead, v, w, d, e) : declined;
+}
+inline int edit_general(char* p, int lead, double v, int w, int d, int e, int scale) {
+  return fits_general(lead, w, d, e, scale) ? put_general(p, lead, v, w, d, e, scale) : declined;
+}
+inline int edit_int(char* p, int lead, std::int32_t v, int w, int m) {
+  return fits_int(lead, w, m) ? put_int(p, lead, v, w, m) : declined;
 }
 
 #undef FIO_FAST_INLINE

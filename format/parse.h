@@ -37,9 +37,11 @@ struct Node {
 };
 
 // One item of an output plan.
-//  text:  `lead` blanks, then the literal text(offset, len) `count` times
+//  text:  the literal text(offset, len) `count` times
 //  slash: `count` record ends
-//  data:  `count` fields of the descriptor (op, w, d, e), each after `lead` blanks
+//  data:  `count` fields of the descriptor (op, w, d, e)
+// The first literal or field comes after `lead` blanks, each further one after
+// `gap` blanks.
 struct Step {
   enum class Kind : std::uint8_t { text, slash, data };
   Kind kind = Kind::text;
@@ -48,6 +50,7 @@ struct Step {
   std::int16_t d = -1;
   std::int16_t e = 0;
   std::int32_t lead = 0;
+  std::int32_t gap = 0;
   std::int32_t count = 1;
   std::uint16_t text = 0;
   std::uint16_t len = 0;
@@ -397,6 +400,14 @@ class Format {
       if (lead > 0x7fffffff) ok = false;
       return static_cast<std::int32_t>(lead);
     }
+    // Whether one more literal or field after `lead` blanks can join step t.
+    static constexpr bool joins(const Step& t, std::int32_t lead) {
+      return t.count < 0x3fffffff && (t.count == 1 || t.gap == lead);
+    }
+    static constexpr void join(Step& t, std::int32_t lead, std::int32_t count) {
+      if (t.count == 1) t.gap = lead;
+      t.count += count;
+    }
     constexpr void text(std::size_t offset, std::size_t len) {
       if (len == 0) return;
       if (offset + len > 0xffff) {
@@ -405,9 +416,9 @@ class Format {
       }
       const std::int32_t lead = take_lead();
       Step* prev = last();
-      if (lead == 0 && prev != nullptr && prev->kind == Step::Kind::text && prev->text == offset &&
-          prev->len == len && prev->count < 0x40000000) {
-        ++prev->count;
+      if (prev != nullptr && prev->kind == Step::Kind::text && prev->text == offset && prev->len == len &&
+          joins(*prev, lead)) {
+        join(*prev, lead, 1);
         return;
       }
       Step* s = add(Step::Kind::text);
@@ -445,8 +456,8 @@ class Format {
     constexpr void fields(const Node& n, std::int32_t lead, std::int32_t count) {
       Step* prev = last();
       if (prev != nullptr && prev->kind == Step::Kind::data && prev->op == n.op && prev->w == n.w &&
-          prev->d == n.d && prev->e == n.e && prev->lead == lead && prev->count <= 0x3fffffff - count) {
-        prev->count += count;
+          prev->d == n.d && prev->e == n.e && prev->count <= 0x3fffffff - count && joins(*prev, lead)) {
+        join(*prev, lead, count);
         return;
       }
       Step* s = add(Step::Kind::data);
@@ -456,6 +467,7 @@ class Format {
       s->d = static_cast<std::int16_t>(n.d);
       s->e = static_cast<std::int16_t>(n.e);
       s->lead = lead;
+      s->gap = lead;
       s->count = count;
     }
     // A data descriptor repeated `times`: the blanks of a skip before it stand

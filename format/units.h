@@ -61,6 +61,9 @@ class TextOut {
     return buf_.get() + used_;
   }
   void commit(int n) { used_ += n; }
+  // The characters that end a record, when an end needs nothing else done (no
+  // console to write out): "\n" or "\r\n"; empty otherwise.
+  std::string_view plain_record_end() const { return console_ ? "" : crlf_ ? "\r\n" : "\n"; }
   void end_record() {
     pending_ = 0;
     if (console_ || cap_ - used_ < 2) return end_record_slow();

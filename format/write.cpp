@@ -176,17 +176,26 @@ class Elements {
 };
 
 void put_text(TextOut& out, const Step& s, const char* text) {
-  const std::int64_t total = s.lead + static_cast<std::int64_t>(s.len) * s.count;
+  const std::int64_t total = s.lead + (static_cast<std::int64_t>(s.len) + s.gap) * s.count - s.gap;
   if (total <= 256) {
     char* p = out.reserve(static_cast<int>(total));
     std::memset(p, ' ', static_cast<std::size_t>(s.lead));
     char* q = p + s.lead;
-    for (std::int32_t k = 0; k < s.count; ++k, q += s.len) std::memcpy(q, text + s.text, s.len);
+    for (std::int32_t k = 0; k < s.count; ++k) {
+      if (k > 0) {
+        std::memset(q, ' ', static_cast<std::size_t>(s.gap));
+        q += s.gap;
+      }
+      std::memcpy(q, text + s.text, s.len);
+      q += s.len;
+    }
     out.commit(static_cast<int>(total));
     return;
   }
-  out.skip(s.lead);
-  for (std::int32_t k = 0; k < s.count; ++k) out.put(std::string_view(text + s.text, s.len));
+  for (std::int32_t k = 0; k < s.count; ++k) {
+    out.skip(k == 0 ? s.lead : s.gap);
+    out.put(std::string_view(text + s.text, s.len));
+  }
 }
 
 // The numeric editors by descriptor: the fast path (field after lead blanks),
@@ -196,26 +205,43 @@ struct Desc {
   int d;
   int e;
 };
+// Each editor's form() is what does not depend on the value, once for a run of
+// fields; fast() is the fast path for one value (fast::declined when it leaves
+// the value to exact()).
+struct PlainForm {
+  bool ok;
+  int lead;
+  Desc f;
+};
+#define FIO_FIELD [[gnu::always_inline]] static
 struct IntField {
-  static int fast(char* p, int lead, Desc f, std::int32_t v) { return fast::edit_int(p, lead, v, f.w, f.d); }
+  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_int(lead, f.w, f.d), lead, f}; }
+  FIO_FIELD int fast(char* p, const PlainForm& m, std::int32_t v) { return fast::put_int(p, m.lead, v, m.f.w, m.f.d); }
   static int exact(char* p, Desc f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
 struct FixedField {
-  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_fixed(p, lead, v, f.w, f.d); }
+  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_fixed(lead, f.w, f.d), lead, f}; }
+  FIO_FIELD int fast(char* p, const PlainForm& m, double v) { return fast::put_fixed(p, m.lead, v, m.f.w, m.f.d); }
   static int exact(char* p, Desc f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
 struct ExpField {
-  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_exp(p, lead, v, f.w, f.d, f.e); }
+  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, false); }
+  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
   static int exact(char* p, Desc f, double v) { return detail::exact_exp(p, v, f.w, f.d, f.e); }
 };
 struct SciField {
-  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_sci(p, lead, v, f.w, f.d, f.e); }
+  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, true); }
+  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
   static int exact(char* p, Desc f, double v) { return detail::exact_sci(p, v, f.w, f.d, f.e); }
 };
 struct GeneralField {
-  static int fast(char* p, int lead, Desc f, double v) { return fast::edit_general(p, lead, v, f.w, f.d, f.e, 0); }
+  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_general(lead, f.w, f.d, f.e, 0), lead, f}; }
+  FIO_FIELD int fast(char* p, const PlainForm& m, double v) {
+    return fast::put_general(p, m.lead, v, m.f.w, m.f.d, m.f.e, 0);
+  }
   static int exact(char* p, Desc f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
+#undef FIO_FIELD
 
 [[noreturn]] void mismatch(Units& units, int unit, const Format& f, const Step& s, std::int64_t item, Kind kind) {
   Node n;
@@ -231,61 +257,120 @@ constexpr int batch_fields = 128;
 
 // n numeric fields of the step from elements `step` bytes apart, into the buffer
 // at once: the fast path for each, or the exact editor when it declines.
-template <class Field>
-void put_numbers(TextOut& out, int lead, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n) {
-  const int room = lead + std::max(f.w, edit_room);
+// The value of a real element, by its kind.
+struct F64 {
+  static double at(const char* p) { return real_at(Kind::f64, p); }
+};
+struct F32 {
+  static double at(const char* p) { return real_at(Kind::f32, p); }
+};
+struct I32 {
+  static std::int32_t at(const char* p) { return int_at(p); }
+};
+
+// One field after `lead` blanks at q: the fast path, or the exact editor when it
+// declines. Returns the characters written.
+template <class Field, class Read>
+[[gnu::always_inline]] inline int put_one(char* q, int lead, const auto& form, Desc f, const char* at) {
+  const auto v = Read::at(at);
+  int len = form.ok ? Field::fast(q, form, v) : fast::declined;
+  if (len < 0) {
+    std::memset(q, ' ', static_cast<std::size_t>(lead));
+    len = Field::exact(q + lead, f, v);
+  }
+  return lead + len;
+}
+
+// n numeric fields from elements `step` bytes apart, into the buffer at once:
+// the first after `lead` blanks and the others after `gap`; with per > 0 (n a
+// multiple of it) records of per fields, each so, each followed by the
+// characters `end` of a plain record end.
+template <class Field, class Read>
+void put_numbers(TextOut& out, int lead, int gap, Desc f, const char* at, std::ptrdiff_t step, int n, int per,
+                 std::string_view end) {
+  const int room = std::max(lead, gap) + std::max(f.w, edit_room) + 2;
   char* const start = out.reserve(n * room + fast::slack);
   char* q = start;
-  for (int k = 0; k < n; ++k, at += step) {
-    int len;
-    if constexpr (std::is_same_v<Field, IntField>) {
-      const std::int32_t v = int_at(at);
-      len = Field::fast(q, lead, f, v);
-      if (len < 0) {
-        std::memset(q, ' ', static_cast<std::size_t>(lead));
-        len = Field::exact(q + lead, f, v);
-      }
-    } else {
-      const double v = real_at(kind, at);
-      len = Field::fast(q, lead, f, v);
-      if (len < 0) {
-        std::memset(q, ' ', static_cast<std::size_t>(lead));
-        len = Field::exact(q + lead, f, v);
-      }
+  const auto first = Field::form(lead, f);
+  const auto next = Field::form(gap, f);
+  if (per == 0) {
+    q += put_one<Field, Read>(q, lead, first, f, at);
+    for (int k = 1; k < n; ++k) q += put_one<Field, Read>(q, gap, next, f, at += step);
+  } else {
+    for (int r = 0; r < n; r += per) {
+      q += put_one<Field, Read>(q, lead, first, f, at);
+      for (int k = 1; k < per; ++k) q += put_one<Field, Read>(q, gap, next, f, at += step);
+      at += step;
+      std::memcpy(q, end.data(), 2);
+      q += end.size();
     }
-    q += lead + len;
   }
   out.commit(static_cast<int>(q - start));
 }
 
-// The fields of a data step; false when the items ran out before them.
 template <class Field>
-bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements) {
-  std::int32_t k = 0;
-  while (k < s.count) {
-    if (!elements.left()) return false;
-    const Kind kind = elements.kind();
-    if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
-    if constexpr (std::is_void_v<Field>) {
-      const char* at = elements.take();
-      out.skip(s.lead);
-      put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
-      ++k;
-    } else {
-      int lead = s.lead;
-      if (lead > edit_room) {  // a long skip goes by itself, field by field
-        out.skip(lead);
-        lead = 0;
-      }
-      std::int32_t n = std::min(s.count - k, elements.in_item());
-      if (n > batch_fields) n = batch_fields;
-      if (s.lead > edit_room || s.w > edit_room) n = 1;
-      put_numbers<Field>(out, lead, Desc{s.w, s.d, s.e}, kind, elements.at(), elements.step(), n);
-      elements.skip(n);
-      k += n;
-    }
+void put_numbers(TextOut& out, int lead, int gap, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n,
+                 int per, std::string_view end) {
+  if constexpr (std::is_same_v<Field, IntField>) {
+    put_numbers<Field, I32>(out, lead, gap, f, at, step, n, per, end);
+  } else if (kind == Kind::f64) {
+    put_numbers<Field, F64>(out, lead, gap, f, at, step, n, per, end);
+  } else {
+    put_numbers<Field, F32>(out, lead, gap, f, at, step, n, per, end);
   }
-  return true;
+}
+
+// The fields of a data step; false when the items ran out before them. With
+// `repeats` the step is all that format control goes through between two
+// reversions: record after record of its fields, as long as items are left.
+template <class Field>
+bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
+                bool repeats) {
+  const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
+  const Desc f{s.w, s.d, s.e};
+  for (;;) {
+    std::int32_t k = 0;
+    while (k < s.count) {
+      if (!elements.left()) return false;
+      const Kind kind = elements.kind();
+      if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+      const int lead = k == 0 ? s.lead : s.gap;
+      if constexpr (std::is_void_v<Field>) {
+        const char* at = elements.take();
+        out.skip(lead);
+        put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+        ++k;
+        continue;
+      } else {
+        if (!narrow) {  // wide fields and long skips go one at a time
+          out.skip(lead);
+          put_numbers<Field>(out, 0, 0, f, kind, elements.at(), elements.step(), 1, 0, {});
+          elements.skip(1);
+          ++k;
+          continue;
+        }
+        const std::string_view end = out.plain_record_end();
+        if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
+          // Whole records that more of this item's elements follow: at once.
+          std::int32_t records = (elements.in_item() - 1) / s.count;
+          if (records > batch_fields / s.count) records = batch_fields / s.count;
+          if (records > 0) {
+            const std::int32_t n = records * s.count;
+            put_numbers<Field>(out, s.lead, s.gap, f, kind, elements.at(), elements.step(), n, s.count, end);
+            elements.skip(n);
+            continue;
+          }
+        }
+        std::int32_t n = std::min(s.count - k, elements.in_item());
+        if (n > batch_fields) n = batch_fields;
+        put_numbers<Field>(out, lead, s.gap, f, kind, elements.at(), elements.step(), n, 0, end);
+        elements.skip(n);
+        k += n;
+      }
+    }
+    if (!repeats || !elements.left()) return true;
+    out.end_record();  // the reversion, back to this same step
+  }
 }
 
 void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std::span<const Arg> items) {
@@ -313,14 +398,16 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
       for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
       continue;
     }
+    // A segment of this one step that reversion restarts goes record by record.
+    const bool repeats = end - (i - 1) == 1 && end == format.revert_end() && format.revert_end() - format.revert_begin() == 1;
     bool more = true;
     switch (s.op) {
-      case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements); break;
-      case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements); break;
-      case Op::exponent: more = put_fields<ExpField>(units, unit, out, format, s, elements); break;
-      case Op::scientific: more = put_fields<SciField>(units, unit, out, format, s, elements); break;
-      case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements); break;
-      default: more = put_fields<void>(units, unit, out, format, s, elements); break;
+      case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::exponent: more = put_fields<ExpField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::scientific: more = put_fields<SciField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements, repeats); break;
+      default: more = put_fields<void>(units, unit, out, format, s, elements, repeats); break;
     }
     if (!more) break;
   }
