@@ -52,29 +52,29 @@ inline constexpr Tables tables = make_tables();
 
 #define FIO_FAST_INLINE [[gnu::always_inline]] inline
 
-// What a scaled value lost when it was cut to an integer: nonzero, more than
-// one half of a unit, exactly one half.
-struct Tail {
-  bool nonzero;
-  bool above;
-  bool half;
-};
+// What a scaled value lost when it was cut to an integer, as a word that
+// compares with `half` as the lost fraction compares with one half of a unit:
+// 0 nothing lost, below half, half exactly, above half.
+inline constexpr u64 half = u64{1} << 63;
 
-// The tail from the lost bits moved to the top of a word (top), with sticky
-// for any lost bits that did not fit in it.
-FIO_FAST_INLINE Tail tail_of_top(u64 top, bool sticky) {
-  constexpr u64 half = u64{1} << 63;
-  return {top != 0 || sticky, top > half || (top == half && sticky), top == half && !sticky};
+// The lost bits moved to the top of a word, and whether more were lost below.
+FIO_FAST_INLINE u64 lost_of_top(u64 top, bool sticky) { return top | (sticky ? 1 : 0); }
+
+// A remainder rem of a division by unit.
+FIO_FAST_INLINE u64 lost_of(u64 rem, u64 unit) {
+  const u64 rest = unit - rem;
+  return rem == 0 ? 0 : rem < rest ? 1 : rem == rest ? half : half + 1;
 }
 
-FIO_FAST_INLINE Tail tail_of(u64 rem, u64 unit) {
-  const u64 rest = unit - rem;
-  return {rem != 0, rem > rest, rem == rest};
+// Whether the cut value q goes up to q + 1: halves away from zero (away) or to
+// the even q.
+FIO_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
+  return lost > half - ((away || (q & 1) != 0) ? 1 : 0);
 }
 
 // q = floor(m * 2^e * 10^s) and what the cut lost, for q below 2^64; false
 // when that cannot be done in these few integer operations.
-FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
+FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
   const int a = e + s;  // m * 10^s * 2^e = m * 5^s * 2^a
   if (s >= 0) {
     if (s > 27) return false;
@@ -83,34 +83,29 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
     const u64 hi = static_cast<u64>(n >> 64);
     if (a < 0 && a > -64) {
       // The usual case: q = n >> k with k below 64. The callers' q are below
-      // 10^19 < 2^64, so nothing of hi is lost.
+      // 2^64, so nothing of hi is lost.
       const int k = -a;
-      q = (hi << (64 - k)) | (lo >> k);
-      const u64 top = lo << (64 - k);
-      constexpr u64 half = u64{1} << 63;
-      t = {top != 0, top > half, top == half};
+      if (k >= 64) __builtin_unreachable();
+      q = static_cast<u64>(n >> k);
+      lost = lo << (64 - k);
       return true;
     }
     if (a >= 0) {
       if (hi != 0 || a > 63) return false;
       if (a > 0 && (lo >> (64 - a)) != 0) return false;
       q = lo << a;
-      t = {false, false, false};
+      lost = 0;
       return true;
     }
     const int k = -a;  // 64 or more
     if (k >= 128) {    // n < 2^116 lies below half of 2^k
       q = 0;
-      t = {true, false, false};
+      lost = 1;
       return true;
     }
     const int j = k - 64;
     q = hi >> j;
-    if (j == 0) {
-      t = tail_of_top(lo, false);
-    } else {
-      t = tail_of_top((hi << (64 - j)) | (lo >> j), (lo << (64 - j)) != 0);
-    }
+    lost = j == 0 ? lo : lost_of_top((hi << (64 - j)) | (lo >> j), (lo << (64 - j)) != 0);
     return true;
   }
   if (s < -27) return false;
@@ -119,14 +114,14 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, Tail& t) {
     if (a > 10) return false;  // m * 2^a stays below 2^63
     const u64 num = m << a;
     q = num / d5;
-    t = tail_of(num - q * d5, d5);
+    lost = lost_of(num - q * d5, d5);
     return true;
   }
   const int k = -a;
   if (k > 63 || (d5 >> (64 - k)) != 0) return false;
   const u64 d = d5 << k;
   q = m / d;
-  t = tail_of(m - q * d, d);
+  lost = lost_of(m - q * d, d);
   return true;
 }
 
@@ -153,18 +148,18 @@ FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
   // 10^(p-1) <= 2^top <= |v| < 2^(top+1) < 10^(p+1).
   p = (b.top * 78913 >> 18) + 1;
   u64 q;
-  Tail t;
-  if (!scale(b.m, b.e, n - p, q, t)) return false;
+  u64 lost;
+  if (!scale(b.m, b.e, n - p, q, lost)) return false;
   bool up;
   if (q >= tables.pow10[n]) {
     // One digit too many: it decides the rounding, with what was cut below it.
     const u64 q10 = q / 10;
     const u64 last = q - q10 * 10;
-    up = (last > 5) | ((last == 5) & (t.nonzero | away | ((q10 & 1) != 0)));
+    up = (last > 5) | ((last == 5) & ((lost != 0) | away | ((q10 & 1) != 0)));
     q = q10;
     ++p;
   } else {
-    up = t.above | (t.half & (away | ((q & 1) != 0)));
+    up = rounds_up(q, lost, away);
   }
   q += up ? 1 : 0;
   if (q == tables.pow10[n]) {
@@ -186,11 +181,10 @@ FIO_FAST_INLINE bool fixed(double v, int places, bool away, u64& r) {
   // |v| 10^places < 2^(top+1+3.33 places) must stay below 2^63.
   if (b.top + 1 + (places * 10 + 2) / 3 > 63) return false;
   u64 q;
-  Tail t;
-  if (!scale(b.m, b.e, places, q, t)) return false;
+  u64 lost;
+  if (!scale(b.m, b.e, places, q, lost)) return false;
   if (q >= tables.pow10[18]) return false;
-  const bool up = t.above | (t.half & (away | ((q & 1) != 0)));
-  r = q + (up ? 1 : 0);
+  r = q + (rounds_up(q, lost, away) ? 1 : 0);
   return true;
 }
 
@@ -217,6 +211,19 @@ FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
   return v;
 }
 
+// The same for x < 10^5, in fewer operations.
+FIO_FAST_INLINE u64 five_digits(std::uint32_t x) {
+  const std::uint32_t hi = x / 10000;
+  const std::uint32_t lo = x - hi * 10000;
+  const std::uint32_t t = (lo * 5243) >> 19;                    // lo / 100
+  std::uint32_t v = t | ((lo - t * 100) << 16);                 // two pairs
+  const std::uint32_t t2 = ((v * 103) >> 10) & 0x000f000fu;     // each pair / 10
+  v = t2 | ((v - t2 * 10) << 8);
+  u64 word = (static_cast<u64>(v + 0x30303030u) << 32) | (static_cast<u64>('0' + hi) << 24) | 0x303030u;
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
 // Stores the word's characters from the first on (the first n matter).
 FIO_FAST_INLINE void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
 // The word without its first k characters (0 <= k < 8).
@@ -234,6 +241,10 @@ struct Digits {
 // r's last n digits (n <= 24) are all that the caller will ask for.
 FIO_FAST_INLINE Digits digits_of(u64 r, int n) {
   Digits g{};
+  if (n <= 5) {
+    g.word[2] = five_digits(static_cast<std::uint32_t>(r));
+    return g;
+  }
   if (n <= 8) {
     g.word[2] = eight_digits(static_cast<std::uint32_t>(r));
     return g;
@@ -460,7 +471,18 @@ FIO_FAST_INLINE int put_exp_form(char* p, const ExpForm& f, double v) {
   q += neg ? 1 : 0;
   *q = '0';
   q += f.zero[neg ? 1 : 0] ? 1 : 0;
-  if (f.lead_digit) {
+  if (f.n <= 8) {
+    // All the digits in one word.
+    const u64 word = drop_chars(dig.word[2], 8 - f.n);
+    if (f.lead_digit) {
+      q[0] = static_cast<char>(std::endian::native == std::endian::big ? word >> 56 : word);
+      q[1] = '.';
+      store_word(q + 2, drop_chars(word, 1));
+    } else {
+      q[0] = '.';
+      store_word(q + 1, word);
+    }
+  } else if (f.lead_digit) {
     q[0] = first_of_last(dig, f.n);
     q[1] = '.';
     put_last(q + 2, dig, f.n - 1);

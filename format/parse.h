@@ -409,7 +409,9 @@ class Format {
       t.count += count;
     }
     constexpr void text(std::size_t offset, std::size_t len) {
-      if (len == 0) return;
+      // An empty literal writes nothing, but like any literal it sets down the
+      // blanks of a skip before it.
+      if (len == 0 && pending == 0) return;
       if (offset + len > 0xffff) {
         ok = false;
         return;

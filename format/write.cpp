@@ -292,7 +292,7 @@ void put_numbers(TextOut& out, int lead, int gap, Desc f, const char* at, std::p
   char* const start = out.reserve(n * room + fast::slack);
   char* q = start;
   const auto first = Field::form(lead, f);
-  const auto next = Field::form(gap, f);
+  const auto next = gap == lead ? first : Field::form(gap, f);
   if (per == 0) {
     q += put_one<Field, Read>(q, lead, first, f, at);
     for (int k = 1; k < n; ++k) q += put_one<Field, Read>(q, gap, next, f, at += step);

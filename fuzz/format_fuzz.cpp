@@ -1,13 +1,15 @@
 // Format specifications and formatted output: a random specification applied to
 // random items on a memory unit, with format reversion and every edit
-// descriptor; the same items are then written list-directed, and the output is
-// read back through the same specification.
+// descriptor, once following the format's plan and once walking its nodes
+// (the two must write the same); the same items are then written
+// list-directed, and the output is read back through the same specification.
 //
 // Input: the specification text up to the first line feed, then the items. Each
 // item is one byte (kind = byte % 5, elements = byte / 5 % 4, 0 to 3) and the
 // bytes of its elements (missing bytes are zeros).
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,6 +88,11 @@ void write_items(fio::Units& u, const fio::Format& f, const Items& it, std::inde
   fio::write(u, 6, f, {it.arg(I)...});
 }
 template <std::size_t... I>
+void walk_items(fio::Units& u, const fio::Format& f, const Items& it, std::index_sequence<I...>) {
+  const fio::Arg args[] = {it.arg(I)..., fio::Arg::array(it.i32[0], 0)};
+  fio::detail::write_walking(u, 6, f, std::span<const fio::Arg>(args, sizeof...(I)));
+}
+template <std::size_t... I>
 void list_items(fio::Units& u, const Items& it, std::index_sequence<I...>) {
   fio::write_list(u, 6, {it.arg(I)...});
 }
@@ -116,11 +123,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fio::Format format(spec);
   fio::Units u("format_fuzz");
   u.open_memory_out(6);
+  bool ended = false;
   try {
     for_items(items.n, [&](auto seq) { write_items(u, format, items, seq); });
   } catch (const fio::RunEnd&) {
+    ended = true;
   }
   const std::string written = u.memory_out(6);
+  {
+    fio::Units walked("format_fuzz");
+    walked.open_memory_out(6);
+    bool walk_ended = false;
+    try {
+      for_items(items.n, [&](auto seq) { walk_items(walked, format, items, seq); });
+    } catch (const fio::RunEnd&) {
+      walk_ended = true;
+    }
+    if (walked.memory_out(6) != written || walk_ended != ended) __builtin_trap();
+    walked.close_all(0);
+  }
   u.open_memory_out(6);
   try {
     for_items(items.n, [&](auto seq) { list_items(u, items, seq); });

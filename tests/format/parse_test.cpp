@@ -1,11 +1,17 @@
 // Parsing of format specifications: every specification the programs write or
-// read with must parse, at compile time; malformed ones are refused with a reason.
+// read with must parse, at compile time, into a plan for output that writes what
+// walking its nodes writes; malformed ones are refused with a reason.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <random>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/parse.h"
+#include "format/write.h"
 
 namespace {
 
@@ -82,6 +88,12 @@ constexpr bool all_parse(std::index_sequence<I...>) {
 }
 static_assert(all_parse(std::make_index_sequence<std::size(program_formats)>{}));
 
+template <std::size_t... I>
+constexpr bool all_planned(std::index_sequence<I...>) {
+  return (fio::Format(program_formats[I]).has_plan() && ...);
+}
+static_assert(all_planned(std::make_index_sequence<std::size(program_formats)>{}));
+
 TEST(FormatParse, ProgramFormatsParseAtRunTimeToo) {
   for (std::string_view text : program_formats) {
     fio::Format f(text);
@@ -126,6 +138,86 @@ TEST(FormatParse, MalformedSpecificationsAreRefused) {
     EXPECT_FALSE(f.ok()) << text;
     EXPECT_NE(f.error(), nullptr) << text;
   }
+}
+
+// Items that suit the descriptors of a format in the order format control
+// takes them (reversion included), random values of every magnitude.
+struct Items {
+  std::vector<double> reals;
+  std::vector<std::int32_t> ints;
+  std::vector<fio::Arg> args;
+};
+
+Items items_for(const fio::Format& f, int n, std::mt19937_64& rng) {
+  Items it;
+  it.reals.reserve(static_cast<std::size_t>(n));
+  it.ints.reserve(static_cast<std::size_t>(n));
+  fio::Walker w(f);
+  std::uniform_int_distribution<int> expo(-12, 12);
+  std::uniform_real_distribution<double> mant(-10.0, 10.0);
+  for (int k = 0; k < n;) {
+    const fio::Node* d = w.next();
+    if (d == nullptr) {
+      if (!w.revert()) break;
+      continue;
+    }
+    if (!fio::is_data(d->op)) continue;
+    ++k;
+    if (d->op == fio::Op::integer) {
+      it.ints.push_back(static_cast<std::int32_t>(rng()) >> (rng() % 31));
+      it.args.push_back(fio::Arg::array(&it.ints.back(), 1));
+    } else if (d->op == fio::Op::character) {
+      it.args.emplace_back(std::string_view("TEXT"));
+    } else {
+      it.reals.push_back(mant(rng) * std::pow(10.0, expo(rng)));
+      it.args.push_back(fio::Arg::array(&it.reals.back(), 1));
+    }
+  }
+  return it;
+}
+
+TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
+  std::mt19937_64 rng(11);
+  for (std::string_view text : program_formats) {
+    const fio::Format f(text);
+    for (int n : {0, 1, 2, 3, 7, 16, 41}) {
+      for (int round = 0; round < 4; ++round) {
+        const Items it = items_for(f, n, rng);
+        fio::Units u("test", false);
+        u.open_memory_out(1);
+        u.open_memory_out(2);
+        fio::write(u, 1, f, it.args);
+        fio::detail::write_walking(u, 2, f, it.args);
+        ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << it.args.size() << " items";
+      }
+    }
+  }
+}
+
+TEST(FormatPlan, GroupsUnrollAndSkipsJoinWhatFollows) {
+  // 10(F9.5,3X): one step of ten fields, three blanks before each after the
+  // first; the skip before the slash goes with the record. The first pass ends
+  // with the group that reversion then repeats.
+  constexpr fio::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
+  static_assert(f.has_plan());
+  ASSERT_EQ(f.pass_end(), 5);
+  EXPECT_EQ(f.steps()[4].lead, 12);
+  EXPECT_EQ(f.steps()[1].kind, fio::Step::Kind::text);
+  EXPECT_EQ(f.steps()[1].lead, 6);
+  EXPECT_EQ(f.steps()[2].count, 10);
+  EXPECT_EQ(f.steps()[2].lead, 0);
+  EXPECT_EQ(f.steps()[2].gap, 3);
+  EXPECT_EQ(f.steps()[3].kind, fio::Step::Kind::slash);
+  ASSERT_EQ(f.revert_end() - f.revert_begin(), 1);
+  EXPECT_EQ(f.steps()[f.revert_begin()].lead, 12);
+  EXPECT_EQ(f.steps()[f.revert_begin()].gap, 3);
+  // 120(1H*): one literal 120 times.
+  constexpr fio::Format g("(120(1H*))");
+  ASSERT_EQ(g.pass_end(), 1);
+  EXPECT_EQ(g.steps()[0].count, 120);
+  // Too many node visits for a plan: the nodes are walked.
+  constexpr fio::Format h("(32767(32767I5))");
+  static_assert(h.ok() && !h.has_plan());
 }
 
 TEST(FormatParse, WalkerRepeatsDescriptorsAndGroups) {
