@@ -1,10 +1,11 @@
 // Helper of bench/run.sh: writes the benchmark inputs, runs a program as a child
 // process and reports its peak memory, wall time and the bytes it wrote, and
-// times a plain fwrite of the same bytes as the reference for the write rate.
+// times a plain fwrite of the same bytes from memory into fresh files as the
+// reference for the write rate.
 //
 //   benchtool inputs DIR                 the four inputs of the suite into DIR
 //   benchtool run DIR ANSWER PROGRAM...  PROGRAM in DIR, ANSWER on its standard input
-//   benchtool fwrite FILE...             the files written again with one fwrite each
+//   benchtool fwrite FILE...             the files written from memory into fresh files, one fwrite each
 //   benchtool noop                       a trivial program: the memory baseline
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -101,8 +102,10 @@ int run(const fs::path& dir, const std::string& answer, char** argv) {
   return 0;
 }
 
-// Each file is read into memory, then written to FILE.fwrite with fopen, one
-// fwrite and fclose, again and again for at least half a second.
+// Each file is read into memory, then written from there into a fresh file
+// (FILE.fwrite.N, N the round) with fopen, one fwrite and fclose, round after
+// round for at least half a second; only the writing is timed: the files of a
+// round are removed before the next one starts.
 int fwrites(int n, char** files) {
   std::vector<std::string> data;
   std::uintmax_t bytes = 0;
@@ -113,21 +116,22 @@ int fwrites(int n, char** files) {
     bytes += data.back().size();
   }
   int rounds = 0;
-  const auto start = clock_type::now();
   double seconds = 0;
   do {
+    std::vector<std::string> made;
+    const auto start = clock_type::now();
     for (int i = 0; i < n; ++i) {
-      const std::string copy = std::string(files[i]) + ".fwrite";
-      std::FILE* f = std::fopen(copy.c_str(), "wb");
+      made.push_back(std::string(files[i]) + ".fwrite." + std::to_string(rounds));
+      std::FILE* f = std::fopen(made.back().c_str(), "wb");
       if (f == nullptr) return 1;
-      const bool ok = std::fwrite(data[static_cast<std::size_t>(i)].data(), 1, data[static_cast<std::size_t>(i)].size(),
-                                  f) == data[static_cast<std::size_t>(i)].size();
+      const std::string& d = data[static_cast<std::size_t>(i)];
+      const bool ok = std::fwrite(d.data(), 1, d.size(), f) == d.size();
       if (std::fclose(f) != 0 || !ok) return 1;
     }
+    seconds += std::chrono::duration<double>(clock_type::now() - start).count();
+    for (const std::string& m : made) std::remove(m.c_str());
     ++rounds;
-    seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   } while (seconds < 0.5 || rounds < 3);
-  for (int i = 0; i < n; ++i) std::remove((std::string(files[i]) + ".fwrite").c_str());
   std::printf("bytes=%ju seconds=%.6f rounds=%d\n", bytes, seconds / rounds, rounds);
   return 0;
 }

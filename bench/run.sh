@@ -1,20 +1,35 @@
 #!/bin/sh
 # Benchmark suite. Builds the benchmarks in Release (build-bench, or $BENCH_BUILD),
 # runs them and the real programs, and prints one table; every figure is measured
-# in this run next to its reference:
-#   format engine fields per second      vs snprintf on the same values
-#   tarvex time per step and iteration   large case: 20 stations x 10 rows, 3000 steps
-#   tarvex sizing of that case           search runs, time, a search run vs an ordinary run
-#   velmor time per station and march    100 stations against stream function
-#   report bytes written per second      vs fwrite of the same bytes into the same place
-#   peak memory of each program          vs a trivial C++ program; and at 10 times the work
-#   a batch of 64 tarvex runs            -j cores (at most 16) vs -j 1, and its peak memory
-# Usage: bench/run.sh
+# in this run, next to its reference:
+#   format engine, ns per field           vs snprintf on the same values
+#   the statements of one tarvex run      replayed into units that edit and drop
+#                                         them, vs std::to_chars over the same
+#                                         fields and widths, and vs fwrite of the
+#                                         same bytes from memory into fresh files
+#   tarvex, large case                    20 stations x 10 rows, 3000 steps: the
+#                                         ordinary run as a process beside the
+#                                         same run on discarding units
+#   tarvex sizing of that case            search runs (discarding), the whole sizing
+#   velmor, 100 stations                  per station and per march
+#   peak memory of each program           vs a trivial C++ program; and at 10 times the work
+#   a batch of 64 tarvex runs             -j cores (at most 16) vs -j 1
+# With BASE, a Release build directory of another commit configured with
+# -DBUILD_BENCHMARKS=ON (and built), every figure is measured for its binaries
+# too, the two side by side and interleaved; figures its benchmarks do not have
+# show "-".
+# Usage: bench/run.sh [BASE]
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
 build=${BENCH_BUILD:-$top/build-bench}
 jobs=$(nproc 2>/dev/null || echo 2)
+base=${1:-}
+if [ -n "$base" ]; then
+  base=$(cd "$base" && pwd)
+  [ -x "$base/tarvex/tarvex" ] && [ -x "$base/bench/tarvex_bench" ] ||
+    { echo "bench/run.sh: $base holds no benchmark build" >&2; exit 2; }
+fi
 
 need=""
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
@@ -32,7 +47,8 @@ fi
 
 echo "building in $build ..."
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target tarvex velmor format_bench tarvex_bench velmor_bench benchtool >/dev/null
+cmake --build "$build" -j "$jobs" --target tarvex velmor format_bench tarvex_bench velmor_bench replay_bench \
+  benchtool >/dev/null
 
 work=$build/bench-work
 rm -rf "$work"
@@ -42,9 +58,17 @@ export TMPDIR="$work/tmp"  # the in-process benchmarks write their run files her
 tool=$build/bench/benchtool
 "$tool" inputs "$work/inputs"
 
+# The builds measured: "new" (this tree), and "old" (BASE) when given.
+t1_old='' v1_old='' t10_old='' v10_old='' bn_old='' b1_old='' rep_old=''
+tags="new"
+[ -n "$base" ] && tags="new old"
+dir_of() { if [ "$1" = new ]; then echo "$build"; else echo "$base"; fi; }
+
 # Value of column $3 (a header name) in the row of benchmark $2 of CSV file $1
-# (a /min_time or /iterations suffix of the row's name is not part of the name).
+# (a /min_time or /iterations suffix of the row's name is not part of the name);
+# empty when the file or the row is missing.
 csv() {
+  [ -f "$1" ] || return 0
   awk -F, -v name="$2" -v col="$3" '
     NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); at[h] = i }; next }
     { n = $1; gsub(/"/, "", n); sub(/\/[a-z_]+:.*/, "", n) }
@@ -52,45 +76,71 @@ csv() {
 }
 # key=value field $2 of the line $1.
 field() { printf '%s\n' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+# awk arithmetic: calc FORMAT EXPRESSION; "-" when an operand is missing.
+calc() {
+  case " $2 " in *"  "*|*"()"*|*"(/"*|*"/)"*|*"*)"*|*"(*"*) echo "-"; return ;; esac
+  awk "BEGIN { printf \"$1\", $2 }" 2>/dev/null || echo "-"
+}
+
+# Benchmark binary $2 of build $1 with filter $3 into CSV $4 (nothing when the
+# build has no such benchmark).
+bench() {
+  b=$(dir_of "$1")/bench/$2
+  [ -x "$b" ] || return 0
+  "$b" --benchmark_format=csv --benchmark_filter="$3" >"$4" 2>/dev/null || rm -f "$4"
+}
 
 echo "running the benchmarks ..."
-"$build/bench/format_bench" --benchmark_format=csv >"$work/format.csv" 2>/dev/null
-"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexLargeCase' >"$work/tarvex.csv" 2>/dev/null
-"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexDiscardingRun' >"$work/discard.csv" 2>/dev/null
-"$build/bench/tarvex_bench" --benchmark_format=csv --benchmark_filter='BM_TarvexSizing' >"$work/sizing.csv" 2>/dev/null
-"$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorDeck' >"$work/deck.csv" 2>/dev/null
-"$build/bench/velmor_bench" --benchmark_format=csv --benchmark_filter='BM_VelmorStation' >"$work/station.csv" 2>/dev/null
+for t in $tags; do bench "$t" format_bench . "$work/$t-format.csv"; done
+for f in BM_TarvexLargeCase BM_TarvexDiscardingRun BM_TarvexSizing; do
+  for t in $tags; do bench "$t" tarvex_bench "$f" "$work/$t-$f.csv"; done
+done
+for f in BM_VelmorDeck BM_VelmorStation; do
+  for t in $tags; do bench "$t" velmor_bench "$f" "$work/$t-$f.csv"; done
+done
+for t in $tags; do bench "$t" replay_bench . "$work/$t-replay.csv"; done
 
-# A program run in a directory of its own: "name input program" -> the tool's line.
-runs=3
+# A program run in a directory of its own, the fastest of $runs: "name input
+# program [args]" -> the tool's line.
+runs=5
 process() {
-  dir=$work/$1
-  best=""
-  i=0
-  while [ $i -lt "$2" ]; do
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    cp "$work/inputs/$3" "$dir/"
-    line=$("$tool" run "$dir" "$3" "$4" ${5:-})
-    [ "$(field "$line" status)" = 0 ] || { echo "$1: exit status $(field "$line" status)" >&2; exit 1; }
-    if [ -z "$best" ] || [ "$(calc '%d' "$(field "$line" seconds) < $(field "$best" seconds)")" = 1 ]; then
-      best=$line
-    fi
-    i=$((i + 1))
-  done
-  printf '%s\n' "$best"
+  d=$work/$1
+  rm -rf "$d"
+  mkdir -p "$d"
+  cp "$work/inputs/$2" "$d/"
+  line=$("$tool" run "$d" "$2" "$3" ${4:-})
+  [ "$(field "$line" status)" = 0 ] || { echo "$1: exit status $(field "$line" status)" >&2; exit 1; }
+  printf '%s\n' "$line"
+}
+faster() {  # the line of $1 and $2 with the smaller seconds
+  if [ -z "$1" ] || [ "$(calc '%d' "$(field "$2" seconds) < $(field "$1" seconds)")" = 1 ]; then
+    printf '%s\n' "$2"
+  else
+    printf '%s\n' "$1"
+  fi
 }
 echo "running the programs ..."
-base=$(process baseline "$runs" nosecap.in "$tool" noop)
-t1=$(process tarvex "$runs" nosecap.in "$build/tarvex/tarvex")
-v1=$(process velmor "$runs" duct.dat "$build/velmor/velmor")
-tref=$("$tool" fwrite "$work"/tarvex/tarvex.*)
-vref=$("$tool" fwrite "$work/velmor/velmor.out")
-t10=$(process tarvex-10x 1 nosecap-10x.in "$build/tarvex/tarvex")
-rm -rf "$work/tarvex-10x"/tarvex.*
-v10=$(process velmor-10x 1 duct-10x.dat "$build/velmor/velmor")
-steps1=$(grep -c '^ Update tau' "$work/tarvex/tarvex.dbg" || true)
+base_line=$(process baseline nosecap.in "$tool" noop)
+for t in $tags; do eval "t1_$t=''; v1_$t=''"; done
+i=0
+while [ $i -lt $runs ]; do
+  for t in $tags; do
+    d=$(dir_of "$t")
+    eval "t1_$t=\$(faster \"\$t1_$t\" \"\$(process tarvex-$t nosecap.in $d/tarvex/tarvex)\")"
+    eval "v1_$t=\$(faster \"\$v1_$t\" \"\$(process velmor-$t duct.dat $d/velmor/velmor)\")"
+  done
+  i=$((i + 1))
+done
+# The reference for the bytes of a run: fwrite of the same bytes (the files of
+# the last tarvex run of this tree) from memory into fresh files.
+tref=$("$tool" fwrite "$work"/tarvex-new/tarvex.*)
+for t in $tags; do
+  d=$(dir_of "$t")
+  eval "t10_$t=\$(process tarvex10-$t nosecap-10x.in $d/tarvex/tarvex)"
+  rm -rf "$work/tarvex10-$t"/tarvex.*
+  eval "v10_$t=\$(process velmor10-$t duct-10x.dat $d/velmor/velmor)"
+done
+steps1=$(grep -c '^ Update tau' "$work/tarvex-new/tarvex.dbg" || true)
 
 # A batch of 64 copies of the tarvex case in one process: all cores, then one run
 # at a time.
@@ -105,99 +155,121 @@ while [ $i -le 64 ]; do
 done
 batchrun() {
   rm -rf "$work/batch/out"
-  (cd "$work/batch" && "$tool" run "$work/batch" "" "$build/tarvex/tarvex" -q -j "$1" -o out case*.in)
+  (cd "$work/batch" && "$tool" run "$work/batch" "" "$1/tarvex/tarvex" -q -j "$2" -o out case*.in)
 }
-bn=$(batchrun "$cores")
-b1=$(batchrun 1)
+for t in $tags; do
+  d=$(dir_of "$t")
+  eval "bn_$t=\$(batchrun $d $cores)"
+  eval "b1_$t=\$(batchrun $d 1)"
+done
 # The files of a batch run are those of the single run (whose debug log names
 # another input on its first line).
 for f in "$work/batch/out/case64"/*; do
-  single=$work/tarvex/$(basename "$f")
+  single=$work/tarvex-new/$(basename "$f")
   case "$f" in
-    *.dbg) tail -n +2 "$f" | cmp -s - "$single.body" 2>/dev/null || { tail -n +2 "$single" > "$single.body"; tail -n +2 "$f" | cmp -s - "$single.body"; } ;;
+    *.dbg) tail -n +2 "$single" >"$single.body"; tail -n +2 "$f" | cmp -s - "$single.body" ;;
     *) cmp -s "$f" "$single" ;;
   esac || { echo "batch: $(basename "$f") differs from the single run" >&2; exit 1; }
 done
 
-echo
-echo "Format engine vs snprintf, the same 4096 values (ratio: engine time / snprintf time, below 1 is faster)"
-printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' engine snprintf "engine ns" "engine /s" "snprintf ns" "snprintf /s" ratio
-for d in E15_5:%15.5E F8_1:%8.1f ES12_4:%12.4E G16_7:%16.7G list_f64:%25.17G; do
-  name=${d%%:*}
-  e=$(csv "$work/format.csv" "BM_engine_$name" real_time)
-  p=$(csv "$work/format.csv" "BM_printf_$name" real_time)
-  label=$(printf '%s' "$name" | tr _ .)
-  [ "$name" = list_f64 ] && label="list"
-  printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' "$label" "${d#*:}" "$(calc '%.1f' "$e")" "$(calc '%.1fM' "1e3/$e")" \
-    "$(calc '%.1f' "$p")" "$(calc '%.1fM' "1e3/$p")" "$(calc '%.2f' "$e/$p")"
+# ---------------------------------------------------------------- the table
+
+# row LABEL FORMAT NEW OLD: the figure of both builds and their ratio.
+row() {
+  n=$(calc "$2" "$3")
+  if [ -n "$base" ]; then
+    o=$(calc "$2" "$4")
+    printf '  %-46s %12s %12s %8s\n' "$1" "$o" "$n" "$(calc '%.2f' "($3)/($4)")"
+  else
+    printf '  %-46s %12s\n' "$1" "$n"
+  fi
+}
+heading() {
+  echo
+  echo "$1"
+  if [ -n "$base" ]; then printf '  %-46s %12s %12s %8s\n' "" before after ratio; fi
+}
+of() { eval "printf '%s' \"\$$1_$2\""; }              # of NAME TAG: the line NAME_TAG
+sec() { field "$(of "$1" "$2")" seconds; }
+kib() { field "$(of "$1" "$2")" peak_kib; }
+val() { csv "$work/$1-$2.csv" "$3" "$4"; }            # val TAG FILE BENCHMARK COLUMN
+
+heading "Format engine, ns per field, the same 4096 values"
+for d in E15_5 F8_1 ES12_4 G16_7 list_f64; do
+  label=$(printf '%s' "$d" | tr _ .)
+  [ "$d" = list_f64 ] && label="list"
+  row "$label (snprintf $(calc '%.0f' "$(val new format BM_printf_$d real_time)") ns)" '%.1f' \
+    "$(val new format BM_engine_$d real_time)" "$(val old format BM_engine_$d real_time 2>/dev/null)"
 done
 
-tms=$(csv "$work/tarvex.csv" BM_TarvexLargeCase real_time)
-tsteps=$(csv "$work/tarvex.csv" BM_TarvexLargeCase steps)
-titer=$(csv "$work/tarvex.csv" BM_TarvexLargeCase step_iterations)
-tprints=$(csv "$work/tarvex.csv" BM_TarvexLargeCase prints)
-echo
-echo "tarvex: carbon nose cap, l = 20, s = 10, $(calc '%d' "$tsteps") steps, $(calc '%d' "$titer") iterations," \
-  "$(calc '%d' "$tprints") prints (every column step), plotting on"
-printf '  %-34s %10s\n' "whole case (in process)" "$(calc '%.3f s' "$tms/1e3")"
-printf '  %-34s %10s\n' "time per step" "$(calc '%.1f us' "$tms*1e3/$tsteps")"
-printf '  %-34s %10s\n' "time per iteration" "$(calc '%.1f us' "$tms*1e3/$titer")"
-printf '  %-34s %10s\n' "whole case as a process" "$(calc '%.3f s' "$(field "$t1" seconds)")"
+heading "The statements of one tarvex run (the case below), replayed into units that edit and drop them"
+rbytes=$(val new replay BM_ReplayStatements bytes)
+rfields=$(val new replay BM_ReplayStatements fields)
+row "replay, ms ($(calc '%.1f' "$rbytes/1e6") MB, $(calc '%.2f' "$rfields/1e6") M fields)" '%.1f' \
+  "$(val new replay BM_ReplayStatements real_time)" "$(val old replay BM_ReplayStatements real_time)"
+row "std::to_chars over the same fields and widths, ms" '%.1f' \
+  "$(val new replay BM_ToCharsFields real_time)" "$(val old replay BM_ToCharsFields real_time)"
+for t in $tags; do
+  eval "rep_$t=\$(calc '%.2f' \"\$(val $t replay BM_ToCharsFields real_time)/\$(val $t replay BM_ReplayStatements real_time)\")"
+done
+row "  std::to_chars time / replay time (aim: 3)" '%s' "$rep_new" "${rep_old:-}"
+fw=$(calc '%.1f' "$(field "$tref" bytes)/$(field "$tref" seconds)/1e6")
+row "replay, MB/s (fwrite into fresh files: $fw MB/s)" '%.1f' \
+  "$(calc '%.4f' "$rbytes/$(val new replay BM_ReplayStatements real_time)/1e3")" \
+  "$(calc '%.4f' "$(val old replay BM_ReplayStatements bytes)/$(val old replay BM_ReplayStatements real_time)/1e3")"
+row "  replay rate / fwrite rate (aim: 0.3)" '%.3f' \
+  "$rbytes/$(val new replay BM_ReplayStatements real_time)/1e3/$fw" \
+  "$(val old replay BM_ReplayStatements bytes)/$(val old replay BM_ReplayStatements real_time)/1e3/$fw"
 
-dms1=$(csv "$work/discard.csv" BM_TarvexDiscardingRun real_time)
-sms=$(csv "$work/sizing.csv" BM_TarvexSizing real_time)
-sruns=$(csv "$work/sizing.csv" BM_TarvexSizing search_runs)
-echo
-echo "tarvex sizing of the same case, per station, for a back face of at most 1000 K (--size-for 1000)"
-printf '  %-34s %10s\n' "search runs" "$(calc '%d' "$sruns")"
-printf '  %-34s %10s\n' "whole sizing (search + final run)" "$(calc '%.3f s' "$sms/1e3")"
-printf '  %-34s %10s\n' "time per search run (no files)" "$(calc '%.1f ms' "($sms-$tms)/$sruns")"
-printf '  %-34s %10s\n' "one run on discarding units" "$(calc '%.1f ms' "$dms1")"
-printf '  %-34s %10s   (search run / ordinary run %s)\n' "one ordinary run with its files" "$(calc '%.1f ms' "$tms")" \
-  "$(calc '%.2f' "$dms1/$tms")"
+tsteps=$(val new BM_TarvexLargeCase BM_TarvexLargeCase steps)
+titer=$(val new BM_TarvexLargeCase BM_TarvexLargeCase step_iterations)
+heading "tarvex: carbon nose cap, l = 20, s = 10, $(calc '%d' "$tsteps") steps, $(calc '%d' "$titer") iterations, plotting on"
+row "ordinary run as a process, s ($(calc '%.1f' "$(field "$t1_new" bytes)/1e6") MB)" '%.3f' \
+  "$(sec t1 new)" "$(sec t1 old 2>/dev/null)"
+row "the same run on discarding units (in process), s" '%.3f' \
+  "$(val new BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)/1e3" \
+  "$(val old BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)/1e3"
+row "  ordinary run / discarding run (aim: 1.5)" '%.2f' \
+  "$(sec t1 new)*1e3/$(val new BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)" \
+  "$(sec t1 old 2>/dev/null)*1e3/$(val old BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)"
+row "ordinary run in process (report in memory), s" '%.3f' \
+  "$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3" \
+  "$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3"
+row "time per step (in process), us" '%.1f' \
+  "$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)*1e3/$tsteps" \
+  "$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)*1e3/$tsteps"
+row "report bytes per second of the whole run, MB/s" '%.1f' \
+  "$(field "$t1_new" bytes)/$(sec t1 new)/1e6" "$(field "$t1_new" bytes)/$(sec t1 old 2>/dev/null)/1e6"
 
-dms=$(csv "$work/deck.csv" BM_VelmorDeck real_time)
-echo
-echo "velmor: 100 stations, tables against stream function, every page printed"
-printf '  %-34s %10s\n' "whole deck (in process)" "$(calc '%.3f s' "$dms/1e3")"
-printf '  %-34s %10s\n' "time per station" "$(calc '%.0f us' "$dms*1e3/100")"
+sruns=$(val new BM_TarvexSizing BM_TarvexSizing search_runs)
+heading "tarvex sizing of the same case, per station (--size-for 1000): $(calc '%d' "$sruns") search runs"
+row "whole sizing (search + final run), s" '%.3f' \
+  "$(val new BM_TarvexSizing BM_TarvexSizing real_time)/1e3" "$(val old BM_TarvexSizing BM_TarvexSizing real_time)/1e3"
+row "time per search run (discarding), ms" '%.1f' \
+  "($(val new BM_TarvexSizing BM_TarvexSizing real_time)-$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time))/$sruns" \
+  "($(val old BM_TarvexSizing BM_TarvexSizing real_time)-$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time))/$sruns"
+
+heading "velmor: 100 stations, tables against stream function, every page printed"
+row "whole deck (in process), ms" '%.2f' \
+  "$(val new BM_VelmorDeck BM_VelmorDeck real_time)" "$(val old BM_VelmorDeck BM_VelmorDeck real_time)"
 for k in 0 50 99; do
-  sus=$(csv "$work/station.csv" "BM_VelmorStation/$k" real_time)
-  m=$(csv "$work/station.csv" "BM_VelmorStation/$k" marches)
-  printf '  %-34s %10s  (%d marches in %.0f us)\n' "time per march, station $((k + 1))" \
-    "$(calc '%.1f us' "$sus/$m")" "$m" "$sus"
+  m=$(val new BM_VelmorStation "BM_VelmorStation/$k" marches)
+  row "time per march, station $((k + 1)) ($(calc '%d' "$m") marches), us" '%.2f' \
+    "$(val new BM_VelmorStation "BM_VelmorStation/$k" real_time)/$m" \
+    "$(val old BM_VelmorStation "BM_VelmorStation/$k" real_time)/$m"
 done
-printf '  %-34s %10s\n' "whole deck as a process" "$(calc '%.3f s' "$(field "$v1" seconds)")"
+row "whole deck as a process, ms" '%.2f' "$(sec v1 new)*1e3" "$(sec v1 old 2>/dev/null)*1e3"
 
-echo
-echo "Report bytes per second: the program's whole run (computing included) vs fwrite of the same bytes"
-printf '  %-8s %12s %14s %14s %8s\n' program bytes program fwrite ratio
-for p in tarvex velmor; do
-  if [ $p = tarvex ]; then line=$t1; ref=$tref; else line=$v1; ref=$vref; fi
-  b=$(field "$line" bytes)
-  s=$(field "$line" seconds)
-  rs=$(field "$ref" seconds)
-  printf '  %-8s %12s %12s/s %12s/s %8s\n' $p "$b" "$(calc '%.1fM' "$b/$s/1e6")" "$(calc '%.1fM' "$b/$rs/1e6")" \
-    "$(calc '%.3f' "$rs/$s")"
-done
+heading "Peak memory, MB (a trivial C++ program: $(calc '%.2f' "$(field "$base_line" peak_kib)/1024") MB)"
+row "tarvex, $steps1 steps" '%.2f' "$(kib t1 new)/1024" "$(kib t1 old 2>/dev/null)/1024"
+row "tarvex, $(grep -o '[0-9]* steps' "$work/inputs/nosecap-10x.in" | head -1)" '%.2f' \
+  "$(kib t10 new)/1024" "$(kib t10 old 2>/dev/null)/1024"
+row "velmor, 100 stations" '%.2f' "$(kib v1 new)/1024" "$(kib v1 old 2>/dev/null)/1024"
+row "velmor, 10 cases of 100 (NEXT 2)" '%.2f' "$(kib v10 new)/1024" "$(kib v10 old 2>/dev/null)/1024"
+row "tarvex batch of 64, -j $cores" '%.2f' "$(kib bn new)/1024" "$(kib bn old 2>/dev/null)/1024"
 
-echo
-echo "tarvex batch: 64 runs of the case in one process"
-printf '  %-34s %10s\n' "-j 1" "$(calc '%.2f s' "$(field "$b1" seconds)")"
-printf '  %-34s %10s\n' "-j $cores" "$(calc '%.2f s' "$(field "$bn" seconds)")"
-printf '  %-34s %10s   (aim: at least %s)\n' "speed-up" "$(calc '%.1f' "$(field "$b1" seconds)/$(field "$bn" seconds)")" \
-  "$(calc '%.1f' "0.8*$cores")"
-printf '  %-34s %10s   (single run %s, %s a concurrent run above it)\n' "peak memory, -j $cores" \
-  "$(calc '%.2f MB' "$(field "$bn" peak_kib)/1024")" "$(calc '%.2f MB' "$(field "$t1" peak_kib)/1024")" \
-  "$(calc '%.2f MB' "($(field "$bn" peak_kib)-$(field "$t1" peak_kib))/1024/$cores")"
-
-kib() { calc '%.2f MB' "$1/1024"; }
-echo
-echo "Peak memory (ru_maxrss of the process): a trivial C++ program $(kib "$(field "$base" peak_kib)")"
-printf '  %-8s %-26s %10s   %-28s %10s\n' program work peak "10 times the work" peak
-printf '  %-8s %-26s %10s   %-28s %10s\n' tarvex "$steps1 steps" "$(kib "$(field "$t1" peak_kib)")" \
-  "$(grep -o '[0-9]* steps' "$work/inputs/nosecap-10x.in" | head -1)" "$(kib "$(field "$t10" peak_kib)")"
-printf '  %-8s %-26s %10s   %-28s %10s\n' velmor "100 stations" "$(kib "$(field "$v1" peak_kib)")" \
-  "10 cases of 100 (NEXT 2)" "$(kib "$(field "$v10" peak_kib)")"
-echo "  (velmor holds its deck in memory whole: $(wc -c <"$work/inputs/duct.dat") and" \
-  "$(wc -c <"$work/inputs/duct-10x.dat") bytes)"
+heading "tarvex batch: 64 runs of the case in one process"
+row "-j 1, s" '%.2f' "$(sec b1 new)" "$(sec b1 old 2>/dev/null)"
+row "-j $cores, s" '%.2f' "$(sec bn new)" "$(sec bn old 2>/dev/null)"
+row "  speed-up (aim: at least $(calc '%.1f' "0.8*$cores"))" '%.1f' "$(sec b1 new)/$(sec bn new)" \
+  "$(sec b1 old 2>/dev/null)/$(sec bn old 2>/dev/null)"

@@ -152,9 +152,9 @@ marchend march(const station& st, solution& s, const passterms& t) {
   if (T <= 0.0f) return VSUBM < 0.0f ? marchend::raise : marchend::lower;
   const float floor = std::fabs(VSUBM / 1000.0f);
   float F1 = s.WGT[0] * (pm::pow(T / s.T0[0], s.RHOEXP) * s.VM[0]);
+  float VMi = VSUBM;  // s.VM[i], carried from point to point
   for (int i = 0; i < npoints - 1; ++i) {
     const int n = i + 1;
-    const float VMi = s.VM[i];
     float A2 = AG * T;
     if (VM2 > A2) s.ISUPER = 1;
     float D = machgap(s, VM2, A2);
@@ -185,6 +185,7 @@ marchend march(const station& st, solution& s, const passterms& t) {
     s.FLOW = s.FLOW + (F1 + F2) / 2.0f;
     s.PSINEW[n] = s.FLOW / st.ZMSFL;
     F1 = F2;
+    VMi = VMn;
   }
   return marchend::complete;
 }
