@@ -11,14 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 #include "tarvex/sizing/sizing.h"
 
 namespace {
@@ -44,15 +43,7 @@ void BM_TarvexLargeCase(benchmark::State& state) {
     fio::Units units("tarvex");
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");
     units.open_memory_out(tarvex::uout);
-    auto run = std::make_unique<tarvex::Run>(units);
-    int status = -1;
-    try {
-      tarvex::driver(*run);
-      status = 0;
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    if (units.close_all(status) != 0) state.SkipWithError("the run did not end normally");
+    if (tarvex::run_program(units, {}, std::nullopt) != 0) state.SkipWithError("the run did not end normally");
   }
   const int steps = count_lines("tarvex.dbg", " Update tau");
   const int iterations = count_lines("tarvex.dbg", " Finished SqAero");
@@ -77,17 +68,11 @@ void BM_TarvexLargeCase(benchmark::State& state) {
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A run of bench.in with the sizing's watchers on it; the status it ends with.
+// A run of bench.in with the sizing's watcher on it; the status it ends with.
 int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
-  auto run = std::make_unique<tarvex::Run>(units);
-  watcher.attach(*run);
-  int status = 0;
-  try {
-    tarvex::driver(*run, "bench.in");
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  return units.close_all(status);
+  tarvex::Observers observers;
+  observers.add(watcher);
+  return tarvex::run_program(units, observers, "bench.in");
 }
 
 // The same case as a run of a sizing's search makes it: on units that discard
@@ -121,7 +106,7 @@ void BM_TarvexSizing(benchmark::State& state) {
       break;
     }
     runs = result.runs;
-    double deltao[tarvex::sizing::maxstations];
+    double deltao[tarvex::maxstations];
     tarvex::sizing::profile(result, deltao);
     fio::Units units("tarvex");
     units.open_memory_out(tarvex::uout);

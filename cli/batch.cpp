@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,8 +14,7 @@ namespace {
 // The state of a batch that its threads share.
 struct Pool {
   const Plan& plan;
-  RunOne one;
-  std::unique_ptr<Progress[]> progress;
+  const RunOne& one;
   std::vector<Outcome> outcomes;
   std::atomic<std::size_t> next{0};
   std::atomic<int> done{0};
@@ -36,7 +34,7 @@ void worker(Pool& pool) {
     if (i >= pool.plan.jobs.size()) return;
     ++pool.running;
     Outcome& outcome = pool.outcomes[i];
-    pool.one(pool.plan.jobs[i], true, pool.progress[i], outcome);
+    pool.one(pool.plan.jobs[i], true, outcome);
     --pool.running;
     ++pool.done;
     // The run's console output and diagnostics, whole, as soon as it ends.
@@ -46,28 +44,17 @@ void worker(Pool& pool) {
   }
 }
 
-void renderbatch(void* context, char* text, std::size_t size) {
-  const Pool& pool = *static_cast<const Pool*>(context);
+void render_batch(const Pool& pool, char* text, std::size_t size) {
   std::snprintf(text, size, "%.*s: %d of %zu runs done, %d running", static_cast<int>(pool.plan.program.size()),
                 pool.plan.program.data(), pool.done.load(), pool.plan.jobs.size(), pool.running.load());
 }
 
-struct Single {
-  Describe describe;
-  const Progress* progress;
-};
-
-void rendersingle(void* context, char* text, std::size_t size) {
-  const Single& single = *static_cast<const Single*>(context);
-  single.describe(text, size, *single.progress);
-}
-
 std::string where(const Job& job) { return job.dir.empty() ? std::string(".") : job.dir; }
 
-int batch(const Plan& plan, RunOne one) {
-  Pool pool{plan, one, std::make_unique<Progress[]>(plan.jobs.size()), std::vector<Outcome>(plan.jobs.size())};
+int batch(const Plan& plan, const RunOne& one) {
+  Pool pool{plan, one, std::vector<Outcome>(plan.jobs.size())};
   {
-    StatusLine line(plan.progress, renderbatch, &pool);
+    StatusLine line(plan.progress, [&pool](char* text, std::size_t size) { render_batch(pool, text, size); });
     pool.line = &line;
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(plan.threads, 1)), plan.jobs.size());
     std::vector<std::thread> threads;
@@ -99,14 +86,12 @@ void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome) 
 
 std::string console(const fio::Units& units) { return units.memory_out(6); }
 
-int runall(const Plan& plan, RunOne one, Describe describe) {
+int run_all(const Plan& plan, const RunOne& one, const Describe& describe) {
   if (plan.batch) return batch(plan, one);
-  Progress progress;
   Outcome outcome;
   {
-    Single single{describe, &progress};
-    StatusLine line(plan.progress, rendersingle, &single);
-    one(plan.jobs.front(), false, progress, outcome);
+    StatusLine line(plan.progress, describe);
+    one(plan.jobs.front(), false, outcome);
   }
   write(stderr, outcome.diagnostics);
   return outcome.status;

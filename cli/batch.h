@@ -4,7 +4,8 @@
 // ends, and a summary line per input at the end.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,11 @@
 
 namespace cli {
 
-// One run: its input, the directory that receives its files ("" is the working
-// directory), and what it writes beside the run files.
+// One run: its input and the directory that receives its files ("" is the
+// working directory).
 struct Job {
   std::string input;
   std::string dir;
-  bool csv = false;               // the results as CSV files too
-  const void* options = nullptr;  // the program's own options of the run, if it has any
 };
 
 // How a run ended. In a batch the run's console output is kept here; its
@@ -28,15 +27,6 @@ struct Outcome {
   int status = 0;
   std::string console;
   std::string diagnostics;
-};
-
-// What a run shows of itself while it goes on: written by the run's thread,
-// read by the status line.
-struct Progress {
-  std::atomic<int> ncase{0};
-  std::atomic<int> nstation{0};
-  std::atomic<double> tau{0.0};
-  std::atomic<double> endtau{0.0};
 };
 
 // Sets up the units of a run of the job: its files go to the job's directory,
@@ -48,12 +38,22 @@ void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome);
 // report replaced it, and the text stays behind.
 std::string console(const fio::Units& units);
 
-// Runs one job. batch: the console is collected into the outcome instead of
-// going to standard output.
-using RunOne = void (*)(const Job& job, bool batch, Progress& progress, Outcome& outcome);
-// Writes the status of a single run into text (at most size characters with
-// the terminator).
-using Describe = void (*)(char* text, std::size_t size, const Progress& progress);
+// Runs one job on units set up for it: run gets the units and returns the
+// status; in a batch the console output is kept in the outcome.
+template <class Program>
+void run_job(std::string_view program, const Job& job, bool batch, Outcome& outcome, Program run) {
+  fio::Units units(program);
+  configure(units, job, batch, outcome);
+  outcome.status = run(units);
+  if (batch) outcome.console = console(units);
+}
+
+// Runs one job of the plan. batch: the console is collected into the outcome
+// instead of going to standard output.
+using RunOne = std::function<void(const Job& job, bool batch, Outcome& outcome)>;
+// The status of the single run, for its status line: at most size characters
+// with the terminator.
+using Describe = std::function<void(char* text, std::size_t size)>;
 
 struct Plan {
   std::string_view program;
@@ -65,6 +65,6 @@ struct Plan {
 
 // Runs every job and returns the exit status: the run's own for a single run;
 // for a batch 0 when every run ended with 0, else 2.
-int runall(const Plan& plan, RunOne one, Describe describe);
+int run_all(const Plan& plan, const RunOne& one, const Describe& describe);
 
 }  // namespace cli

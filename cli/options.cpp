@@ -22,7 +22,7 @@ constexpr std::string_view statuses =
     "command line, an input that cannot be read or is refused, a file that cannot be\n"
     "written); a batch gives 0 when every run gave 0, else 2.";
 
-bool makedir(std::string_view program, const fs::path& dir) {
+bool make_directory(std::string_view program, const fs::path& dir) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (!error && fs::is_directory(dir, error)) return true;
@@ -33,9 +33,9 @@ bool makedir(std::string_view program, const fs::path& dir) {
 
 }  // namespace
 
-std::string versionline(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
+std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
 
-void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
       ->type_name("");
@@ -47,7 +47,7 @@ void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::s
       ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
   app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
-  app.set_version_flag("--version", versionline(app.get_name()), "Print the program name and version and exit");
+  app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
              "(DIR: the working directory without -o) and a summary line per input ends the batch.\n\n" +
@@ -76,7 +76,7 @@ int parse(CLI::App& app, int argc, char** argv, std::string_view program) {
   return -1;
 }
 
-bool plan(std::string_view program, const Common& common, Plan& plan) {
+bool make_plan(std::string_view program, const Common& common, Plan& plan) {
   plan.program = program;
   plan.batch = common.inputs.size() > 1;
   plan.jobs.clear();
@@ -92,7 +92,7 @@ bool plan(std::string_view program, const Common& common, Plan& plan) {
       refuse(program, "cannot open the input " + input + ": no such file");
       return false;
     }
-    Job job{input, common.outdir, common.csv};
+    Job job{input, common.outdir};
     if (plan.batch) {
       const fs::path dir = fs::path(common.outdir) / fs::path(input).stem();
       auto [at, fresh] = taken.emplace(dir.lexically_normal(), input);
@@ -105,8 +105,8 @@ bool plan(std::string_view program, const Common& common, Plan& plan) {
     plan.jobs.push_back(std::move(job));
   }
   for (const Job& job : plan.jobs)
-    if (!job.dir.empty() && !makedir(program, job.dir)) return false;
-  if (!common.outdir.empty() && plan.jobs.empty() && !makedir(program, common.outdir)) return false;
+    if (!job.dir.empty() && !make_directory(program, job.dir)) return false;
+  if (!common.outdir.empty() && plan.jobs.empty() && !make_directory(program, common.outdir)) return false;
   const unsigned cores = std::thread::hardware_concurrency();
   plan.threads = common.jobs > 0 ? common.jobs : static_cast<int>(cores > 0 ? cores : 1);
   return true;

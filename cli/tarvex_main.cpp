@@ -1,14 +1,16 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/runjob.h"
 #include "cli/tarvex_sizing.h"
+#include "tarvex/output/csvfiles.h"
+#include "tarvex/output/progress.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 
 namespace {
 
@@ -20,40 +22,56 @@ constexpr std::string_view files =
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
-void stepdone(void* context, const tarvex::Run& run) {
-  cli::Progress& p = *static_cast<cli::Progress*>(context);
-  p.ncase.store(run.ncase, std::memory_order_relaxed);
-  p.tau.store(run.pk.tau, std::memory_order_relaxed);
-  p.endtau.store(run.in.endtau, std::memory_order_relaxed);
-}
+struct Options {
+  cli::Common common;
+  cli::Sizing sizing;
+};
 
-void describe(char* text, std::size_t size, const cli::Progress& p) {
-  std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", p.ncase.load(), p.tau.load(), p.endtau.load());
-}
+// The observers that the command line attaches to a run: first (when given),
+// the CSV files with --csv, the status line's progress (when given).
+class Outputs {
+ public:
+  Outputs(const Options& options, tarvex::Progress* progress, tarvex::Observer* first = nullptr) {
+    if (first != nullptr) list_.add(*first);
+    if (options.common.csv) list_.add(csv_);
+    if (progress != nullptr) list_.add(*progress);
+  }
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+  const tarvex::Observers& list() const { return list_; }
 
-// An ordinary run of one input, with all its run files; hook gets the run
-// before it starts.
-void runfiles(const cli::Job& job, bool batch, const tarvex::watch& shown, cli::Outcome& outcome,
-              const cli::RunHook& hook) {
-  cli::runjob<tarvex::Run>("tarvex", job, batch, outcome, shown, [&](tarvex::Run& run) {
-    if (hook.attach != nullptr) hook.attach(hook.context, run);
-    tarvex::driver(run, job.input);
+ private:
+  tarvex::CsvFiles csv_;
+  tarvex::Observers list_;
+};
+
+// An ordinary run of one input with all its run files.
+void run_files(const Options& options, const cli::Job& job, bool batch, cli::Outcome& outcome,
+               tarvex::Progress* progress, tarvex::Observer* first) {
+  cli::run_job("tarvex", job, batch, outcome, [&](fio::Units& units) {
+    const Outputs outputs(options, progress, first);
+    return tarvex::run_program(units, outputs.list(), job.input);
   });
 }
 
-void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  const tarvex::watch shown{&progress, stepdone};
-  if (job.options != nullptr)
-    cli::runsized(job, batch, shown, outcome, *static_cast<const cli::Sizing*>(job.options), runfiles);
-  else
-    runfiles(job, batch, shown, outcome, {});
+void run_one(const Options& options, const cli::Job& job, bool batch, cli::Outcome& outcome,
+             tarvex::Progress* progress) {
+  if (!options.sizing.on) return run_files(options, job, batch, outcome, progress, nullptr);
+  tarvex::Observers shown;
+  if (progress != nullptr) shown.add(*progress);
+  cli::run_sized(job, batch, outcome, options.sizing, shown,
+                 [&](const cli::Job& j, bool b, cli::Outcome& o, tarvex::Observer* first) {
+                   run_files(options, j, b, o, progress, first);
+                 });
 }
 
 // The run as the program always made it: the name asked for at the console.
-int prompted(const cli::Common& common) {
+int prompted(const Options& options) {
   cli::Outcome outcome;
-  cli::runjob<tarvex::Run>("tarvex", cli::Job{"", common.outdir, common.csv}, false, outcome, tarvex::watch{},
-                           [](auto& run) { tarvex::driver(run); });
+  cli::run_job("tarvex", cli::Job{"", options.common.outdir}, false, outcome, [&](fio::Units& units) {
+    const Outputs outputs(options, nullptr);
+    return tarvex::run_program(units, outputs.list(), std::nullopt);
+  });
   std::fputs(outcome.diagnostics.c_str(), stderr);
   return outcome.status;
 }
@@ -65,15 +83,23 @@ int main(int argc, char** argv) {
       "tarvex: the transient temperature field in a heat-shield layer on a body of revolution,\n"
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
-  cli::Common common;
-  cli::addcommon(app, common, "INPUT", files);
-  cli::Sizing sizing;
-  cli::addsizing(app, sizing);
+  Options options;
+  cli::add_common_options(app, options.common, "INPUT", files);
+  cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::plan("tarvex", common, plan) || !cli::plansizing(sizing, common, plan)) return 2;
-  if (common.inputs.empty()) return prompted(common);
-  plan.progress = !common.quiet && cli::StatusLine::terminal();
-  return cli::runall(plan, runone, describe);
+  if (!cli::make_plan("tarvex", options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
+  if (options.common.inputs.empty()) return prompted(options);
+  plan.progress = !options.common.quiet && cli::StatusLine::terminal();
+  tarvex::Progress progress;  // of a single run: the batch's status line counts runs
+  return cli::run_all(
+      plan,
+      [&](const cli::Job& job, bool batch, cli::Outcome& outcome) {
+        run_one(options, job, batch, outcome, batch ? nullptr : &progress);
+      },
+      [&](char* text, std::size_t size) {
+        std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", progress.ncase.load(), progress.tau.load(),
+                      progress.endtau.load());
+      });
 }

@@ -19,32 +19,27 @@ constexpr std::string_view reportfile = "tarvex-size.txt";
 
 // The report to the console (the batch's memory of it) and to tarvex-size.txt;
 // the status, 2 when the file cannot be written.
-int writereport(const Job& job, bool batch, const std::vector<std::string>& lines, Outcome& outcome) {
+int write_report(const Job& job, bool batch, const std::vector<std::string>& lines, Outcome& outcome) {
   fio::Units u("tarvex");
   configure(u, job, batch, outcome);
-  int status = 0;
-  try {
+  const int status = fio::run_to_end(u, [&] {
     u.create(ureport, reportfile);
     for (const std::string& text : lines) {
       fio::write(u, 6, line, {std::string_view(text)});
       fio::write(u, ureport, line, {std::string_view(text)});
     }
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
+  });
   if (batch) outcome.console += console(u);
-  return u.close_all(status);
+  return status;
 }
 
 void diagnostic(Outcome& outcome, const Job& job, std::string_view what) {
   outcome.diagnostics += fio::cat("tarvex: ", job.input, ": ", what, "\n");
 }
 
-void attachwatcher(void* context, tarvex::Run& run) { static_cast<sz::Watcher*>(context)->attach(run); }
-
 }  // namespace
 
-void addsizing(CLI::App& app, Sizing& sizing) {
+void add_sizing_options(CLI::App& app, Sizing& sizing) {
   sz::Goal& goal = sizing.goal;
   const std::string group = "Sizing";
   CLI::Option* limit =
@@ -67,7 +62,7 @@ void addsizing(CLI::App& app, Sizing& sizing) {
       ->needs(limit);
 }
 
-bool plansizing(const Sizing& sizing, const Common& common, Plan& plan) {
+bool check_sizing(const Sizing& sizing, const Common& common) {
   if (!sizing.on) return true;
   if (common.inputs.empty()) {
     refuse("tarvex", "--size-for needs an INPUT on the command line");
@@ -81,12 +76,11 @@ bool plansizing(const Sizing& sizing, const Common& common, Plan& plan) {
     refuse("tarvex", "--size-tolerance: DT must be a positive finite number");
     return false;
   }
-  for (Job& job : plan.jobs) job.options = &sizing;
   return true;
 }
 
-void runsized(const Job& job, bool batch, const tarvex::watch& shown, Outcome& outcome, const Sizing& sizing,
-              RunFiles runfiles) {
+void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
+               const RunFiles& run_files) {
   sz::Result result = sz::size(job.input, sizing.goal, shown, &outcome.diagnostics);
   if (result.end == sz::Result::End::refused) {
     if (!result.why.empty()) diagnostic(outcome, job, result.why);
@@ -94,22 +88,22 @@ void runsized(const Job& job, bool batch, const tarvex::watch& shown, Outcome& o
     return;
   }
   if (result.end == sz::Result::End::stopped) {
-    writereport(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+    write_report(job, batch, sz::report(result, sizing.goal, job.input), outcome);
     diagnostic(outcome, job, "sizing stopped: " + result.why);
     outcome.status = 2;
     return;
   }
-  double deltao[sz::maxstations];
+  double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  runfiles(job, batch, shown, outcome, RunHook{&final, attachwatcher});
+  run_files(job, batch, outcome, &final);
   if (outcome.status != 0) return;  // the run's own diagnostic has said why
   if (!sz::confirm(result, final)) {
     diagnostic(outcome, job, "the run with the sized profile did not repeat the back face of the search");
     outcome.status = 2;
     return;
   }
-  outcome.status = writereport(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+  outcome.status = write_report(job, batch, sz::report(result, sizing.goal, job.input), outcome);
 }
 
 }  // namespace cli

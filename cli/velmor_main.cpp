@@ -1,13 +1,15 @@
 // velmor: meridional velocity distribution across an annular duct. Without a
 // deck on the command line it asks for one at the console, as it always did.
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/runjob.h"
 #include "velmor/driver.h"
-#include "velmor/solution.h"
+#include "velmor/output/csvfiles.h"
+#include "velmor/output/progress.h"
 
 namespace {
 
@@ -17,27 +19,23 @@ constexpr std::string_view files =
     "deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
     "as at the console.";
 
-void stationdone(void* context, const velmor::Run& run) {
-  cli::Progress& p = *static_cast<cli::Progress*>(context);
-  p.ncase.store(run.ncase, std::memory_order_relaxed);
-  p.nstation.store(run.cs.NSTA, std::memory_order_relaxed);
-}
-
-void describe(char* text, std::size_t size, const cli::Progress& p) {
-  std::snprintf(text, size, "velmor: case %d, station %d", p.ncase.load(), p.nstation.load());
-}
-
-// The run of one deck.
-void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  cli::runjob<velmor::Run>("velmor", job, batch, outcome, velmor::watch{&progress, stationdone},
-                           [&](auto& run) { velmor::driver(run, job.input); });
+// The run of one deck (none: the name is asked for at the console) with the
+// observers of the command line: the CSV files with --csv, the status line's
+// progress (when given).
+int run_deck(const cli::Common& common, fio::Units& units, std::optional<std::string_view> deck,
+             velmor::Progress* progress) {
+  velmor::CsvFiles csv;
+  velmor::Observers observers;
+  if (common.csv) observers.add(csv);
+  if (progress != nullptr) observers.add(*progress);
+  return velmor::run_program(units, observers, deck);
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const cli::Common& common) {
   cli::Outcome outcome;
-  cli::runjob<velmor::Run>("velmor", cli::Job{"", common.outdir, common.csv}, false, outcome, velmor::watch{},
-                           [](auto& run) { velmor::driver(run); });
+  cli::run_job("velmor", cli::Job{"", common.outdir}, false, outcome,
+               [&](fio::Units& units) { return run_deck(common, units, std::nullopt, nullptr); });
   std::fputs(outcome.diagnostics.c_str(), stderr);
   return outcome.status;
 }
@@ -49,12 +47,22 @@ int main(int argc, char** argv) {
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
   cli::Common common;
-  cli::addcommon(app, common, "DECK", files);
+  cli::add_common_options(app, common, "DECK", files);
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::plan("velmor", common, plan)) return 2;
+  if (!cli::make_plan("velmor", common, plan)) return 2;
   if (common.inputs.empty()) return prompted(common);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
-  return cli::runall(plan, runone, describe);
+  velmor::Progress progress;  // of a single run: the batch's status line counts runs
+  return cli::run_all(
+      plan,
+      [&](const cli::Job& job, bool batch, cli::Outcome& outcome) {
+        cli::run_job("velmor", job, batch, outcome, [&](fio::Units& units) {
+          return run_deck(common, units, job.input, batch ? nullptr : &progress);
+        });
+      },
+      [&](char* text, std::size_t size) {
+        std::snprintf(text, size, "velmor: case %d, station %d", progress.ncase.load(), progress.nstation.load());
+      });
 }

@@ -11,8 +11,8 @@
 #include "format/format.h"
 #include "fuzz/wholerun.h"
 #include "tarvex/run/d2430.h"
-#include "tarvex/run/holdcommon.h"
-#include "tarvex/run/inputscommon.h"
+#include "tarvex/state/holdcommon.h"
+#include "tarvex/state/inputscommon.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "format/read.h"
 #include "format/text.h"
 #include "format/write.h"
-#include "velmor/csvfiles.h"
 #include "velmor/dovutil.h"
 #include "velmor/report.h"
 #include "velmor/station.h"
@@ -70,7 +70,7 @@ void newcase(Run& run) {
 void opendeck(Run& run) {
   refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
-  if (run.csv) csvopen(run);
+  run.observers.deck_opened(run);
   fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
 }
 
@@ -80,12 +80,13 @@ void opendeck(Run& run) {
     ++run.cs.NSTA;
     pagestart(run, run.cs.RUNTITLE);
     readstation(run);
+    run.observers.station_started(run);
     solvestation(run);
-    if (run.csv) csvstation(run);
-    if (run.watchers.stationdone != nullptr) run.watchers.stationdone(run.watchers.context, run);
+    run.observers.station_ended(run);
     const std::int32_t next = run.st.NEXT;
     if (next == 1 && run.cs.NSTA < maxstations) continue;
     casetables(run, next == 1);
+    run.observers.case_ended(run);
     if (next == 0) run.units.stop();
     if (next == -1) {
       startdeck(run);
@@ -145,6 +146,19 @@ void driver(Run& run) {
 void driver(Run& run, std::string_view deck) {
   startdeck(run, deck);
   stations(run);
+}
+
+int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck) {
+  auto run = std::make_unique<Run>(units);  // the state of the whole run
+  run->observers = observers;
+  const int status = fio::run_to_end(units, [&] {
+    if (deck)
+      driver(*run, *deck);
+    else
+      driver(*run);
+  });
+  run->observers.run_ended(*run, status);
+  return status;
 }
 
 }  // namespace velmor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,6 @@
 #include "format/text.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
-#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/run/tarvexprocedures.h"
@@ -56,7 +56,7 @@ void runinput(Run& run) {
   u.create(ugnu1, "tarvex.gnu1");
   u.create(ugnu2, "tarvex.gnu2");
   u.create(ugnu3, "tarvex.gnu3");
-  if (run.csv) csvopen(run);
+  run.observers.run_started(run);
 
   run.hold.tmin = 0;
   initializeinputquantities(run.in);
@@ -77,14 +77,16 @@ void runinput(Run& run) {
       return;
     }
     ++run.ncase;
-    if (run.watchers.caseread != nullptr && !run.watchers.caseread(run.watchers.context, run, group)) continue;
+    if (!run.observers.case_read(run, group)) continue;
     fio::write_group(u, udbg, group);
     fio::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);
     caseinit(run);
+    run.observers.case_started(run);
     timemarch(run);
     zprint(run);
     if (run.in.iplot != 0) plotoutput(run);
+    run.observers.case_ended(run);
   }
 }
 
@@ -97,6 +99,19 @@ void driver(Run& run) {
 void driver(Run& run, std::string_view input) {
   if (!run.units.open_old(uin, input)) run.units.fail(fio::cat("cannot open the input file ", input));
   runinput(run);
+}
+
+int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> input) {
+  auto run = std::make_unique<Run>(units);  // the state of the whole run
+  run->observers = observers;
+  const int status = fio::run_to_end(units, [&] {
+    if (input)
+      driver(*run, *input);
+    else
+      driver(*run);
+  });
+  run->observers.run_ended(*run, status);
+  return status;
 }
 
 }  // namespace tarvex

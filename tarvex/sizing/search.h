@@ -17,14 +17,12 @@
 // back face reaches it).
 #pragma once
 
+#include "tarvex/sizing/bounds.h"
+
 namespace tarvex::sizing {
 
 class Search {
  public:
-  // Bounds of the search around the starting point: the thickness is not made
-  // smaller or larger than these factors on the given one.
-  static constexpr double smallest = 1e-4;
-  static constexpr double largest = 1e4;
   // A bracket narrower than this (in u, a relative width of the factor) is
   // closed.
   static constexpr double narrowest = 1e-6;
@@ -46,9 +44,8 @@ class Search {
 
   // The run at u() measured f.
   void measured(double f);
-  // The run at u() showed the layer too thin without a value of Tb: it burnt
-  // through.
-  void toothin();
+  // The run at u() burnt through: the layer is too thin, and Tb has no value.
+  void burnt_through();
 
   // The bracket: the thickest point found too hot and the thinnest found too
   // cold (false when there is none yet); the value of a hot end that burnt

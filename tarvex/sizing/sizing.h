@@ -18,54 +18,17 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvex/run/run.h"
+#include "tarvex/sizing/watcher.h"
+#include "tarvex/state/arrays.h"
+#include "tarvex/state/observer.h"
 
 namespace tarvex::sizing {
-
-constexpr int maxstations = 20;
 
 struct Goal {
   double limit = 0;         // the highest back-face temperature allowed
   double tolerance = 0.1;   // the band below the limit that a sized station lands in
   bool uniform = false;     // one factor on the whole given profile
   int maxruns = 40;         // search runs before the search gives up
-};
-
-// The watchers of a sized run: the first case starts from the profile (when one
-// is given), every time step records the back face, and the watchers that the
-// run had before are called after them.
-class Watcher {
- public:
-  // profile: deltao(1..l) of the first case; nullptr leaves the case's own.
-  explicit Watcher(const double* profile = nullptr);
-  // Installs the watchers on the run, in front of the ones it has.
-  void attach(Run& run);
-  // The run has ended (normally or by a halt) and still exists: notes its halt
-  // and, after a burn-through, the stations that burnt through.
-  void ended(const Run& run);
-  // Reading only: every case is skipped once its group has been read.
-  void readonly() { readonly_ = true; }
-
-  // What the run showed.
-  int l = 0;                          // stations of the first case
-  double given[maxstations] = {};     // deltao of the first case as its group left it
-  double x[maxstations] = {};         // the positions of the stations
-  double tb[maxstations] = {};        // highest back-face temperature
-  double when[maxstations] = {};      // the time of it
-  int steps = 0;                      // time steps recorded
-  double last = 0;                    // the time of the last of them
-  int refused = 0;                    // a later case that gives deltao or another l
-  bool deltao = false;                // that case gave deltao (else another l)
-  int refusedl = 0;                   // the l that it gave
-  std::string_view halt;              // the halt that ended the run, if one did
-  bool burnt[maxstations] = {};       // after a burn-through: at or below deltmin
-
- private:
-  const double* profile_;
-  bool readonly_ = false;
-  watch forward_;
-  static bool caseread(void* context, Run& run, const fio::Group& group);
-  static void stepdone(void* context, const Run& run);
 };
 
 struct Station {
@@ -84,21 +47,21 @@ struct Result {
     stopped,  // the search ended without a profile: why, and the best (or last) run in the stations
   };
   End end = End::refused;
-  std::string why;  // one line, for refused and stopped; empty when a diagnostic said it
-  int runs = 0;     // search runs made
-  int burnts = 0;   // of them, runs that burnt through
-  int steps = 0;    // time steps of the last run
-  double last = 0;  // the time of its last step
+  std::string why;        // one line, for refused and stopped; empty when a diagnostic said it
+  int runs = 0;           // search runs made
+  int burnthroughs = 0;   // of them, runs that burnt through
+  int steps = 0;          // time steps of the last run
+  double last = 0;        // the time of its last step
   int l = 0;
   Station stations[maxstations];
-  bool burnt = false;  // stopped: the last run burnt through
-  bool best = false;   // stopped: the stations are those of the best run, not the last
+  bool burnt_through = false;  // stopped: the last run burnt through
+  bool best = false;           // stopped: the stations are those of the best run, not the last
 };
 
-// Sizes the first case of the input. forward: the watchers that every search
-// run gets after the sizing's own (a status line); diagnostics: where the
-// search runs' diagnostic lines go (nullptr: standard error).
-Result size(std::string_view input, const Goal& goal, const watch& forward, std::string* diagnostics);
+// Sizes the first case of the input. others: observers that every search run
+// gets before the sizing's own (a status line); diagnostics: where the search
+// runs' diagnostic lines go (nullptr: standard error).
+Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics);
 
 // The sized profile, to give to the final run (per station or uniform alike).
 void profile(const Result& result, double* deltao);
@@ -114,6 +77,6 @@ std::vector<std::string> report(const Result& result, const Goal& goal, std::str
 
 // The namelist line " deltao = v1, v2, ..." with the shortest decimal forms
 // that read back to the same doubles.
-std::string deltaoline(const double* deltao, int l);
+std::string deltao_line(const double* deltao, int l);
 
 }  // namespace tarvex::sizing

@@ -21,7 +21,7 @@ double squares(const double* f, int l) {
 
 // Solves a x = b (order l) by elimination with partial pivoting; false when a
 // is singular.
-bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
+bool solve(double (*a)[maxstations], double* b, double* x, int l) {
   for (int k = 0; k < l; ++k) {
     int p = k;
     for (int i = k + 1; i < l; ++i)
@@ -49,11 +49,11 @@ bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
 }  // namespace
 
 Stations::Stations(int l, const double* given, double halfband)
-    : l_(std::clamp(l, 0, most)), halfband_(halfband), trust_(doubling) {
+    : l_(std::clamp(l, 0, maxstations)), halfband_(halfband), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
     u_[n] = given[n];
-    lo_[n] = given[n] + pm::log(smallest);
-    hi_[n] = given[n] + pm::log(largest);
+    lo_[n] = given[n] + pm::log(smallest_factor);
+    hi_[n] = given[n] + pm::log(largest_factor);
   }
 }
 
@@ -86,7 +86,7 @@ void Stations::start(const double* u, const double* f, const double* slope) {
 bool Stations::atbound(const double* u, const double* f) {
   for (int n = 0; n < l_; ++n) {
     if (u[n] <= lo_[n] && f[n] < -halfband_)
-      state_ = burnt_[n] ? State::burning : State::toocold;
+      state_ = raised_[n] ? State::burning : State::toocold;
     else if (u[n] >= hi_[n] && f[n] > halfband_)
       state_ = State::toohot;
     else
@@ -104,7 +104,7 @@ void Stations::measured(const double* f) {
   // cools (it stays at its starting temperature) still lets the search go on.
   const bool better = inband || squares(f, l_) <= squares(fb_, l_);
   // The secant of the step from the best run (Broyden's update).
-  double s[most], ss = 0;
+  double s[maxstations], ss = 0;
   for (int m = 0; m < l_; ++m) {
     s[m] = u_[m] - ub_[m];
     ss += s[m] * s[m];
@@ -129,16 +129,16 @@ void Stations::measured(const double* f) {
   step();
 }
 
-void Stations::burnt(const bool* stations) {
+void Stations::burnt_through(const bool* stations) {
   int first = 0;
   for (int n = 0; n < l_; ++n)
     if (stations[n]) {
       lo_[n] = std::max(lo_[n], std::min(u_[n] + clearance, hi_[n]));
-      burnt_[n] = true;
+      raised_[n] = true;
       if (first == 0) first = n + 1;
     }
   // Half the step from the best run.
-  double d[most];
+  double d[maxstations];
   for (int n = 0; n < l_; ++n) d[n] = (u_[n] - ub_[n]) / 2;
   trust_ /= 2;
   if (!toward(d)) {
@@ -162,7 +162,7 @@ void Stations::step() {
     state_ = State::stalled;
     return;
   }
-  double a[most][most], b[most], d[most];
+  double a[maxstations][maxstations], b[maxstations], d[maxstations];
   for (int n = 0; n < l_; ++n) {
     for (int m = 0; m < l_; ++m) a[n][m] = jac_[n][m];
     b[n] = -fb_[n];

@@ -27,14 +27,13 @@
 // nearer (the temperatures jump with the time steps of the run).
 #pragma once
 
+#include "tarvex/sizing/bounds.h"
+#include "tarvex/state/arrays.h"
+
 namespace tarvex::sizing {
 
 class Stations {
  public:
-  static constexpr int most = 20;
-  // Bounds of the search: factors on the given thickness.
-  static constexpr double smallest = 1e-4;
-  static constexpr double largest = 1e4;
 
   enum class State {
     searching,  // the next run is at u()
@@ -65,16 +64,16 @@ class Stations {
   // The run at u() completed with the measurements f(1..l).
   void measured(const double* f);
   // The run at u() burnt through at the stations flagged.
-  void burnt(const bool* stations);
+  void burnt_through(const bool* stations);
 
  private:
   int l_;
   double halfband_;
-  double u_[most] = {};              // the next run
-  double lo_[most] = {}, hi_[most] = {};  // bounds of u, lo raised by burn-throughs
-  bool burnt_[most] = {};            // lo raised by a burn-through
-  double ub_[most] = {}, fb_[most] = {};  // the best run so far
-  double jac_[most][most] = {};      // estimate of df(N)/du(M), [N][M]
+  double u_[maxstations] = {};              // the next run
+  double lo_[maxstations] = {}, hi_[maxstations] = {};  // bounds of u, lo raised by burn-throughs
+  bool raised_[maxstations] = {};           // lo raised by a burn-through
+  double ub_[maxstations] = {}, fb_[maxstations] = {};  // the best run so far
+  double jac_[maxstations][maxstations] = {};      // estimate of df(N)/du(M), [N][M]
   double trust_;                     // the largest step allowed on any station
   State state_ = State::searching;
   int culprit_ = 0;

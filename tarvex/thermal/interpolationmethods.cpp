@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "format/write.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

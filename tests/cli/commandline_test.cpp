@@ -87,7 +87,8 @@ TEST(TarvexPrompted, OutputDirectoryWithoutAnInputKeepsThePrompt) {
 }
 
 // A plotting case (tapes and frames), two cases in one input, and a halt.
-INSTANTIATE_TEST_SUITE_P(Cases, TarvexArgument, ::testing::Values("plot", "twocases", "deltmin"));
+INSTANTIATE_TEST_SUITE_P(Cases, TarvexArgument, ::testing::Values("plot", "twocases", "deltmin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(TarvexBatch, EveryInputGetsTheFilesOfItsSingleRun) {
   const std::vector<std::string> cases{"plot", "twocases", "deltmin", "steps", "restart"};
@@ -198,7 +199,7 @@ struct BadLine {
 class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadCommandLine, OneLineAndStatusTwoBeforeAnyRun) {
-  for (const fs::path exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
+  for (const fs::path& exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
     const std::string program = exe.stem().string();
     ts::TempDir work;
     ts::write_file(work / "a.in", "title\n");
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.what); });
 
 TEST(HelpAndVersion, ListEveryOptionAndTheVersion) {
-  for (const fs::path exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
+  for (const fs::path& exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
     const std::string program = exe.stem().string();
     ts::TempDir work;
     const ts::RunResult help = ts::run_program(exe, work.path(), std::nullopt, {"--help"});

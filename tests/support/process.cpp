@@ -46,7 +46,10 @@ void first_difference(std::string_view a, std::string_view b, std::ostream& msg)
     if (start >= s.size()) return std::string("<end of file>");
     std::size_t end = s.find('\n', start);
     std::string_view l = s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    return "\"" + std::string(l) + "\"" + (end == std::string_view::npos ? " (no line feed)" : "");
+    std::string quoted(1, '"');
+    quoted.append(l).append(1, '"');
+    if (end == std::string_view::npos) quoted.append(" (no line feed)");
+    return quoted;
   };
   msg << "  line " << line << ", column " << (at - start + 1) << "\n"
       << "    actual:   " << line_at(a) << "\n"
@@ -288,6 +291,19 @@ std::string records(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+std::string test_name(std::string_view what) {
+  std::string name;
+  for (char c : what) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (word)
+      name += c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
 
 }  // namespace testsupport

@@ -77,4 +77,8 @@ std::string records(std::string_view text);
 ::testing::AssertionResult same_text(std::string_view actual, std::string_view expected,
                                      std::string_view what = "text");
 
+// A test name from a case's description ("linear inside" -> "linear_inside"),
+// for the listing of value-parameterised tests.
+std::string test_name(std::string_view what);
+
 }  // namespace testsupport

@@ -16,7 +16,7 @@
 #include "format/format.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 #include "tarvex/sizing/search.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/stations.h"
@@ -45,7 +45,7 @@ Driven drive(const std::function<double(double)>& f, const std::function<bool(do
   sz::Search s(0.0, half);
   for (int k = 1; k <= most; ++k) {
     if (burns(s.u()))
-      s.toothin();
+      s.burnt_through();
     else
       s.measured(f(s.u()));
     if (s.state() != sz::Search::State::searching) return {s.state(), k, s.u()};
@@ -103,8 +103,8 @@ TEST(UniformSearch, EndsWhereNoFactorCanMeetTheBand) {
     EXPECT_LT(d.runs, 60) << c.what;
   }
   // The bounds of the factor: 1e-4 and 1e4.
-  EXPECT_NEAR(std::exp(drive(cases[0].f, never, 0.05).u), sz::Search::smallest, 1e-12);
-  EXPECT_NEAR(std::exp(drive(cases[1].f, never, 0.05).u), sz::Search::largest, 1e-6);
+  EXPECT_NEAR(std::exp(drive(cases[0].f, never, 0.05).u), sz::smallest_factor, 1e-12);
+  EXPECT_NEAR(std::exp(drive(cases[1].f, never, 0.05).u), sz::largest_factor, 1e-6);
 }
 
 // ---------------------------------------------------------------- the per-station search
@@ -127,17 +127,17 @@ bool noburn(const double*, bool*) { return false; }
 // then follows f; burns(u, flags) true when the run at u burns through.
 DrivenStations drive(int l, const double* start, const double* slope, const Field& f, const Burns& burns,
                      double half, int most = 60) {
-  const double given[sz::Stations::most] = {};
+  const double given[tarvex::maxstations] = {};
   sz::Stations s(l, given, half);
-  double first[sz::Stations::most];
+  double first[tarvex::maxstations];
   f(start, first);
   s.start(start, first, slope);
   for (int k = 2; k <= most && s.state() == sz::Stations::State::searching; ++k) {
-    bool flags[sz::Stations::most] = {};
+    bool flags[tarvex::maxstations] = {};
     if (burns(s.u(), flags)) {
-      s.burnt(flags);
+      s.burnt_through(flags);
     } else {
-      double v[sz::Stations::most];
+      double v[tarvex::maxstations];
       f(s.u(), v);
       s.measured(v);
     }
@@ -194,7 +194,7 @@ TEST(StationSearch, StationsThatAnswerTheirNeighboursConverge) {
     const DrivenStations d = drive(l, start.data(), slope.data(), model(c.jac, root), noburn, 0.05);
     EXPECT_EQ(d.state, sz::Stations::State::inband) << c.what;
     EXPECT_LE(d.runs, c.most) << c.what;
-    double f[sz::Stations::most];
+    double f[tarvex::maxstations];
     model(c.jac, root)(d.u.data(), f);
     for (int n = 0; n < l; ++n) EXPECT_LE(std::fabs(f[n]), 0.05) << c.what;
   }
@@ -473,7 +473,7 @@ TEST(Sizing, BurnThroughIsTooThin) {
   for (bool uniform : {false, true}) {
     const sz::Result r = sizing(text, goal(450.0, uniform));
     expectinband(r, goal(450.0, uniform), uniform ? "uniform" : "per station");
-    EXPECT_GE(r.burnts, 1);
+    EXPECT_GE(r.burnthroughs, 1);
     EXPECT_LE(r.runs, uniform ? 10 : 32);
     for (int n = 1; n <= r.l; ++n) EXPECT_GT(r.stations[n - 1].sized, 0.0035);
   }
@@ -568,8 +568,11 @@ TEST(Sizing, EveryFixtureInputEndsCleanly) {
         std::string diagnostics;
         const sz::Result r = sz::size(e.path().string(), goal(800.0, uniform, 0.1, 4), {}, &diagnostics);
         EXPECT_LE(r.runs, 4) << e.path();
-        if (r.end == sz::Result::End::refused) EXPECT_TRUE(r.why.empty() != diagnostics.empty()) << e.path();
-        if (r.end != sz::Result::End::refused) EXPECT_FALSE(sz::report(r, goal(800.0, uniform), "x").empty());
+        if (r.end == sz::Result::End::refused) {
+          EXPECT_TRUE(r.why.empty() != diagnostics.empty()) << e.path();
+        } else {
+          EXPECT_FALSE(sz::report(r, goal(800.0, uniform), "x").empty());
+        }
       }
     }
   EXPECT_GE(inputs, 15);
@@ -580,24 +583,23 @@ TEST(Sizing, EveryFixtureInputEndsCleanly) {
 // What the watcher records: the highest row-1 temperature of each station
 // after any step of any case, and when; compared with a scan of the field made
 // by a watcher of the test's own behind it.
-struct Scan {
+struct Scan final : tarvex::Observer {
   double tb[20];
   double when[20];
   int steps = 0;
   int cases = 0;
-  static void step(void* context, const tarvex::Run& run) {
-    Scan& s = *static_cast<Scan*>(context);
+  void step_ended(const tarvex::Run& run) override {
     for (int n = 1; n <= run.in.l; ++n) {
       const double v = run.pk.ttf(1, n);
-      if (s.steps == 0 || v > s.tb[n - 1]) {
-        s.tb[n - 1] = v;
-        s.when[n - 1] = run.in.tauo;
+      if (steps == 0 || v > tb[n - 1]) {
+        tb[n - 1] = v;
+        when[n - 1] = run.in.tauo;
       }
     }
-    ++s.steps;
+    ++steps;
   }
-  static bool read(void* context, tarvex::Run&, const fio::Group&) {
-    ++static_cast<Scan*>(context)->cases;
+  bool case_read(tarvex::Run&, const fio::Group&) override {
+    ++cases;
     return true;
   }
 };
@@ -610,17 +612,15 @@ TEST(Sizing, WatcherRecordsTheBackFaceOfEveryStepOfEveryCase) {
   Scan scan;
   fio::Units units("tarvex");
   units.set_discard();
-  auto run = std::make_unique<tarvex::Run>(units);
-  run->watchers = {&scan, Scan::step, Scan::read};
-  w.attach(*run);
-  tarvex::driver(*run, in.path);
-  w.ended(*run);
-  EXPECT_EQ(units.close_all(0), 0);
+  tarvex::Observers observers;
+  observers.add(w);
+  observers.add(scan);
+  EXPECT_EQ(tarvex::run_program(units, observers, in.path), 0);
   EXPECT_EQ(scan.cases, 2);
   EXPECT_EQ(w.steps, scan.steps);
   EXPECT_GT(scan.steps, 300);
   EXPECT_EQ(w.l, 3);
-  EXPECT_EQ(w.refused, 0);
+  EXPECT_EQ(w.refused_case, 0);
   EXPECT_TRUE(w.halt.empty());
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(w.tb[n], scan.tb[n]);
@@ -638,7 +638,7 @@ TEST(Sizing, ProfileLineReadsBackToTheSameDoubles) {
   const double profile[] = {0.1,   1.0 / 3.0, 2e-05,     1e+30, 5e-324, 0.020071798711767487, 123456789012345678.0,
                             0.015, 1e-300,    0.0123456, 7.0,   0.25};
   const int l = sizeof profile / sizeof profile[0];
-  const std::string line = sz::deltaoline(profile, l);
+  const std::string line = sz::deltao_line(profile, l);
   EXPECT_EQ(line.substr(0, 18), " deltao = 0.1, 0.3");
   tarvex::Run* none = nullptr;
   (void)none;

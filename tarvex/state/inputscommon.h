@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tarvex/run/arrays.h"
+#include "tarvex/state/arrays.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // at zero at program start and live in the run, not in the routines.
 #pragma once
 
-#include "tarvex/run/arrays.h"
+#include "tarvex/state/arrays.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "tarvex/run/inputscommon.h"
+#include "tarvex/state/inputscommon.h"
 
 namespace tarvex {
 

@@ -122,8 +122,8 @@ TEST(SizingProgram, WorkedExampleGivesTheReviewedProfile) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<double> perstation, uniform;
   for (const std::string& line : lines(ts::read_file(example / "expected-profile"))) {
-    if (line.rfind("per-station ", 0) == 0) perstation = numbers("=" + line.substr(12));
-    if (line.rfind("uniform ", 0) == 0) uniform = numbers("=" + line.substr(8));
+    if (line.rfind("per-station ", 0) == 0) perstation = numbers(std::string("=") + line.substr(12));
+    if (line.rfind("uniform ", 0) == 0) uniform = numbers(std::string("=") + line.substr(8));
   }
   ASSERT_EQ(perstation.size(), 6u);
   ASSERT_EQ(uniform.size(), 1u);

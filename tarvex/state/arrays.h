@@ -31,9 +31,13 @@ struct array2 {
   static constexpr int columns() { return N; }
 };
 
+// The largest grid: rows M = 1..10 through the thickness, stations N = 1..20.
+inline constexpr int maxrows = 10;
+inline constexpr int maxstations = 20;
+
 template <int N> using rvec = array1<double, N>;
 template <int N> using ivec = array1<std::int32_t, N>;
-// A node array: rows M = 1..10 through the thickness, stations N = 1..20.
-using nodes = array2<double, 10, 20>;
+// A node array: every row of every station.
+using nodes = array2<double, maxrows, maxstations>;
 
 }  // namespace tarvex

@@ -1,0 +1,50 @@
+// The results of a run as outer code reads them (observers, the sizing, the
+// front ends): named values of the current state, stations n = 1..stations(run)
+// from the stagnation point, rows m = 1..rows(run) from the back face.
+#pragma once
+
+#include <string_view>
+
+#include "tarvex/state/run.h"
+
+namespace tarvex {
+
+inline int case_number(const Run& r) { return r.ncase; }
+inline int stations(const Run& r) { return r.in.l; }
+inline int rows(const Run& r) { return r.in.s; }
+
+// The time of the state as the report prints it; after a step it has moved on
+// to the end of the next step.
+inline double model_time(const Run& r) { return r.pk.tau; }
+// The time reached by the last completed step.
+inline double step_time(const Run& r) { return r.in.tauo; }
+inline double end_time(const Run& r) { return r.in.endtau; }
+inline double step_size(const Run& r) { return r.in.deltau; }
+
+// Grid.
+inline double position(const Run& r, int n) { return r.pk.x(n); }  // distance along the surface
+inline double eta(const Run& r, int m) { return r.pk.eta(m); }      // 0 at the back face, 1 at the surface
+inline double thickness(const Run& r, int n) { return r.pk.delta(n); }
+// Depth of node (m, n) below the heated surface.
+inline double depth(const Run& r, int m, int n) { return r.pk.delta(n) * (1 - r.pk.eta(m)); }
+
+// The field of the last sweep.
+inline double temperature(const Run& r, int m, int n) { return r.pk.ttf(m, n); }
+inline double surface_temperature(const Run& r, int n) { return r.pk.ttf(r.in.s, n); }
+inline double back_face_temperature(const Run& r, int n) { return r.pk.ttf(1, n); }
+
+// Surface mass loss and heating.
+inline double mass_loss_rate(const Run& r, int n) { return r.pk.mdot(n); }
+inline double oxidation_rate(const Run& r, int n) { return r.pk.mcdot(n); }
+inline double sublimation_rate(const Run& r, int n) { return r.pk.msdot(n); }
+inline double convective_heating(const Run& r, int n) { return r.pk.qc(n); }
+inline double radiative_heating(const Run& r, int n) { return r.pk.qr(n); }
+inline double net_heat_input(const Run& r, int n) { return r.pk.qs(n); }
+inline double combustion_heat(const Run& r, int n) { return r.pk.qcomb(n); }
+
+// How the run ended: the halt's message, empty when no halt ended it.
+inline std::string_view halt_message(const Run& r) { return r.halt; }
+// After a burn-through: the station is at or below deltmin.
+inline bool burnt_through(const Run& r, int n) { return !(r.pk.delta(n) > r.in.deltmin); }
+
+}  // namespace tarvex
