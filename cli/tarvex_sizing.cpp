@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "format/run.h"
 #include "format/text.h"
 
 namespace cli {

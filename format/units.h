@@ -223,18 +223,4 @@ class Units {
   bool install_discard(int unit, std::string_view name, bool tape);
 };
 
-// The one boundary of a run: body() runs until it returns or ends the run
-// (RunEnd), then every unit is closed. Returns the status the run ended with,
-// or 2 when buffered output could not be written.
-template <class Body>
-int run_to_end(Units& units, Body&& body) {
-  int status = 0;
-  try {
-    body();
-  } catch (const RunEnd& end) {
-    status = end.status;
-  }
-  return units.close_all(status);
-}
-
 }  // namespace fio

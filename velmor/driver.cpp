@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "format/read.h"
@@ -70,7 +69,7 @@ void newcase(Run& run) {
 void opendeck(Run& run) {
   refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
-  run.observers.deck_opened(run);
+  run.observers.publish(&Observer::deck_opened, run);
   fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
 }
 
@@ -80,13 +79,13 @@ void opendeck(Run& run) {
     ++run.cs.NSTA;
     pagestart(run, run.cs.RUNTITLE);
     readstation(run);
-    run.observers.station_started(run);
+    run.observers.publish(&Observer::station_started, run);
     solvestation(run);
-    run.observers.station_ended(run);
+    run.observers.publish(&Observer::station_ended, run);
     const std::int32_t next = run.st.NEXT;
     if (next == 1 && run.cs.NSTA < maxstations) continue;
     casetables(run, next == 1);
-    run.observers.case_ended(run);
+    run.observers.publish(&Observer::case_ended, run);
     if (next == 0) run.units.stop();
     if (next == -1) {
       startdeck(run);
@@ -149,16 +148,12 @@ void driver(Run& run, std::string_view deck) {
 }
 
 int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck) {
-  auto run = std::make_unique<Run>(units);  // the state of the whole run
-  run->observers = observers;
-  const int status = fio::run_to_end(units, [&] {
+  return fio::run_program<Run>(units, observers, [&](Run& run) {
     if (deck)
-      driver(*run, *deck);
+      driver(run, *deck);
     else
-      driver(*run);
+      driver(run);
   });
-  run->observers.run_ended(*run, status);
-  return status;
 }
 
 }  // namespace velmor

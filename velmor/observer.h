@@ -5,8 +5,7 @@
 // (fio::RunEnd).
 #pragma once
 
-#include <array>
-#include <cstdlib>
+#include "format/run.h"
 
 namespace velmor {
 
@@ -31,37 +30,6 @@ class Observer {
   ~Observer() = default;
 };
 
-// The observers of a run: a list of fixed size, so that publishing an event
-// never allocates. Every event goes to each observer in turn.
-class Observers {
- public:
-  static constexpr int capacity = 8;
-
-  // A program attaches a handful; more is a mistake of the caller.
-  void add(Observer& o) {
-    if (n_ == capacity) std::abort();
-    list_[static_cast<std::size_t>(n_++)] = &o;
-  }
-  // Every observer of others, after the ones attached so far.
-  void add(const Observers& others) {
-    for (int i = 0; i < others.n_; ++i) add(*others.list_[static_cast<std::size_t>(i)]);
-  }
-  int size() const { return n_; }
-
-  void deck_opened(const Run& r) const { each([&](Observer& o) { o.deck_opened(r); }); }
-  void station_started(const Run& r) const { each([&](Observer& o) { o.station_started(r); }); }
-  void station_ended(const Run& r) const { each([&](Observer& o) { o.station_ended(r); }); }
-  void case_ended(const Run& r) const { each([&](Observer& o) { o.case_ended(r); }); }
-  void run_ended(const Run& r, int status) const { each([&](Observer& o) { o.run_ended(r, status); }); }
-
- private:
-  std::array<Observer*, capacity> list_{};
-  int n_ = 0;
-
-  template <class F>
-  void each(F f) const {
-    for (int i = 0; i < n_; ++i) f(*list_[static_cast<std::size_t>(i)]);
-  }
-};
+using Observers = fio::ObserverList<Observer>;
 
 }  // namespace velmor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,7 +55,7 @@ void runinput(Run& run) {
   u.create(ugnu1, "tarvex.gnu1");
   u.create(ugnu2, "tarvex.gnu2");
   u.create(ugnu3, "tarvex.gnu3");
-  run.observers.run_started(run);
+  run.observers.publish(&Observer::run_started, run);
 
   run.hold.tmin = 0;
   initializeinputquantities(run.in);
@@ -77,16 +76,16 @@ void runinput(Run& run) {
       return;
     }
     ++run.ncase;
-    if (!run.observers.case_read(run, group)) continue;
+    if (!run.observers.ask(&Observer::case_read, run, group)) continue;
     fio::write_group(u, udbg, group);
     fio::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);
     caseinit(run);
-    run.observers.case_started(run);
+    run.observers.publish(&Observer::case_started, run);
     timemarch(run);
     zprint(run);
     if (run.in.iplot != 0) plotoutput(run);
-    run.observers.case_ended(run);
+    run.observers.publish(&Observer::case_ended, run);
   }
 }
 
@@ -102,16 +101,12 @@ void driver(Run& run, std::string_view input) {
 }
 
 int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> input) {
-  auto run = std::make_unique<Run>(units);  // the state of the whole run
-  run->observers = observers;
-  const int status = fio::run_to_end(units, [&] {
+  return fio::run_program<Run>(units, observers, [&](Run& run) {
     if (input)
-      driver(*run, *input);
+      driver(run, *input);
     else
-      driver(*run);
+      driver(run);
   });
-  run->observers.run_ended(*run, status);
-  return status;
 }
 
 }  // namespace tarvex

@@ -71,7 +71,7 @@ void zprint(Run& run) {
   }
 
   fio::write(u, uout, counters, {pk.itc, pk.itr, pk.itto, pk.irocol});
-  run.observers.printed(run);
+  run.observers.publish(&Observer::printed, run);
 }
 
 void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {

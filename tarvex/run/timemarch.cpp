@@ -242,7 +242,7 @@ void timemarch(Run& run) {
     sinks(run);
     fio::write(run.units, udbg, updatetau,
                {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
-    run.observers.step_ended(run);
+    run.observers.publish(&Observer::step_ended, run);
     if (pk.tau > in.endtau) return;
     nextstep(run);
   }

@@ -302,7 +302,7 @@ void Sizer::station_step(const SearchRun& run) {
     stations_.burnt_through(run.watcher.burnt_through);
   else
     stations_.measured(run.f);
-  if (std::equal(run.u, run.u + l_, stations_.bestu())) std::copy(r_.stations, r_.stations + l_, best_);
+  if (std::equal(run.u, run.u + l_, stations_.best_u())) std::copy(r_.stations, r_.stations + l_, best_);
 }
 
 // The search ended without a profile: why, and where it stopped.

@@ -80,10 +80,10 @@ void Stations::start(const double* u, const double* f, const double* slope) {
     state_ = State::inband;
     return;
   }
-  if (!atbound(u_, f)) step();
+  if (!at_bound(u_, f)) step();
 }
 
-bool Stations::atbound(const double* u, const double* f) {
+bool Stations::at_bound(const double* u, const double* f) {
   for (int n = 0; n < l_; ++n) {
     if (u[n] <= lo_[n] && f[n] < -halfband_)
       state_ = raised_[n] ? State::burning : State::toocold;
@@ -125,7 +125,7 @@ void Stations::measured(const double* f) {
     state_ = State::inband;
     return;
   }
-  if (atbound(u_, f)) return;
+  if (at_bound(u_, f)) return;
   step();
 }
 
@@ -175,7 +175,7 @@ void Stations::step() {
     for (int n = 0; n < l_; ++n) d[n] *= trust_ / top;
   if (toward(d)) return;
   // Every station that the step would move is held at a bound.
-  if (!atbound(ub_, fb_)) state_ = State::stalled;
+  if (!at_bound(ub_, fb_)) state_ = State::stalled;
 }
 
 }  // namespace tarvex::sizing

@@ -58,8 +58,8 @@ class Stations {
   State state() const { return state_; }
   int culprit() const { return culprit_; }
   // The best profile so far and its measurements.
-  const double* bestu() const { return ub_; }
-  const double* bestf() const { return fb_; }
+  const double* best_u() const { return ub_; }
+  const double* best_f() const { return fb_; }
 
   // The run at u() completed with the measurements f(1..l).
   void measured(const double* f);
@@ -78,7 +78,7 @@ class Stations {
   State state_ = State::searching;
   int culprit_ = 0;
 
-  bool atbound(const double* u, const double* f);  // a station held at a bound on the wrong side
+  bool at_bound(const double* u, const double* f);  // a station held at a bound on the wrong side
   void step();  // the next u() from the best run
   bool toward(const double* d);  // u() = best + d within the bounds; false when it does not move
 };

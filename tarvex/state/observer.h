@@ -5,10 +5,8 @@
 // allocate. An observer may end the run as any routine does (fio::RunEnd).
 #pragma once
 
-#include <array>
-#include <cstdlib>
-
 #include "format/namelist.h"
+#include "format/run.h"
 
 namespace tarvex {
 
@@ -42,44 +40,6 @@ class Observer {
   ~Observer() = default;
 };
 
-// The observers of a run: a list of fixed size, so that publishing an event
-// never allocates. Every event goes to each observer in turn.
-class Observers {
- public:
-  static constexpr int capacity = 8;
-
-  // A program attaches a handful; more is a mistake of the caller.
-  void add(Observer& o) {
-    if (n_ == capacity) std::abort();
-    list_[static_cast<std::size_t>(n_++)] = &o;
-  }
-  // Every observer of others, after the ones attached so far.
-  void add(const Observers& others) {
-    for (int i = 0; i < others.n_; ++i) add(*others.list_[static_cast<std::size_t>(i)]);
-  }
-  int size() const { return n_; }
-
-  void run_started(const Run& r) const { each([&](Observer& o) { o.run_started(r); }); }
-  // Every observer sees the case; it goes on when none of them skips it.
-  bool case_read(Run& r, const fio::Group& g) const {
-    bool go = true;
-    each([&](Observer& o) { go = o.case_read(r, g) && go; });
-    return go;
-  }
-  void case_started(const Run& r) const { each([&](Observer& o) { o.case_started(r); }); }
-  void step_ended(const Run& r) const { each([&](Observer& o) { o.step_ended(r); }); }
-  void printed(const Run& r) const { each([&](Observer& o) { o.printed(r); }); }
-  void case_ended(const Run& r) const { each([&](Observer& o) { o.case_ended(r); }); }
-  void run_ended(const Run& r, int status) const { each([&](Observer& o) { o.run_ended(r, status); }); }
-
- private:
-  std::array<Observer*, capacity> list_{};
-  int n_ = 0;
-
-  template <class F>
-  void each(F f) const {
-    for (int i = 0; i < n_; ++i) f(*list_[static_cast<std::size_t>(i)]);
-  }
-};
+using Observers = fio::ObserverList<Observer>;
 
 }  // namespace tarvex

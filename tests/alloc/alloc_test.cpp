@@ -262,7 +262,7 @@ class TarvexCases final : public tarvex::Observer {
 // Every case of the input, as the program runs it on its files (with csv the
 // CSV files too); others: observers attached before the counting one, and
 // prepare sets up the units before the run.
-Tally tarvexcases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
+Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
                   tarvex::Observer* other = nullptr) {
   fio::Units u("tarvex");
   if (prepare) prepare(u);
@@ -294,7 +294,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   for (const bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "with --csv" : "without --csv");
     Workdir work(input);
-    const Tally t = tarvexcases(input.filename().string(), csv);
+    const Tally t = tarvex_cases(input.filename().string(), csv);
     EXPECT_EQ(t.units, c.cases);
     EXPECT_EQ(t.halted, c.halts);
     EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
@@ -318,7 +318,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   // As a search run of a sizing makes it: on units that discard every file,
   // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvexcases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, &watcher);
+  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, &watcher);
   if (!t.halted) {
     EXPECT_GT(watcher.steps, 0);
   }
@@ -362,7 +362,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
       const cli::Job job{inputs[i].string(), dirs[i].path().string()};
-      tallies[i] = tarvexcases(
+      tallies[i] = tarvex_cases(
           inputs[i].string(), true, [&](fio::Units& u) { cli::configure(u, job, true, outcomes[i]); }, &progress[i]);
     });
   }
@@ -405,7 +405,7 @@ class VelmorStations final : public velmor::Observer {
 
 // Every station of the deck and of the decks it chains to, as the program runs
 // them (with csv the CSV files too).
-Tally velmorstations(std::string_view deck, bool csv, int& solved) {
+Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
   fio::Units u("velmor");
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
@@ -437,7 +437,7 @@ TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
     SCOPED_TRACE(csv ? "with --csv" : "without --csv");
     Workdir work(deck.parent_path());
     int solved = 0;
-    const Tally t = velmorstations(deck.filename().string(), csv, solved);
+    const Tally t = velmor_stations(deck.filename().string(), csv, solved);
     EXPECT_EQ(t.units, d.stations);
     EXPECT_EQ(solved, d.solved);
     EXPECT_EQ(t.news, 0) << "operator new calls in " << d.deck;
