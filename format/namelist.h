@@ -1,6 +1,7 @@
 // Namelist input and the namelist output form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,13 +10,21 @@
 
 namespace fio {
 
+// A member of a group: its name, shape and storage (in array element order),
+// an integer or a real one by the storage it is given.
 struct Member {
   enum class Type : std::uint8_t { i32, f64 };
-  std::string_view name;   // lower case
+  constexpr Member(std::string_view n, int r, std::array<int, 2> e, std::int32_t* p)
+      : name(n), type(Type::i32), rank(r), extent{e[0], e[1]}, i32(p) {}
+  constexpr Member(std::string_view n, int r, std::array<int, 2> e, double* p)
+      : name(n), type(Type::f64), rank(r), extent{e[0], e[1]}, f64(p) {}
+
+  std::string_view name;       // lower case
   Type type;
-  int rank;                // 0, 1 or 2
-  int extent[2];           // upper bounds (lower bounds are 1); unused ones 1
-  void* p;                 // storage in array element order
+  int rank;                    // 0, 1 or 2
+  int extent[2];               // upper bounds (lower bounds are 1); unused ones 1
+  std::int32_t* i32 = nullptr; // the storage of an integer member
+  double* f64 = nullptr;       // of a real member
 };
 
 struct Group {

@@ -314,9 +314,9 @@ Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
         std::ptrdiff_t off = sel.offset(m, at++);
         given = true;
         if (m.type == Member::Type::i32) {
-          static_cast<std::int32_t*>(m.p)[off] = iv;
+          m.i32[off] = iv;
         } else {
-          static_cast<double*>(m.p)[off] = rv;
+          m.f64[off] = rv;
         }
       }
     }

@@ -103,6 +103,8 @@ struct Measured {
 // back face changes by far less there), when it is wider than the band, and
 // the stations hottest at the last time step of the last run (still rising:
 // their Tb moves with the times of the steps, which the thickness changes).
+constexpr double nearly_equal = 1e-4;  // profiles apart by less than this in every log thickness
+
 std::string hint(const Result& r, int l, const std::vector<Measured>& runs, double tolerance) {
   double jump = 0;
   for (std::size_t i = 0; i < runs.size(); ++i)
@@ -112,7 +114,7 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
         apart = std::max(apart, std::fabs(pm::log(runs[i].deltao[n] / runs[j].deltao[n])));
         change = std::max(change, std::fabs(runs[i].tb[n] - runs[j].tb[n]));
       }
-      if (apart < 1e-4) jump = std::max(jump, change);
+      if (apart < nearly_equal) jump = std::max(jump, change);
     }
   if (jump <= tolerance) return "";  // not what keeps them from the band
   std::string rising;
