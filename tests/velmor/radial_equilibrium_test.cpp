@@ -10,7 +10,8 @@
 // the compressible density that the program integrates too. The reference is
 // solved here in double; the program's VM must agree within 1e-4 at every
 // printed point for a free vortex (V_m uniform), constant whirl and a forced
-// vortex.
+// vortex. Without whirl and with more flow than the annulus carries, the station
+// chokes at the critical flow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,6 +188,35 @@ TEST_P(RadialEquilibrium, MeridionalVelocityIsTheExactOne) {
               v.name, std::stod(points.front().at("vm")), std::stod(points.back().at("vm")), flow, worst, worstown);
   EXPECT_LE(worst, 1e-4) << v.name;
   EXPECT_LE(worstown, 1e-4) << v.name;
+}
+
+// More flow than the annulus can carry: without whirl the flow is uniform, and
+// the most it carries is the critical flow rho* a* A of one-dimensional gas
+// dynamics, a* = sqrt(2 gamma R T0 / (gamma + 1)), rho* = rho0 (2 / (gamma + 1))^(1 / (gamma - 1)),
+// A = pi (rtip^2 - rhub^2): 121.2023 kg/s. The station is choked, its choking
+// mass flow that one, and the velocity at the top of the flow curve critical.
+TEST(Choking, AnnulusCarriesAtMostTheCriticalFlow) {
+  Vortex none{"NO WHIRL", 0.0, 0.0, 0.0, 1};
+  std::string text = deck(none);
+  const std::string gascard = "      1.40    287.05     50.00\n";
+  ASSERT_NE(text.find(gascard), std::string::npos);
+  text.replace(text.find(gascard), gascard.size(), "      1.40    287.05    150.00\n");
+  ts::TempDir dir;
+  ts::write_file(dir / "annulus.dat", text);
+  const ts::RunResult run = ts::run_program(VELMOR_EXE, dir.path(), std::nullopt, {"--csv", "annulus.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto stations = records(dir / "velmor-stations.csv");
+  ASSERT_EQ(stations.size(), 1u);
+  EXPECT_EQ(stations[0].at("end"), "choked");
+  const double critical = std::sqrt(2 * gam * gas * t0 / (gam + 1));
+  const double densest = rho0 * std::pow(2 / (gam + 1), 1 / (gam - 1));
+  const double most = densest * critical * pi * (rtip * rtip - rhub * rhub);
+  const double flow = std::stod(stations[0].at("flow"));
+  std::printf("choking mass flow %.9g kg/s, critical flow %.9g kg/s; V/VCR at the hub %s\n", flow, most,
+              stations[0].at("vvcrhub").c_str());
+  EXPECT_LE(std::fabs(flow / most - 1), 1e-4);
+  EXPECT_LE(std::fabs(std::stod(stations[0].at("vvcrhub")) - 1), 1e-3);
+  EXPECT_NE(ts::read_file(dir / "velmor.out").find("THE PASSAGE IS CHOKED AT THIS STATION"), std::string::npos);
 }
 
 std::string vortexname(const ::testing::TestParamInfo<Vortex>& info) {
