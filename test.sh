@@ -2,6 +2,6 @@
 # Builds everything and runs every test.
 set -e
 cd "$(dirname "$0")"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir build --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
