@@ -23,8 +23,9 @@ input, for reading by hand.
 What it covers: one-variable and two-variable tables (ftlup, discot with code
 11), sublimation and oxidation, the recession of the surface with and without
 the rebuilt heating (adjust), every sweep, the thickness update, the step control
-and the extrapolated start of each step. Nothing here is used by the tests
-themselves.
+and the extrapolated start of each step. It runs over every case directory as a
+ctest test (where /usr/bin/python3 is) and in .ci/run; the whole-case tests
+themselves compare the files byte for byte.
 """
 
 import math

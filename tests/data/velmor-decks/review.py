@@ -680,7 +680,7 @@ def main():
     args = sys.argv[1:]
     velmor = None
     if args[:1] == ["--velmor"]:
-        velmor, args = args[1], args[2:]
+        velmor, args = os.path.abspath(args[1]), args[2:]
     status = 0
     for d in fixtures(args):
         summary, problems, tables = review_dir(d)
