@@ -1,11 +1,21 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/progress.h"
+#include "cli/signals.h"
+#include "format/text.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace cli {
 
@@ -19,28 +29,33 @@ struct Pool {
   std::atomic<std::size_t> next{0};
   std::atomic<int> done{0};
   std::atomic<int> running{0};
+  std::atomic<bool> output_failed{false};
   StatusLine* line = nullptr;
 };
 
-void write(std::FILE* f, const std::string& text) {
-  if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fflush(f);
+// False when the stream refused the text.
+bool write(std::FILE* f, const std::string& text) {
+  if (text.empty()) return true;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fflush(f) == 0 && ok;
 }
+
+bool interrupted() { return interrupt_signal().load() != 0; }
 
 void worker(Pool& pool) {
   for (;;) {
+    if (interrupted()) return;  // no run starts after an interrupt
     const std::size_t i = pool.next++;
     if (i >= pool.plan.jobs.size()) return;
     ++pool.running;
     Outcome& outcome = pool.outcomes[i];
+    outcome.started = true;
     pool.one(pool.plan.jobs[i], true, outcome);
     --pool.running;
     ++pool.done;
     // The run's console output and diagnostics, whole, as soon as it ends.
     auto lock = pool.line->hold();
-    write(stdout, outcome.console);
-    write(stderr, outcome.diagnostics);
+    if (!write(stdout, outcome.console) || !write(stderr, outcome.diagnostics)) pool.output_failed = true;
   }
 }
 
@@ -51,6 +66,13 @@ void render_batch(const Pool& pool, char* text, std::size_t size) {
 
 std::string where(const Job& job) { return job.dir.empty() ? std::string(".") : job.dir; }
 
+// The summary line of one input.
+std::string summary(std::string_view program, const Job& job, const Outcome& o) {
+  if (!o.started) return fio::cat(program, ": ", job.input, ": not started\n");
+  return fio::cat(program, ": ", job.input, ": ", fio::kind_name(o.kind), " (status ", o.status, "), files in ",
+                  where(job), "\n");
+}
+
 int batch(const Plan& plan, const RunOne& one) {
   Pool pool{plan, one, std::vector<Outcome>(plan.jobs.size())};
   {
@@ -58,27 +80,42 @@ int batch(const Plan& plan, const RunOne& one) {
     pool.line = &line;
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(plan.threads, 1)), plan.jobs.size());
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < n; ++t) threads.emplace_back(worker, std::ref(pool));
+    for (std::size_t t = 0; t < n; ++t) {
+      try {
+        threads.emplace_back(worker, std::ref(pool));
+      } catch (const std::system_error&) {
+        break;  // the system gives no more threads: the batch goes on with fewer
+      }
+    }
+    if (threads.empty()) worker(pool);
     for (std::thread& t : threads) t.join();
   }
   int status = 0;
+  std::string lines;
   for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
     const Outcome& o = pool.outcomes[i];
-    std::fprintf(stderr, "%.*s: %s: %s (status %d), files in %s\n", static_cast<int>(plan.program.size()),
-                 plan.program.data(), plan.jobs[i].input.c_str(), o.status == 0 ? "ended" : "failed", o.status,
-                 where(plan.jobs[i]).c_str());
-    if (o.status != 0) status = 2;
+    lines += summary(plan.program, plan.jobs[i], o);
+    status = std::max(status, o.status);
   }
-  std::fflush(stderr);
+  if (!write(stderr, lines) || pool.output_failed) status = std::max(status, 2);
+  if (interrupted()) status = std::max(status, 128 + interrupt_signal().load());
   return status;
 }
 
 }  // namespace
 
-void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome) {
+void Outcome::end(std::string_view program, const Job& job, const fio::Ending& ending) {
+  status = ending.status;
+  kind = ending.kind;
+  if (!ending.message.empty()) diagnostics += fio::cat(program, ": ", job.input, ": ", ending.message, "\n");
+}
+
+void configure(fio::Units& units, const Program& program, const Job& job, bool collect, Outcome& outcome) {
   units.set_directory(job.dir);
   units.set_diagnostics(&outcome.diagnostics);
-  if (batch) {
+  units.set_staging();
+  units.set_known_files(program.known_files);
+  if (collect) {
     units.open_memory_out(6);
     units.open_memory_in(5, "", "console");
   }
@@ -86,15 +123,49 @@ void configure(fio::Units& units, const Job& job, bool batch, Outcome& outcome) 
 
 std::string console(const fio::Units& units) { return units.memory_out(6); }
 
+bool lock_directory(const Program& program, const Job& job, fio::sys::DirectoryLock& lock, Outcome& outcome) {
+  const std::filesystem::path dir = job.dir.empty() ? std::filesystem::path(".") : std::filesystem::path(job.dir);
+  errno = 0;
+  if (lock.acquire((dir / fio::cat(".", program.name, ".lock")).string())) return true;
+  const int why = errno;
+  outcome.status = 2;
+  outcome.kind = fio::Ending::Kind::failed;
+  if (why == EWOULDBLOCK)
+    outcome.diagnostics += fio::cat(program.name, ": ", where(job), " is in use by another run\n");
+  else
+    outcome.diagnostics += fio::cat(program.name, ": cannot lock ", where(job), ": ", std::strerror(why), "\n");
+  return false;
+}
+
 int run_all(const Plan& plan, const RunOne& one, const Describe& describe) {
   if (plan.batch) return batch(plan, one);
   Outcome outcome;
+  outcome.started = true;
   {
+    // Under a status line the run's console text waits for the line to go.
     StatusLine line(plan.progress, describe);
-    one(plan.jobs.front(), false, outcome);
+    one(plan.jobs.front(), plan.progress, outcome);
   }
-  write(stderr, outcome.diagnostics);
-  return outcome.status;
+  int status = outcome.status;
+  if (!write(stdout, outcome.console) || !write(stderr, outcome.diagnostics)) status = std::max(status, 2);
+  return status;
+}
+
+int runs_that_fit(int files_per_run) {
+  constexpr int reserve = 32;  // standard streams, the program's own, and room to spare
+#ifdef _WIN32
+  constexpr int limit = 8192;  // the C runtime's stdio can hold this many
+#else
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 1;
+  if (files.rlim_cur < files.rlim_max) {
+    rlimit raised = files;
+    raised.rlim_cur = files.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+  }
+  const int limit = files.rlim_cur > 1 << 20 ? 1 << 20 : static_cast<int>(files.rlim_cur);
+#endif
+  return std::max(1, (limit - reserve) / std::max(1, files_per_run));
 }
 
 }  // namespace cli

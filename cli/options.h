@@ -16,7 +16,7 @@ namespace cli {
 struct Common {
   std::vector<std::string> inputs;
   std::string outdir;
-  int jobs = 0;  // 0: one run per core
+  std::string jobs;  // -j as given; empty: one run per core
   bool quiet = false;
   bool csv = false;  // --csv: the results as CSV files beside the run files
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,9 @@ bool StatusLine::terminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stderr)) != 0;
 #else
+  // A terminal that cannot go back to the start of its line shows no status line.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
   return isatty(fileno(stderr)) != 0;
 #endif
 }

@@ -24,7 +24,7 @@ class StatusLine {
   // and drawn again at the next tick.
   std::unique_lock<std::mutex> hold();
 
-  // Whether standard error is a terminal.
+  // Whether standard error is a terminal that can show the line (TERM set, not "dumb").
   static bool terminal();
 
  private:

@@ -7,9 +7,12 @@
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/signals.h"
 #include "cli/tarvex_sizing.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
+#include "tarvex/output/verdict.h"
 #include "tarvex/run/driver.h"
 
 namespace {
@@ -22,58 +25,87 @@ constexpr std::string_view files =
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
+// Every file a run of tarvex may write in its directory.
+const cli::Program program{"tarvex",
+                           {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
+                            "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-surface.csv", "tarvex-field.csv",
+                            "tarvex-size.txt"},
+                           16};
+
 struct Options {
   cli::Common common;
   cli::Sizing sizing;
+  bool no_debug_log = false;
 };
 
 // The observers that the command line attaches to a run: first (when given),
-// the CSV files with --csv, the status line's progress (when given).
+// the CSV files with --csv, the status line's progress (when given), and for a
+// run named on the command line its verdict and the interrupts.
 class Outputs {
  public:
-  Outputs(const Options& options, tarvex::Progress* progress, tarvex::Observer* first = nullptr) {
+  Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
+      : interrupt_(cli::interrupt_signal()) {
     if (first != nullptr) list_.add(*first);
     if (options.common.csv) list_.add(csv_);
     if (progress != nullptr) list_.add(*progress);
+    if (named) {
+      list_.add(verdict_);
+      list_.add(interrupt_);
+    }
   }
   Outputs(const Outputs&) = delete;
   Outputs& operator=(const Outputs&) = delete;
   const tarvex::Observers& list() const { return list_; }
+  const fio::Ending& ending() const { return verdict_.ending(); }
 
  private:
   tarvex::CsvFiles csv_;
+  tarvex::Verdict verdict_;
+  tarvex::Interrupt interrupt_;
   tarvex::Observers list_;
 };
 
-// An ordinary run of one input with all its run files.
-void run_files(const Options& options, const cli::Job& job, bool batch, cli::Outcome& outcome,
+void set_up(const Options& options, fio::Units& units) {
+  if (options.no_debug_log) units.discard_file("tarvex.dbg");
+}
+
+// An ordinary run of one input, with all its run files.
+void run_files(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
                tarvex::Progress* progress, tarvex::Observer* first) {
-  cli::run_job("tarvex", job, batch, outcome, [&](fio::Units& units) {
-    const Outputs outputs(options, progress, first);
-    return tarvex::run_program(units, outputs.list(), job.input);
+  cli::run_job(program, job, collect, outcome, [&](fio::Units& units) {
+    set_up(options, units);
+    const Outputs outputs(options, true, progress, first);
+    tarvex::run_program(units, outputs.list(), job.input);
+    return outputs.ending();
   });
 }
 
-void run_one(const Options& options, const cli::Job& job, bool batch, cli::Outcome& outcome,
+void run_one(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
              tarvex::Progress* progress) {
-  if (!options.sizing.on) return run_files(options, job, batch, outcome, progress, nullptr);
+  fio::sys::DirectoryLock lock;  // for the whole run: search runs, the run with its files, the report
+  if (!cli::lock_directory(program, job, lock, outcome)) return;
+  if (!options.sizing.on) return run_files(options, job, collect, outcome, progress, nullptr);
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
-  cli::run_sized(job, batch, outcome, options.sizing, shown,
-                 [&](const cli::Job& j, bool b, cli::Outcome& o, tarvex::Observer* first) {
-                   run_files(options, j, b, o, progress, first);
+  cli::run_sized(job, collect, outcome, options.sizing, shown,
+                 [&](const cli::Job& j, bool c, cli::Outcome& o, tarvex::Observer* first) {
+                   run_files(options, j, c, o, progress, first);
                  });
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const Options& options) {
   cli::Outcome outcome;
-  cli::run_job("tarvex", cli::Job{"", options.common.outdir}, false, outcome, [&](fio::Units& units) {
-    const Outputs outputs(options, nullptr);
-    return tarvex::run_program(units, outputs.list(), std::nullopt);
+  const cli::Program console_run{program.name, {}, 0};
+  int status = 0;
+  cli::run_job(console_run, cli::Job{"", options.common.outdir}, false, outcome, [&](fio::Units& units) {
+    set_up(options, units);
+    const Outputs outputs(options, false, nullptr);
+    status = tarvex::run_program(units, outputs.list(), std::nullopt);
+    return fio::Ending{};
   });
   std::fputs(outcome.diagnostics.c_str(), stderr);
-  return outcome.status;
+  return status;
 }
 
 }  // namespace
@@ -85,6 +117,7 @@ int main(int argc, char** argv) {
       "tarvex"};
   Options options;
   cli::add_common_options(app, options.common, "INPUT", files);
+  app.add_flag("--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
@@ -92,14 +125,18 @@ int main(int argc, char** argv) {
   if (!cli::make_plan("tarvex", options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
   if (options.common.inputs.empty()) return prompted(options);
   plan.progress = !options.common.quiet && cli::StatusLine::terminal();
+  plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
+  cli::catch_interrupts();
   tarvex::Progress progress;  // of a single run: the batch's status line counts runs
-  return cli::run_all(
+  const int status = cli::run_all(
       plan,
-      [&](const cli::Job& job, bool batch, cli::Outcome& outcome) {
-        run_one(options, job, batch, outcome, batch ? nullptr : &progress);
+      [&](const cli::Job& job, bool collect, cli::Outcome& outcome) {
+        run_one(options, job, collect, outcome, plan.batch ? nullptr : &progress);
       },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", progress.ncase.load(), progress.tau.load(),
                       progress.endtau.load());
       });
+  cli::interrupts_done();
+  return status;
 }

@@ -20,9 +20,9 @@ constexpr std::string_view reportfile = "tarvex-size.txt";
 
 // The report to the console (the batch's memory of it) and to tarvex-size.txt;
 // the status, 2 when the file cannot be written.
-int write_report(const Job& job, bool batch, const std::vector<std::string>& lines, Outcome& outcome) {
+int write_report(const Job& job, bool collect, const std::vector<std::string>& lines, Outcome& outcome) {
   fio::Units u("tarvex");
-  configure(u, job, batch, outcome);
+  configure(u, Program{"tarvex", {}, 0}, job, collect, outcome);
   const int status = fio::run_to_end(u, [&] {
     u.create(ureport, reportfile);
     for (const std::string& text : lines) {
@@ -30,7 +30,7 @@ int write_report(const Job& job, bool batch, const std::vector<std::string>& lin
       fio::write(u, ureport, line, {std::string_view(text)});
     }
   });
-  if (batch) outcome.console += console(u);
+  if (collect) outcome.console += console(u);
   return status;
 }
 
@@ -80,7 +80,7 @@ bool check_sizing(const Sizing& sizing, const Common& common) {
   return true;
 }
 
-void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
+void run_sized(const Job& job, bool collect, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
                const RunFiles& run_files) {
   sz::Result result = sz::size(job.input, sizing.goal, shown, &outcome.diagnostics);
   if (result.end == sz::Result::End::refused) {
@@ -89,7 +89,7 @@ void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizin
     return;
   }
   if (result.end == sz::Result::End::stopped) {
-    write_report(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+    write_report(job, collect, sz::report(result, sizing.goal, job.input), outcome);
     diagnostic(outcome, job, "sizing stopped: " + result.why);
     outcome.status = 2;
     return;
@@ -97,14 +97,14 @@ void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizin
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  run_files(job, batch, outcome, &final);
+  run_files(job, collect, outcome, &final);
   if (outcome.status != 0) return;  // the run's own diagnostic has said why
   if (!sz::confirm(result, final)) {
     diagnostic(outcome, job, "the run with the sized profile did not repeat the back face of the search");
     outcome.status = 2;
     return;
   }
-  outcome.status = write_report(job, batch, sz::report(result, sizing.goal, job.input), outcome);
+  outcome.status = write_report(job, collect, sz::report(result, sizing.goal, job.input), outcome);
 }
 
 }  // namespace cli

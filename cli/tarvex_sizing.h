@@ -27,15 +27,15 @@ bool check_sizing(const Sizing& sizing, const Common& common);
 
 // An ordinary run of the job's input with all its run files; first, when not
 // nullptr, is attached to the run before the command line's own observers.
-using RunFiles = std::function<void(const Job& job, bool batch, Outcome& outcome, tarvex::Observer* first)>;
+using RunFiles = std::function<void(const Job& job, bool collect, Outcome& outcome, tarvex::Observer* first)>;
 
 // The sized run of the job: the search runs (no files; shown: the observers
 // of the status line), then one ordinary run through run_files with the sized
-// profile, then the report on the console (in a batch, the run's console
+// profile, then the report on the console (collected: the run's console
 // output) and in tarvex-size.txt in the run's directory. A sizing that cannot
 // start, or stops without a profile, ends with status 2 and one line among the
 // diagnostics (a stopped search also reports where it stopped).
-void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
+void run_sized(const Job& job, bool collect, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
                const RunFiles& run_files);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 // velmor: meridional velocity distribution across an annular duct. Without a
 // deck on the command line it asks for one at the console, as it always did.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -7,9 +8,12 @@
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/signals.h"
 #include "velmor/driver.h"
 #include "velmor/output/csvfiles.h"
+#include "velmor/output/interrupt.h"
 #include "velmor/output/progress.h"
+#include "velmor/output/verdict.h"
 
 namespace {
 
@@ -19,25 +23,40 @@ constexpr std::string_view files =
     "deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
     "as at the console.";
 
+// Every file a run of velmor may write in its directory.
+const cli::Program program{"velmor", {"velmor.out", "velmor-points.csv", "velmor-stations.csv"}, 8};
+
 // The run of one deck (none: the name is asked for at the console) with the
 // observers of the command line: the CSV files with --csv, the status line's
-// progress (when given).
-int run_deck(const cli::Common& common, fio::Units& units, std::optional<std::string_view> deck,
-             velmor::Progress* progress) {
+// progress (when given), and for a deck named on the command line its verdict
+// and the interrupts.
+fio::Ending run_deck(const cli::Common& common, fio::Units& units, std::optional<std::string_view> deck,
+                     velmor::Progress* progress, int& status) {
   velmor::CsvFiles csv;
+  velmor::Verdict verdict;
+  velmor::Interrupt interrupt(cli::interrupt_signal());
   velmor::Observers observers;
   if (common.csv) observers.add(csv);
   if (progress != nullptr) observers.add(*progress);
-  return velmor::run_program(units, observers, deck);
+  if (deck) {
+    observers.add(verdict);
+    observers.add(interrupt);
+  }
+  status = velmor::run_program(units, observers, deck);
+  return verdict.ending();
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const cli::Common& common) {
   cli::Outcome outcome;
-  cli::run_job("velmor", cli::Job{"", common.outdir}, false, outcome,
-               [&](fio::Units& units) { return run_deck(common, units, std::nullopt, nullptr); });
+  const cli::Program console_run{program.name, {}, 0};
+  int status = 0;
+  cli::run_job(console_run, cli::Job{"", common.outdir}, false, outcome, [&](fio::Units& units) {
+    run_deck(common, units, std::nullopt, nullptr, status);
+    return fio::Ending{};
+  });
   std::fputs(outcome.diagnostics.c_str(), stderr);
-  return outcome.status;
+  return status;
 }
 
 }  // namespace
@@ -54,15 +73,22 @@ int main(int argc, char** argv) {
   if (!cli::make_plan("velmor", common, plan)) return 2;
   if (common.inputs.empty()) return prompted(common);
   plan.progress = !common.quiet && cli::StatusLine::terminal();
+  plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
+  cli::catch_interrupts();
   velmor::Progress progress;  // of a single run: the batch's status line counts runs
-  return cli::run_all(
+  const int status = cli::run_all(
       plan,
-      [&](const cli::Job& job, bool batch, cli::Outcome& outcome) {
-        cli::run_job("velmor", job, batch, outcome, [&](fio::Units& units) {
-          return run_deck(common, units, job.input, batch ? nullptr : &progress);
+      [&](const cli::Job& job, bool collect, cli::Outcome& outcome) {
+        fio::sys::DirectoryLock lock;
+        if (!cli::lock_directory(program, job, lock, outcome)) return;
+        cli::run_job(program, job, collect, outcome, [&](fio::Units& units) {
+          int ignored = 0;
+          return run_deck(common, units, job.input, plan.batch ? nullptr : &progress, ignored);
         });
       },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "velmor: case %d, station %d", progress.ncase.load(), progress.nstation.load());
       });
+  cli::interrupts_done();
+  return status;
 }

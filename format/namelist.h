@@ -27,6 +27,23 @@ struct Member {
   double* f64 = nullptr;       // of a real member
 };
 
+// Why a group was not read to its end mark, and where.
+struct GroupProblem {
+  enum class What : std::uint8_t {
+    none,
+    not_a_member,  // a name that is no member of the group
+    no_equals,     // a member not followed by an equals sign
+    bad_qualifier, // a subscript or section that is malformed or out of bounds
+    bad_value,     // a value that does not have the form of its member's type
+    too_many,      // more values than the designated elements
+    no_end,        // the file ends, or another group starts, before the end mark
+  };
+  What what = What::none;
+  std::int64_t line = 0;  // the record of the input where it was found
+  char name[32] = {};     // the name read there (cut to the first 31 characters)
+  std::string_view name_text() const { return name; }
+};
+
 struct Group {
   std::string_view name;   // as written in the heading, e.g. "D2430"
   std::span<const Member> members;
@@ -34,6 +51,9 @@ struct Group {
   // member that it assigns a value to (null values assign none) and leaves the
   // others as they are.
   std::span<bool> given = {};
+  // When given: read_group tells there why it returns an error (and clears
+  // it when the group is read to its end mark).
+  GroupProblem* problem = nullptr;
 };
 
 // Reads one group: 0 at its end mark, negative (read_eof) when the file ends

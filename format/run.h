@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "format/units.h"
@@ -48,9 +51,27 @@ class ObserverList {
   int n_ = 0;
 };
 
+// How a run ended, as the exit status of a run named on the command line
+// tells it.
+struct Ending {
+  enum class Kind {
+    ended,        // 0: as its input asked
+    halted,       // 1: a case halted
+    suspect,      // 1: the run ended, but a result is not to be trusted
+    failed,       // 2: the run failed or was refused
+    interrupted,  // 128 + the signal
+  };
+  Kind kind = Kind::ended;
+  int status = 0;
+  // One line, without the program and the input, or empty when the run's own
+  // diagnostic has said it.
+  std::string message;
+};
+std::string_view kind_name(Ending::Kind kind);  // "ended", "halted", ...
+
 // The one boundary of a run: body() runs until it returns or ends the run
 // (RunEnd), then every unit is closed. Returns the status the run ended with,
-// or 2 when buffered output could not be written.
+// or 2 when buffered output could not be written or memory ran out.
 template <class Body>
 int run_to_end(Units& units, Body&& body) {
   int status = 0;
@@ -58,6 +79,9 @@ int run_to_end(Units& units, Body&& body) {
     body();
   } catch (const RunEnd& end) {
     status = end.status;
+  } catch (const std::bad_alloc&) {
+    units.out_of_memory();
+    status = 2;
   }
   return units.close_all(status);
 }

@@ -1,6 +1,7 @@
 #include "velmor/driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -108,7 +109,8 @@ void startdeck(Run& run) {
 
 void startdeck(Run& run, std::string_view deck) {
   newcase(run);
-  if (!run.units.open_old(run.up.in, deck)) run.units.fail(fio::cat("cannot open the deck ", deck));
+  if (!run.units.open_named(run.up.in, deck))
+    run.units.fail(fio::cat("cannot open the deck ", deck, ": ", std::strerror(run.units.open_error())));
   opendeck(run);
 }
 

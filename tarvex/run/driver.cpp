@@ -1,6 +1,7 @@
 #include "tarvex/run/driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ void runinput(Run& run) {
 
   const D2430 d2430(run.in, run.hold);
   std::array<bool, D2430::size> given;  // the members that the case's group assigned
-  const fio::Group group{"D2430", d2430.members, given};
+  const fio::Group group{"D2430", d2430.members, given, &run.problem};
   char title[buffer_length];
   for (;;) {
     fio::write_list(u, udbg, {"Starting a new case at statement #1"});
@@ -96,7 +97,8 @@ void driver(Run& run) {
 }
 
 void driver(Run& run, std::string_view input) {
-  if (!run.units.open_old(uin, input)) run.units.fail(fio::cat("cannot open the input file ", input));
+  if (!run.units.open_named(uin, input))
+    run.units.fail(fio::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())));
   runinput(run);
 }
 

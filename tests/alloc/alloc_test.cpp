@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -23,7 +25,9 @@
 #include "cli/batch.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
+#include "tarvex/output/verdict.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/watcher.h"
 #include "tests/support/process.h"
@@ -263,13 +267,13 @@ class TarvexCases final : public tarvex::Observer {
 // CSV files too); others: observers attached before the counting one, and
 // prepare sets up the units before the run.
 Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
-                  tarvex::Observer* other = nullptr) {
+                   std::initializer_list<tarvex::Observer*> others = {}) {
   fio::Units u("tarvex");
   if (prepare) prepare(u);
   tarvex::CsvFiles files;
   TarvexCases cases;
   tarvex::Observers observers;
-  if (other != nullptr) observers.add(*other);
+  for (tarvex::Observer* other : others) observers.add(*other);
   if (csv) observers.add(files);
   observers.add(cases);
   EXPECT_EQ(tarvex::run_program(u, observers, input), 0);
@@ -318,7 +322,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   // As a search run of a sizing makes it: on units that discard every file,
   // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, &watcher);
+  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, {&watcher});
   if (!t.halted) {
     EXPECT_GT(watcher.steps, 0);
   }
@@ -348,8 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
 
 // Two runs at once, set up as a batch sets them up (files in a directory of
-// each run's, the console in memory, diagnostics collected, the status line's
-// progress on, the CSV files too): neither allocates while its cases compute.
+// each run's under temporary names, the console in memory, diagnostics
+// collected, the status line's progress, the verdict and the interrupts on,
+// the CSV files too): neither allocates while its cases compute.
 TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide) {
   const fs::path inputs[2] = {fs::path(SOURCE_DIR) / "examples/tarvex-plot/spherecone.in",
                               fs::path(SOURCE_DIR) / "examples/tarvex-twocases/arcjet.in"};
@@ -358,12 +363,17 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   Tally tallies[2];
   cli::Outcome outcomes[2];
   tarvex::Progress progress[2];
+  tarvex::Verdict verdicts[2];
+  const std::atomic<int> no_signal{0};
+  tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
+  const cli::Program program{"tarvex", {"tarvex.dbg", "tarvex.out", "tarvex-*.csv"}, 16};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
       const cli::Job job{inputs[i].string(), dirs[i].path().string()};
       tallies[i] = tarvex_cases(
-          inputs[i].string(), true, [&](fio::Units& u) { cli::configure(u, job, true, outcomes[i]); }, &progress[i]);
+          inputs[i].string(), true, [&](fio::Units& u) { cli::configure(u, program, job, true, outcomes[i]); },
+          {&progress[i], &verdicts[i], &interrupts[i]});
     });
   }
   for (std::thread& t : runs) t.join();
@@ -373,6 +383,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
     EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
     EXPECT_GT(progress[i].tau.load(), 0.0) << "the progress saw no step";
+    EXPECT_EQ(verdicts[i].ending().status, 0);
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex-field.csv"), 1000u);

@@ -211,8 +211,15 @@ void runcsv(const fs::path& exe, const Example& ex, const ts::TempDir& work) {
   for (const auto& e : fs::directory_iterator(ex.dir))
     if (e.is_regular_file() && e.path().filename() != "run") fs::copy_file(e.path(), work / e.path().filename().string());
   const ts::RunResult r = ts::run_program(exe, work.path(), std::nullopt, {"--csv", ex.input});
-  ASSERT_EQ(r.status, 0) << ex.name << ": " << r.err;
-  ASSERT_EQ(r.err, "") << ex.name;
+  // A halt or a station without a solution ends the run with status 1 and one
+  // line that says so.
+  ASSERT_LE(r.status, 1) << ex.name << ": " << r.err;
+  if (r.status == 0) {
+    ASSERT_EQ(r.err, "") << ex.name;
+  } else {
+    ASSERT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << ex.name << ": " << r.err;
+    ASSERT_EQ(r.err.find(exe.stem().string() + ": " + ex.input + ": "), 0u) << ex.name << ": " << r.err;
+  }
 }
 
 // ---------------------------------------------------------------- tarvex
@@ -601,7 +608,7 @@ TEST(CsvFiles, HaltedRunKeepsItsRecords) {
   ts::TempDir work;
   fs::copy_file(data / "tarvex-cases" / "negative" / "tarvex.in", work / "case.in");
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--csv", "case.in"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // halted
   const Csv surface = read_csv(work / "tarvex-surface.csv");
   EXPECT_FALSE(surface.rows.empty());
 }

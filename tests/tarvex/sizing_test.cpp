@@ -518,7 +518,7 @@ TEST(Sizing, RefusedBeforeAnyRun) {
   std::string diagnostics;
   const sz::Result missing = sz::size("/no/such/input.in", goal(500.0), {}, &diagnostics);
   EXPECT_EQ(missing.end, sz::Result::End::refused);
-  EXPECT_EQ(diagnostics, "tarvex: cannot open the input file /no/such/input.in\n");
+  EXPECT_EQ(diagnostics, "tarvex: cannot open the input file /no/such/input.in: No such file or directory\n");
 }
 
 TEST(Sizing, StopsWhereTheSearchCannotGoOn) {
