@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -42,20 +43,41 @@ bool write(std::FILE* f, const std::string& text) {
 
 bool interrupted() { return interrupt_signal().load() != 0; }
 
+// One job of the pool; a run that cannot get memory fails alone.
+void run_guarded(Pool& pool, std::size_t i, bool collect) {
+  Outcome& outcome = pool.outcomes[i];
+  try {
+    pool.one(pool.plan.jobs[i], collect, outcome);
+  } catch (const std::exception&) {  // std::bad_alloc, or what the system refuses when memory is short
+    outcome.status = 2;
+    outcome.kind = fio::Ending::Kind::failed;
+    outcome.out_of_memory = true;
+  }
+}
+
+// The run's console output and diagnostics, whole.
+bool show(std::string_view program, const Job& job, const Outcome& outcome) {
+  bool ok = write(stdout, outcome.console) && write(stderr, outcome.diagnostics);
+  if (outcome.out_of_memory)
+    ok = std::fprintf(stderr, "%.*s: %s: out of memory\n", static_cast<int>(program.size()), program.data(),
+                      job.input.c_str()) > 0 &&
+         ok;
+  return ok;
+}
+
 void worker(Pool& pool) {
   for (;;) {
     if (interrupted()) return;  // no run starts after an interrupt
     const std::size_t i = pool.next++;
     if (i >= pool.plan.jobs.size()) return;
     ++pool.running;
-    Outcome& outcome = pool.outcomes[i];
-    outcome.started = true;
-    pool.one(pool.plan.jobs[i], true, outcome);
+    pool.outcomes[i].started = true;
+    run_guarded(pool, i, true);
     --pool.running;
     ++pool.done;
     // The run's console output and diagnostics, whole, as soon as it ends.
     auto lock = pool.line->hold();
-    if (!write(stdout, outcome.console) || !write(stderr, outcome.diagnostics)) pool.output_failed = true;
+    if (!show(pool.plan.program, pool.plan.jobs[i], pool.outcomes[i])) pool.output_failed = true;
   }
 }
 
@@ -66,11 +88,14 @@ void render_batch(const Pool& pool, char* text, std::size_t size) {
 
 std::string where(const Job& job) { return job.dir.empty() ? std::string(".") : job.dir; }
 
-// The summary line of one input.
-std::string summary(std::string_view program, const Job& job, const Outcome& o) {
-  if (!o.started) return fio::cat(program, ": ", job.input, ": not started\n");
-  return fio::cat(program, ": ", job.input, ": ", fio::kind_name(o.kind), " (status ", o.status, "), files in ",
-                  where(job), "\n");
+// The summary line of one input, written as it is (even with no memory left).
+bool summary(std::string_view program, const Job& job, const Outcome& o) {
+  const int p = static_cast<int>(program.size());
+  if (!o.started) return std::fprintf(stderr, "%.*s: %s: not started\n", p, program.data(), job.input.c_str()) > 0;
+  const std::string_view kind = fio::kind_name(o.kind);
+  return std::fprintf(stderr, "%.*s: %s: %.*s (status %d), files in %s\n", p, program.data(), job.input.c_str(),
+                      static_cast<int>(kind.size()), kind.data(), o.status,
+                      job.dir.empty() ? "." : job.dir.c_str()) > 0;
 }
 
 int batch(const Plan& plan, const RunOne& one) {
@@ -80,24 +105,24 @@ int batch(const Plan& plan, const RunOne& one) {
     pool.line = &line;
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(plan.threads, 1)), plan.jobs.size());
     std::vector<std::thread> threads;
+    threads.reserve(n);
     for (std::size_t t = 0; t < n; ++t) {
       try {
         threads.emplace_back(worker, std::ref(pool));
-      } catch (const std::system_error&) {
+      } catch (const std::exception&) {
         break;  // the system gives no more threads: the batch goes on with fewer
       }
     }
     if (threads.empty()) worker(pool);
     for (std::thread& t : threads) t.join();
   }
-  int status = 0;
-  std::string lines;
+  int status = pool.output_failed ? 2 : 0;
   for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
     const Outcome& o = pool.outcomes[i];
-    lines += summary(plan.program, plan.jobs[i], o);
+    if (!summary(plan.program, plan.jobs[i], o)) status = std::max(status, 2);
     status = std::max(status, o.status);
   }
-  if (!write(stderr, lines) || pool.output_failed) status = std::max(status, 2);
+  if (std::fflush(stderr) != 0) status = std::max(status, 2);
   if (interrupted()) status = std::max(status, 128 + interrupt_signal().load());
   return status;
 }
@@ -139,15 +164,15 @@ bool lock_directory(const Program& program, const Job& job, fio::sys::DirectoryL
 
 int run_all(const Plan& plan, const RunOne& one, const Describe& describe) {
   if (plan.batch) return batch(plan, one);
-  Outcome outcome;
-  outcome.started = true;
+  Pool pool{plan, one, std::vector<Outcome>(1)};
+  pool.outcomes[0].started = true;
   {
     // Under a status line the run's console text waits for the line to go.
     StatusLine line(plan.progress, describe);
-    one(plan.jobs.front(), plan.progress, outcome);
+    run_guarded(pool, 0, plan.progress);
   }
-  int status = outcome.status;
-  if (!write(stdout, outcome.console) || !write(stderr, outcome.diagnostics)) status = std::max(status, 2);
+  int status = pool.outcomes[0].status;
+  if (!show(plan.program, plan.jobs.front(), pool.outcomes[0])) status = std::max(status, 2);
   return status;
 }
 

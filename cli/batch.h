@@ -32,6 +32,7 @@ struct Outcome {
   fio::Ending::Kind kind = fio::Ending::Kind::ended;
   std::string console;
   std::string diagnostics;
+  bool out_of_memory = false;  // the run could not get memory
   // The ending of the run: its status and kind, and its one line
   // "<program>: <input>: <message>" among the diagnostics.
   void end(std::string_view program, const Job& job, const fio::Ending& ending);

@@ -1,6 +1,7 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -108,9 +109,8 @@ int prompted(const Options& options) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; main adds the one thing that may end it from anywhere.
+int run_main(int argc, char** argv) {
   CLI::App app{
       "tarvex: the transient temperature field in a heat-shield layer on a body of revolution,\n"
       "with mass loss by sublimation or oxidation and the recession of the surface.",
@@ -139,4 +139,15 @@ int main(int argc, char** argv) {
       });
   cli::interrupts_done();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tarvex: out of memory\n", stderr);
+    return 2;
+  }
 }

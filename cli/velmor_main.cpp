@@ -2,6 +2,7 @@
 // deck on the command line it asks for one at the console, as it always did.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -59,9 +60,8 @@ int prompted(const cli::Common& common) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; main adds the one thing that may end it from anywhere.
+int run_main(int argc, char** argv) {
   CLI::App app{
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
@@ -91,4 +91,15 @@ int main(int argc, char** argv) {
       });
   cli::interrupts_done();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("velmor: out of memory\n", stderr);
+    return 2;
+  }
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #ifdef _WIN32
@@ -13,6 +14,7 @@
 #include <sys/types.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -108,6 +110,35 @@ std::int64_t regular_size(const char* path) {
   if (!stdfs::is_regular_file(p, ec) || ec) return -1;
   const std::uintmax_t n = stdfs::file_size(p, ec);
   return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+std::vector<std::string> file_names(const char* dir) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((std::string(dir) + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  struct Closer {
+    HANDLE h;
+    ~Closer() { FindClose(h); }
+  } closer{h};
+  do {
+    const std::string_view n = found.cFileName;
+    if (n != "." && n != "..") names.emplace_back(n);
+  } while (FindNextFileA(h, &found));
+#else
+  DIR* d = opendir(dir);
+  if (d == nullptr) return names;
+  struct Closer {
+    DIR* d;
+    ~Closer() { closedir(d); }
+  } closer{d};
+  while (const dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+#endif
+  return names;
 }
 
 int process_id() {

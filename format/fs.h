@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace fio::sys {
 
@@ -35,6 +36,9 @@ bool same_file(const char* a, const char* b);
 // The size of a regular file; -1 for anything else (a device may never end).
 std::int64_t regular_size(const char* path);
 int process_id();
+// The names in a directory (without "." and ".."); none when it cannot be
+// read. Running out of memory throws std::bad_alloc, as anywhere else.
+std::vector<std::string> file_names(const char* dir);
 
 // A lock on a directory, held by one run at a time: a lock file in it, locked
 // (flock, LockFileEx) for as long as the lock is held and removed when it is

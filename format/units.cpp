@@ -271,8 +271,11 @@ Units::Units(std::string_view program, bool crlf)
 
 Units::~Units() {
   failing_ = true;  // nothing is reported any more
-  for (int u = 0; u <= max_unit; ++u) release(u, false);
-  put_in_place(false);
+  try {
+    for (int u = 0; u <= max_unit; ++u) release(u, false);
+    put_in_place(false);
+  } catch (...) {  // no memory left: what is not closed yet the system closes
+  }
 }
 
 Units::Slot& Units::slot(int unit) {
@@ -408,7 +411,7 @@ bool Units::open_input(int unit, std::string_view name) {
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
-  refuse_own_file(unit, path);
+  refuse_own_file(path);
   if (!release(unit, true)) fail(unit, "write failed");
   s.use = Slot::Use::in;
   s.in.name_ = std::move(path);

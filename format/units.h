@@ -271,7 +271,7 @@ class Units {
   bool put_in_place(bool report);  // false when a file could not be put in place
   void remove_strays(bool interrupted);
   bool open_input(int unit, std::string_view name);
-  void refuse_own_file(int unit, const std::string& input);
+  void refuse_own_file(const std::string& input);
 };
 
 }  // namespace fio

@@ -109,51 +109,47 @@ void Units::remove_strays(bool interrupted) {
   auto known = [&](std::string_view name) {
     return std::any_of(known_.begin(), known_.end(), [&](const std::string& p) { return matches(p, name); });
   };
-  auto ours = [&](const stdfs::path& file) {
-    return std::find(written_.begin(), written_.end(), file.string()) != written_.end();
-  };
-  std::error_code ec;
-  std::vector<stdfs::path> strays;
-  for (stdfs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-    const std::string name = it->path().filename().string();
-    const stdfs::path final = stdfs::path(path(name));
-    const std::string_view base = std::string_view(name);
+  auto ours = [&](const std::string& file) { return std::find(written_.begin(), written_.end(), file) != written_.end(); };
+  std::vector<std::string> strays;
+  for (const std::string& name : sys::file_names(dir.string().c_str())) {
+    const std::string file = (dir / name).string();
+    if (sys::kind_of(file.c_str()) != sys::Kind::regular) continue;  // links and directories are never removed
+    const std::string_view base = name;
     bool stray = false;
     if (!temporary_of(base).empty()) {
       stray = known(temporary_of(base));
     } else if (base.size() > partial.size() && base.substr(base.size() - partial.size()) == partial) {
       const std::string_view of = base.substr(0, base.size() - partial.size());
-      stray = known(of) && !(interrupted && ours(stdfs::path(path(of))));
+      stray = known(of) && !(interrupted && ours(path(of)));
     } else {
-      stray = known(base) && !interrupted && !ours(final);
+      stray = known(base) && !interrupted && !ours(path(base));
     }
-    if (stray) strays.push_back(it->path());
+    if (stray) strays.push_back(file);
   }
-  for (const stdfs::path& p : strays) sys::remove_file(p.string().c_str());
+  for (const std::string& p : strays) sys::remove_file(p.c_str());
 }
 
 // An input that is one of the files the run writes would be overwritten by
 // its own run: the run ends before it creates anything.
-void Units::refuse_own_file(int unit, const std::string& input) {
-  (void)unit;
+void Units::refuse_own_file(const std::string& input) {
   if (known_.empty()) return;
   const stdfs::path dir = directory_.empty() ? stdfs::path(".") : stdfs::path(directory_);
-  std::error_code ec;
-  for (stdfs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  std::string own_file;
+  for (const std::string& name : sys::file_names(dir.string().c_str())) {
     const bool own = std::any_of(known_.begin(), known_.end(), [&](const std::string& p) { return matches(p, name); });
-    if (own && sys::same_file(input.c_str(), it->path().string().c_str()))
-      fail(cat("the input ", input, " is ", path(name), ", a file this run writes"));
+    if (own && sys::same_file(input.c_str(), (dir / name).string().c_str())) {
+      own_file = name;
+      break;
+    }
   }
+  if (!own_file.empty()) fail(cat("the input ", input, " is ", path(own_file), ", a file this run writes"));
 }
 
 void Units::out_of_memory() noexcept {
   try {
     diagnostic(cat(program_, ": out of memory"));
   } catch (...) {
-    std::fputs("out of memory\n", stderr);
+    std::fprintf(stderr, "%s: out of memory\n", program_.c_str());
   }
 }
 

@@ -48,9 +48,13 @@ void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
 // chain of NEXT -1 cards would then never end.
 void refusecycle(Run& run) {
   const std::string_view name = run.units.name(run.up.in);
-  std::error_code error;
-  std::filesystem::path file = std::filesystem::canonical(std::filesystem::path(name), error);
-  const std::string key = error ? std::string(name) : file.string();
+  // The throwing form: the one with an error code cannot give up its memory
+  // when there is none (it is noexcept).
+  std::string key(name);
+  try {
+    key = std::filesystem::canonical(std::filesystem::path(name)).string();
+  } catch (const std::filesystem::filesystem_error&) {  // compared by its name, then
+  }
   if (std::find(run.decks.begin(), run.decks.end(), key) != run.decks.end()) {
     run.units.fail(run.up.in, "the decks chain back to this one, which the run has read already");
   }

@@ -13,6 +13,7 @@ namespace {
 
 // A time or a value for a line of text: at most six significant digits.
 std::string figure(double v) {
+  if (std::isnan(v)) return "nan";
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
   return std::string(text, static_cast<std::size_t>(end - text));

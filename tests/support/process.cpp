@@ -78,7 +78,8 @@ namespace {
 // Runs exe with in (a descriptor, or -1 for standard input closed) as its
 // standard input.
 RunResult run_child(const fs::path& exe, const fs::path& dir, int in, const std::vector<std::string>& args,
-                    int timeout_seconds) {
+                    int timeout_seconds, const std::function<bool(int)>& ready = {},
+                    const std::vector<int>& signals = {}) {
   RunResult r;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -110,7 +111,9 @@ RunResult run_child(const fs::path& exe, const fs::path& dir, int in, const std:
   } else {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     int ws = 0;
+    std::size_t sent = 0;
     for (;;) {
+      if (sent < signals.size() && ready(static_cast<int>(sent))) kill(pid, signals[sent++]);
       pid_t w = waitpid(pid, &ws, WNOHANG);
       if (w == pid) break;
       if (w < 0) {
@@ -154,6 +157,12 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   return r;
 }
 
+RunResult run_program_signalled(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& args,
+                                const std::function<bool(int sent)>& ready, const std::vector<int>& signals,
+                                int timeout_seconds) {
+  return run_child(exe, dir, -1, args, timeout_seconds, ready, signals);
+}
+
 RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
                               int timeout_seconds) {
   int in = open(input_file.c_str(), O_RDONLY);
@@ -188,6 +197,12 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   r.out = read_file(io / "stdout");
   r.err = read_file(io / "stderr");
   return r;
+}
+
+RunResult run_program_signalled(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& args,
+                                const std::function<bool(int sent)>&, const std::vector<int>&, int timeout_seconds) {
+  ADD_FAILURE() << "signals are sent on POSIX systems only";
+  return run_program(exe, dir, std::nullopt, args, timeout_seconds);
 }
 
 RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,

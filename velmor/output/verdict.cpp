@@ -28,8 +28,11 @@ void Verdict::run_ended(const Run& run, int status) {
     return;
   }
   if (!u.stop_reason().empty()) {
-    ending_ = {Kind::failed, 2,
-               fio::cat("case ", case_number(run), ", station ", station_number(run), ": ", u.stop_reason())};
+    // A station that ends the run says where; a deck that cannot be opened needs no place.
+    const std::string at = station_number(run) > 0
+                               ? fio::cat("station ", station_number(run), " of case ", case_number(run), ": ")
+                               : std::string();
+    ending_ = {Kind::failed, 2, fio::cat(at, u.stop_reason())};
   } else if (failed_ == 1) {
     ending_ = {Kind::suspect, 1,
                fio::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
