@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -249,6 +250,41 @@ TEST(RunFiles, CommandLineNamesKeepTheirTrailingBlanks) {
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in "});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tarvex: cannot open the input case.in : no such file\n");
+}
+
+// Inputs that cannot be runs say why, in one line.
+TEST(RunFiles, InputsThatCannotBeReadSayWhy) {
+  ts::TempDir work;
+  // Too large to be an input: refused before it is read (the file holds no data).
+  {
+    std::FILE* f = std::fopen((work / "big.in").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    fs::resize_file(work / "big.in", std::uintmax_t{300} << 20);
+  }
+  const ts::RunResult big = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "big.in"});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "tarvex: cannot open the input file big.in: File too large\n");
+  const std::string longname(300, 'x');
+  const ts::RunResult name = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", longname + ".in"});
+  EXPECT_EQ(name.status, 2);
+  EXPECT_EQ(name.err, "tarvex: cannot open the input " + longname + ".in: File name too long\n");
+  const ts::RunResult dir =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", longname, "big.in"});
+  EXPECT_EQ(dir.status, 2);
+  EXPECT_EQ(dir.err, "tarvex: cannot create the output directory " + longname + ": File name too long\n");
+}
+
+// A console that refuses what the run writes is a failure of the run.
+TEST(RunFiles, StandardOutputThatRefusesTheTextGivesStatus2) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  const std::string script = std::string(TARVEX_EXE) + " -q case.in >/dev/full";
+  const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt, {"-c", script});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 // ---------------------------------------------------------------- limits
