@@ -143,6 +143,9 @@ printf '  %-34s %10s\n' "whole case (in process)" "$(calc '%.3f s' "$tms/1e3")"
 printf '  %-34s %10s\n' "time per step" "$(calc '%.1f us' "$tms*1e3/$tsteps")"
 printf '  %-34s %10s\n' "time per iteration" "$(calc '%.1f us' "$tms*1e3/$titer")"
 printf '  %-34s %10s\n' "whole case as a process" "$(calc '%.3f s' "$(field "$t1" seconds)")"
+sms=$(csv "$work/tarvex.csv" BM_TarvexLargeCaseStaged real_time)
+printf '  %-34s %10s   (%s of the run without them)\n' "with temporary names and the lock" \
+  "$(calc '%.3f s' "$sms/1e3")" "$(calc '%.3f' "$sms/$tms")"
 
 dms1=$(csv "$work/discard.csv" BM_TarvexDiscardingRun real_time)
 sms=$(csv "$work/sizing.csv" BM_TarvexSizing real_time)

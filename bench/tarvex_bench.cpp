@@ -16,6 +16,7 @@
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
+#include "format/fs.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
@@ -67,6 +68,26 @@ void BM_TarvexLargeCase(benchmark::State& state) {
   state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same case as a run named on the command line makes it: its files under
+// temporary names put in place at the end, the program's known files, the
+// lock of its directory.
+void BM_TarvexLargeCaseStaged(benchmark::State& state) {
+  benchcases::Workdir work("tarvex-staged-");
+  std::ofstream("bench.in") << benchcases::tarvexinput();
+  for (auto _ : state) {
+    fio::sys::DirectoryLock lock;
+    if (!lock.acquire(".tarvex.lock")) state.SkipWithError("the directory is locked");
+    fio::Units units("tarvex");
+    units.set_staging();
+    units.set_known_files({"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
+                           "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-*.csv", "tarvex-size.txt"});
+    units.open_memory_out(tarvex::uout);
+    if (tarvex::run_program(units, {}, "bench.in") != 0) state.SkipWithError("the run did not end normally");
+  }
+  if (count_lines("tarvex.dbg", " Update tau") < 2900) state.SkipWithError("the case did not march to its end");
+}
+BENCHMARK(BM_TarvexLargeCaseStaged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A run of bench.in with the sizing's watcher on it; the status it ends with.
 int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
