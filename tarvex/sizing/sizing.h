@@ -38,6 +38,7 @@ struct Station {
   double tb = 0;     // the back face at that thickness
   double when = 0;   // the time of tb
   bool known = false;  // tb and when were measured (the run did not end before)
+  bool rising = false;  // tb came with the last step of the run: the back face was still rising at its end
 };
 
 struct Result {
@@ -63,6 +64,10 @@ struct Result {
 // runs' diagnostic lines go (nullptr: standard error).
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics);
 
+// The stations whose back face was still rising at the end of the run
+// ("station 3", "stations 1, 2, 3"), or "" when none was.
+std::string rising_stations(const Result& result);
+
 // The sized profile, to give to the final run (per station or uniform alike).
 void profile(const Result& result, double* deltao);
 
@@ -71,8 +76,9 @@ void profile(const Result& result, double* deltao);
 bool confirm(Result& result, const Watcher& final);
 
 // The report: the goal, a table of the stations (x, given and sized thickness,
-// Tb, its time, the margin to the limit), the number of runs and the profile
-// as a namelist line to paste into the input; one line a record.
+// Tb, its time, the margin to the limit), a line for each station still rising
+// at the end of the run, the number of runs and the profile as a namelist line
+// to paste into the input; one line a record.
 std::vector<std::string> report(const Result& result, const Goal& goal, std::string_view input);
 
 // The namelist line " deltao = v1, v2, ..." with the shortest decimal forms
