@@ -308,7 +308,7 @@ TEST(SizingProgram, WideToleranceKeepsTheLimit) {
 
 // The worked example ended at 150 s instead of 400 s: four of its back faces
 // (all six, uniform) have not peaked when the run ends, and the sized layer is
-// some 8 % thinner than the one that holds the limit through the soak-back.
+// up to 9 % thinner than the one that holds the limit through the soak-back.
 // The sizing writes its files and report as any other, says so for those
 // stations in the report, names them in one line and ends with status 1.
 TEST(SizingProgram, PeakAtTheLastStepIsFlaggedWithStatusOne) {
