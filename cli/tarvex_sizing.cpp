@@ -120,7 +120,7 @@ void run_sized(const Job& job, bool batch, Outcome& outcome, const Sizing& sizin
   // Sized, but a back face may peak after the run: the profile may be too thin.
   const std::string rising = sz::rising_stations(result);
   if (outcome.status == 0 && !rising.empty()) {
-    const bool one = rising.rfind("stations", 0) != 0;
+    const bool one = rising.find(',') == std::string::npos;
     diagnostic(outcome, job,
                fio::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
                         " still rising at the end of the run: extend endtau"));

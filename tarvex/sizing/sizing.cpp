@@ -33,7 +33,7 @@ int discarding(std::string_view input, Watcher& watcher, const Observers& others
   return run_program(units, observers, input);
 }
 
-// A list of stations names more than one.
+// A list of stations that names more than one.
 bool several(std::string_view stations) { return stations.find(',') != std::string_view::npos; }
 
 // "1 search run", "2 search runs".
@@ -226,8 +226,8 @@ bool Sizer::measure(int k, SearchRun& run) {
   r_.burnt_through = w.halt == burnthrough;
   if (r_.burnt_through) ++r_.burnthroughs;
   for (int n = 1; n <= l_; ++n)
-    r_.stations[n - 1] = Station{w.x[n - 1],    scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1],
-                                 w.when[n - 1], w.steps > 0,        w.rising(n)};
+    r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
+                                 w.steps > 0, w.rising(n)};
   if (status != 0) {
     r_.why = fio::cat("search run ", k, " ended with status ", status);
     return false;

@@ -3,7 +3,10 @@
 // limit. The criterion of station N is Tb(N), the highest back-face temperature
 // after any time step of any case of the run. Per station, every station gets a
 // thickness with limit - tolerance <= Tb(N) <= limit; uniform, one factor on the
-// given profile brings the largest Tb(N) into that band.
+// given profile brings the largest Tb(N) into that band (band.h). The band must
+// lie above the first case's initial back face, else the sizing is refused. A
+// station whose Tb came with the last step of the run is marked rising: its
+// back face may peak later, above the limit.
 //
 // The search runs the whole input once per iteration, on units that discard
 // every file (a search run costs computing only): first one factor on the

@@ -309,43 +309,62 @@ TEST(SizingProgram, WideToleranceKeepsTheLimit) {
 // The worked example ended at 150 s instead of 400 s: four of its back faces
 // (all six, uniform) have not peaked when the run ends, and the sized layer is
 // up to 9 % thinner than the one that holds the limit through the soak-back.
-// The sizing writes its files and report as any other, says so for those
-// stations in the report, names them in one line and ends with status 1.
+// Sized for 450 K over its whole 400 s, the thicker first station peaks after
+// the end. The sizing writes its files and report as any other, says so for
+// those stations in the report, names them in one line and ends with status 1.
 TEST(SizingProgram, PeakAtTheLastStepIsFlaggedWithStatusOne) {
-  std::string text = ts::read_file(examples / "tarvex-sizing/panel.in");
+  const std::string whole = ts::read_file(examples / "tarvex-sizing/panel.in");
+  std::string shortened = whole;
   const std::string full = "endtau = 400.0";
-  ASSERT_NE(text.find(full), std::string::npos);
-  text.replace(text.find(full), full.size(), "endtau = 150.0");
+  ASSERT_NE(shortened.find(full), std::string::npos);
+  shortened.replace(shortened.find(full), full.size(), "endtau = 150.0");
   struct Flagged {
+    const char* what;
+    const std::string& text;
+    const char* limit;
     bool uniform;
-    const char* stations;
+    const char* line;    // standard error, after "tarvex: panel.in: sized, but "
+    const char* report;  // the report, before ": still rising ..."
+    const char* end;     // the time of the last step, as the table writes it
   };
-  for (const Flagged& c : {Flagged{false, "1, 2, 3, 4"}, Flagged{true, "1, 2, 3, 4, 5, 6"}}) {
+  const Flagged cases[] = {
+      {"ended at 150 s", shortened, "500", false, "the back faces of stations 1, 2, 3, 4 are", " Stations 1, 2, 3, 4",
+       "      150.0000"},
+      {"ended at 150 s, uniform", shortened, "500", true, "the back faces of stations 1, 2, 3, 4, 5, 6 are",
+       " Stations 1, 2, 3, 4, 5, 6", "      150.0000"},
+      {"a limit of 450", whole, "450", false, "the back face of station 1 is", " Station 1", "      400.0000"},
+  };
+  for (const Flagged& c : cases) {
     ts::TempDir work;
-    ts::write_file(work / "panel.in", text);
-    std::vector<std::string> args{"--size-for", "500", "panel.in"};
+    ts::write_file(work / "panel.in", c.text);
+    std::vector<std::string> args{"--size-for", c.limit, "panel.in"};
     if (c.uniform) args.insert(args.begin(), "--size-uniform");
     const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, args);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, std::string("tarvex: panel.in: sized, but the back faces of stations ") + c.stations +
-                         " are still rising at the end of the run: extend endtau\n");
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, std::string("tarvex: panel.in: sized, but ") + c.line +
+                         " still rising at the end of the run: extend endtau\n")
+        << c.what;
     std::vector<std::string> want = runfiles;
     want.insert(want.begin(), {"panel.in", "tarvex-size.txt"});
-    EXPECT_EQ(names(work.path()), want);
+    EXPECT_EQ(names(work.path()), want) << c.what;
     const std::string report = ts::read_file(work / "tarvex-size.txt");
-    EXPECT_EQ(r.out, records(" Reading from panel.in\n") + report);
+    EXPECT_EQ(r.out, records(" Reading from panel.in\n") + report) << c.what;
     const std::vector<std::string> l = lines(report);
-    ASSERT_GE(l.size(), 11u);
-    EXPECT_EQ(l[10], std::string(" Stations ") + c.stations +
-                         ": still rising at the end of the run: the peak may come later; extend endtau");
+    ASSERT_GE(l.size(), 11u) << c.what;
+    EXPECT_EQ(l[10], std::string(c.report) +
+                         ": still rising at the end of the run: the peak may come later; extend endtau")
+        << c.what;
+    // The stations named are those whose Tb came at the end.
     for (std::size_t row = 4; row < 10; ++row) {
-      const bool rising = l[row].substr(75, 14) == "      150.0000";
-      EXPECT_EQ(rising, std::string(c.stations).find(l[row].substr(7, 1)) != std::string::npos) << l[row];
+      const bool rising = l[row].substr(75, 14) == c.end;
+      EXPECT_EQ(rising, std::string(c.report).find(l[row].substr(7, 1)) != std::string::npos) << c.what << l[row];
     }
-    // Thinner than the reviewed profile of the whole run (0.019357 m at the first station).
+    // Ended early: thinner than the reviewed profile (0.019357 m at the first station).
     const std::vector<double> sized = numbers(profileline(report));
-    ASSERT_EQ(sized.size(), 6u);
-    EXPECT_LT(sized[0], 0.95 * 0.019357);
+    ASSERT_EQ(sized.size(), 6u) << c.what;
+    if (&c.text == &shortened) {
+      EXPECT_LT(sized[0], 0.95 * 0.019357) << c.what;
+    }
   }
 }
 
