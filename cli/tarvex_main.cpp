@@ -86,8 +86,11 @@ void run_one(const Options& options, const cli::Job& job, bool collect, cli::Out
   fio::sys::DirectoryLock lock;  // for the whole run: search runs, the run with its files, the report
   if (!cli::lock_directory(program, job, lock, outcome)) return;
   if (!options.sizing.on) return run_files(options, job, collect, outcome, progress, nullptr);
+  // The search runs show their progress and stop at an interrupt as well.
+  tarvex::Interrupt interrupt(cli::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
+  shown.add(interrupt);
   cli::run_sized(job, collect, outcome, options.sizing, shown,
                  [&](const cli::Job& j, bool c, cli::Outcome& o, tarvex::Observer* first) {
                    run_files(options, j, c, o, progress, first);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/signals.h"
 #include "format/format.h"
 #include "format/run.h"
 #include "format/text.h"
@@ -95,6 +96,13 @@ bool check_sizing(const Sizing& sizing, const Common& common) {
 void run_sized(const Job& job, bool collect, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
                const RunFiles& run_files) {
   sz::Result result = sz::size(job.input, sizing.goal, shown, &outcome.diagnostics);
+  if (const int signal = interrupt_signal().load(); signal != 0) {
+    // A search run was interrupted: the sizing has no profile and no files.
+    outcome.status = 128 + signal;
+    outcome.kind = fio::Ending::Kind::interrupted;
+    diagnostic(outcome, job, fio::cat("interrupted in search run ", result.runs, " of the sizing; no file was written"));
+    return;
+  }
   if (result.end == sz::Result::End::refused) {
     if (!result.why.empty()) diagnostic(outcome, job, result.why);
     outcome.status = 2;
