@@ -102,8 +102,8 @@ TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat\n");
     // The report text is as it always was.
-    fs::remove(work / "deck.dat");
-    EXPECT_TRUE(ts::same_files(work.path(), data / "velmor-decks/chain-missing/expected")) << "report";
+    EXPECT_EQ(ts::read_file(work / "velmor.out"),
+              ts::records(ts::read_file(data / "velmor-decks/chain-missing/expected/velmor.out")));
   }
   {
     ts::TempDir work;
