@@ -9,6 +9,7 @@
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/run/driver.h"
 
@@ -17,8 +18,9 @@ namespace {
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
-    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
-    "per node at every print), in the units of the input. With --size-for: the sizing report\n"
+    "tarvex-surface.csv (a record per station at every print), tarvex-field.csv (a record\n"
+    "per node at every print) and tarvex-history.csv (a record per station at every case\n"
+    "start and step), in the units of the input. With --size-for: the sizing report\n"
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
@@ -28,12 +30,16 @@ struct Options {
 };
 
 // The observers that the command line attaches to a run: first (when given),
-// the CSV files with --csv, the status line's progress (when given).
+// the CSV files and the history with --csv, the status line's progress (when
+// given).
 class Outputs {
  public:
   Outputs(const Options& options, tarvex::Progress* progress, tarvex::Observer* first = nullptr) {
     if (first != nullptr) list_.add(*first);
-    if (options.common.csv) list_.add(csv_);
+    if (options.common.csv) {
+      list_.add(csv_);
+      list_.add(history_);
+    }
     if (progress != nullptr) list_.add(*progress);
   }
   Outputs(const Outputs&) = delete;
@@ -42,6 +48,7 @@ class Outputs {
 
  private:
   tarvex::CsvFiles csv_;
+  tarvex::HistoryFile history_;
   tarvex::Observers list_;
 };
 

@@ -30,6 +30,9 @@ inline double depth(const Run& r, int m, int n) { return r.pk.delta(n) * (1 - r.
 
 // The field of the last sweep.
 inline double temperature(const Run& r, int m, int n) { return r.pk.ttf(m, n); }
+// The field the current step started from; at case_started, before any sweep,
+// the starting field of the case.
+inline double start_temperature(const Run& r, int m, int n) { return r.in.t(m, n); }
 inline double surface_temperature(const Run& r, int n) { return r.pk.ttf(r.in.s, n); }
 inline double back_face_temperature(const Run& r, int n) { return r.pk.ttf(1, n); }
 

@@ -23,6 +23,7 @@
 #include "cli/batch.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/watcher.h"
@@ -267,10 +268,14 @@ Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fi
   fio::Units u("tarvex");
   if (prepare) prepare(u);
   tarvex::CsvFiles files;
+  tarvex::HistoryFile history;
   TarvexCases cases;
   tarvex::Observers observers;
   if (other != nullptr) observers.add(*other);
-  if (csv) observers.add(files);
+  if (csv) {
+    observers.add(files);
+    observers.add(history);
+  }
   observers.add(cases);
   EXPECT_EQ(tarvex::run_program(u, observers, input), 0);
   EXPECT_EQ(cases.halt_status, 0);
@@ -287,7 +292,8 @@ void PrintTo(const TarvexCase& c, std::ostream* os) { *os << c.input; }
 
 class TarvexAllocation : public testing::TestWithParam<TarvexCase> {};
 
-// With --csv the records of both CSV files are written at every print as well.
+// With --csv the records of both CSV files are written at every print as well,
+// and those of the history after every step.
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   const TarvexCase& c = GetParam();
   const fs::path input = fs::path(SOURCE_DIR) / c.input;
@@ -307,6 +313,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
     if (csv) {  // records beyond the header
       EXPECT_GT(fs::file_size("tarvex-surface.csv"), 200u);
       EXPECT_GT(fs::file_size("tarvex-field.csv"), 200u);
+      EXPECT_GT(fs::file_size("tarvex-history.csv"), 100u);  // at least the case start
     }
   }
 }
