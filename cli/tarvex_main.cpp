@@ -11,6 +11,7 @@
 #include "tarvex/output/csvfiles.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/progress.h"
+#include "tarvex/output/vtkfiles.h"
 #include "tarvex/run/driver.h"
 
 namespace {
@@ -20,7 +21,9 @@ constexpr std::string_view files =
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
     "tarvex-surface.csv (a record per station at every print), tarvex-field.csv (a record\n"
     "per node at every print) and tarvex-history.csv (a record per station at every case\n"
-    "start and step), in the units of the input. With --size-for: the sizing report\n"
+    "start and step); with --vtk also tarvex-field.pvd (for ParaView: a time series of the\n"
+    "layer and its surface, tarvex-field-NNNN.vtu and tarvex-surface-NNNN.vtu at every\n"
+    "print); all in the units of the input. With --size-for: the sizing report\n"
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
@@ -30,8 +33,8 @@ struct Options {
 };
 
 // The observers that the command line attaches to a run: first (when given),
-// the CSV files and the history with --csv, the status line's progress (when
-// given).
+// the CSV files and the history with --csv, the VTK files with --vtk, the
+// status line's progress (when given).
 class Outputs {
  public:
   Outputs(const Options& options, tarvex::Progress* progress, tarvex::Observer* first = nullptr) {
@@ -40,6 +43,7 @@ class Outputs {
       list_.add(csv_);
       list_.add(history_);
     }
+    if (options.common.vtk) list_.add(vtk_);
     if (progress != nullptr) list_.add(*progress);
   }
   Outputs(const Outputs&) = delete;
@@ -49,6 +53,7 @@ class Outputs {
  private:
   tarvex::CsvFiles csv_;
   tarvex::HistoryFile history_;
+  tarvex::VtkFiles vtk_;
   tarvex::Observers list_;
 };
 

@@ -668,14 +668,21 @@ struct CsvFile {
   const char* program;
   const char* name;
   int unit;
+  const char* option = "--csv";
 };
 
+// The files of --csv and of --vtk (the first print's, the first case's).
 const CsvFile csvfiles[] = {
     {"tarvex", "tarvex-surface.csv", 15},
     {"tarvex", "tarvex-field.csv", 16},
     {"tarvex", "tarvex-history.csv", 17},
     {"velmor", "velmor-points.csv", 21},
     {"velmor", "velmor-stations.csv", 22},
+    {"tarvex", "tarvex-field.pvd", 18, "--vtk"},
+    {"tarvex", "tarvex-field-0001.vtu", 19, "--vtk"},
+    {"tarvex", "tarvex-surface-0001.vtu", 20, "--vtk"},
+    {"velmor", "velmor.vtm", 23, "--vtk"},
+    {"velmor", "velmor-case-0001.vtu", 24, "--vtk"},
 };
 
 fs::path exe(const CsvFile& f) { return std::string(f.program) == "tarvex" ? TARVEX_EXE : VELMOR_EXE; }
@@ -689,12 +696,12 @@ TEST(CsvFiles, NotWrittenWithoutTheOption) {
     const ts::RunResult r = ts::run_program(program, work.path(), std::nullopt, {in.filename().string()});
     EXPECT_EQ(r.status, 0);
     for (const auto& e : fs::directory_iterator(work.path()))
-      EXPECT_NE(e.path().extension(), ".csv") << e.path();
+      for (const char* ext : {".csv", ".vtu", ".pvd", ".vtm"}) EXPECT_NE(e.path().extension(), ext) << e.path();
   }
 }
 
-// A CSV file that cannot be created (a directory of its name): the run ends
-// with the file named on standard error and status 2.
+// A CSV or VTK file that cannot be created (a directory of its name): the run
+// ends with the file named on standard error and status 2.
 TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
   for (const CsvFile& f : csvfiles) {
     SCOPED_TRACE(f.name);
@@ -702,15 +709,15 @@ TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
     fs::copy_file(input(f), work.path() / input(f).filename());
     fs::create_directories(work / "out" / f.name);
     const ts::RunResult r =
-        ts::run_program(exe(f), work.path(), std::nullopt, {"--csv", "-o", "out", input(f).filename().string()});
+        ts::run_program(exe(f), work.path(), std::nullopt, {f.option, "-o", "out", input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + ": cannot create " +
                          (fs::path("out") / f.name).string() + ": Is a directory\n");
   }
 }
 
-// A CSV file that refuses its data (a link to a full device): the unit's write
-// failure, naming the file, and status 2.
+// A CSV or VTK file that refuses its data (a link to a full device): the unit's
+// write failure, naming the file, and status 2.
 TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const CsvFile& f : csvfiles) {
@@ -718,7 +725,7 @@ TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
     ts::TempDir work;
     fs::copy_file(input(f), work.path() / input(f).filename());
     fs::create_symlink("/dev/full", work / f.name);
-    const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {"--csv", input(f).filename().string()});
+    const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {f.option, input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + " (" + f.name +
                          "): write failed: No space left on device\n");
