@@ -18,8 +18,8 @@ constexpr std::string_view files =
     "File of a run: velmor.out (the duct report); with --csv also velmor-points.csv (a record\n"
     "per printed point) and velmor-stations.csv (a record per station); with --vtk also\n"
     "velmor.vtm (for ParaView: a block per case, velmor-case-NNNN.vtu, its stations as a grid\n"
-    "in the (z, r) plane); all in the units of the deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
-    "as at the console.";
+    "in the (z, r) plane); all in the units of the deck. A deck named on a NEXT -1 name\n"
+    "card is opened relative to the working directory, as at the console.";
 
 // The run of one deck (none: the name is asked for at the console) with the
 // observers of the command line: the CSV files with --csv, the VTK files with
