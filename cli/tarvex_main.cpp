@@ -11,9 +11,11 @@
 #include "cli/signals.h"
 #include "cli/tarvex_sizing.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/output/verdict.h"
+#include "tarvex/output/vtkfiles.h"
 #include "tarvex/run/driver.h"
 
 namespace {
@@ -21,8 +23,11 @@ namespace {
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
-    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
-    "per node at every print), in the units of the input. With --size-for: the sizing report\n"
+    "tarvex-surface.csv (a record per station at every print), tarvex-field.csv (a record\n"
+    "per node at every print) and tarvex-history.csv (a record per station at every case\n"
+    "start and step); with --vtk also tarvex-field.pvd (for ParaView: a time series of the\n"
+    "layer and its surface, tarvex-field-NNNN.vtu and tarvex-surface-NNNN.vtu at every\n"
+    "print); all in the units of the input. With --size-for: the sizing report\n"
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
@@ -30,8 +35,9 @@ constexpr std::string_view files =
 const cli::Program program{"tarvex",
                            {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
                             "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-surface.csv", "tarvex-field.csv",
-                            "tarvex-size.txt"},
-                           16};
+                            "tarvex-history.csv", "tarvex-size.txt", "tarvex-field.pvd", "tarvex-field-*.vtu",
+                            "tarvex-surface-*.vtu"},
+                           20};
 
 struct Options {
   cli::Common common;
@@ -40,14 +46,19 @@ struct Options {
 };
 
 // The observers that the command line attaches to a run: first (when given),
-// the CSV files with --csv, the status line's progress (when given), and for a
-// run named on the command line its verdict and the interrupts.
+// the CSV files and the history with --csv, the VTK files with --vtk, the
+// status line's progress (when given), and for a run named on the command line
+// its verdict and the interrupts.
 class Outputs {
  public:
   Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
       : interrupt_(cli::interrupt_signal()) {
     if (first != nullptr) list_.add(*first);
-    if (options.common.csv) list_.add(csv_);
+    if (options.common.csv) {
+      list_.add(csv_);
+      list_.add(history_);
+    }
+    if (options.common.vtk) list_.add(vtk_);
     if (progress != nullptr) list_.add(*progress);
     if (named) {
       list_.add(verdict_);
@@ -61,6 +72,8 @@ class Outputs {
 
  private:
   tarvex::CsvFiles csv_;
+  tarvex::HistoryFile history_;
+  tarvex::VtkFiles vtk_;
   tarvex::Verdict verdict_;
   tarvex::Interrupt interrupt_;
   tarvex::Observers list_;
