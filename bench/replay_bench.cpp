@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "format/edit.h"
 #include "format/write.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 
 namespace {
 
@@ -168,13 +168,8 @@ Run& recorded() {
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");
     units.open_memory_out(tarvex::uout);
     units.set_statement_log(&r->recording);
-    auto state = std::make_unique<tarvex::Run>(units);
-    try {
-      tarvex::driver(*state);
-    } catch (const fio::RunEnd&) {
-    }
+    tarvex::run_program(units, {}, std::nullopt);
     units.set_statement_log(nullptr);
-    units.close_all(0);
     r->args = r->recording.args();
     for (const auto& st : r->recording.statements()) {
       r->units.insert(st.unit);

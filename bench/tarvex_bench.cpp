@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
+#include "format/fs.h"
 #include "format/units.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 #include "tarvex/sizing/sizing.h"
 
 namespace {
@@ -44,15 +44,7 @@ void BM_TarvexLargeCase(benchmark::State& state) {
     fio::Units units("tarvex");
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");
     units.open_memory_out(tarvex::uout);
-    auto run = std::make_unique<tarvex::Run>(units);
-    int status = -1;
-    try {
-      tarvex::driver(*run);
-      status = 0;
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    if (units.close_all(status) != 0) state.SkipWithError("the run did not end normally");
+    if (tarvex::run_program(units, {}, std::nullopt) != 0) state.SkipWithError("the run did not end normally");
   }
   const int steps = count_lines("tarvex.dbg", " Update tau");
   const int iterations = count_lines("tarvex.dbg", " Finished SqAero");
@@ -77,17 +69,31 @@ void BM_TarvexLargeCase(benchmark::State& state) {
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A run of bench.in with the sizing's watchers on it; the status it ends with.
-int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
-  auto run = std::make_unique<tarvex::Run>(units);
-  watcher.attach(*run);
-  int status = 0;
-  try {
-    tarvex::driver(*run, "bench.in");
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
+// The same case as a run named on the command line makes it: its files under
+// temporary names put in place at the end, the program's known files, the
+// lock of its directory.
+void BM_TarvexLargeCaseStaged(benchmark::State& state) {
+  benchcases::Workdir work("tarvex-staged-");
+  std::ofstream("bench.in") << benchcases::tarvexinput();
+  for (auto _ : state) {
+    fio::sys::DirectoryLock lock;
+    if (!lock.acquire(".tarvex.lock")) state.SkipWithError("the directory is locked");
+    fio::Units units("tarvex");
+    units.set_staging();
+    units.set_known_files({"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
+                           "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-*.csv", "tarvex-size.txt"});
+    units.open_memory_out(tarvex::uout);
+    if (tarvex::run_program(units, {}, "bench.in") != 0) state.SkipWithError("the run did not end normally");
   }
-  return units.close_all(status);
+  if (count_lines("tarvex.dbg", " Update tau") < 2900) state.SkipWithError("the case did not march to its end");
+}
+BENCHMARK(BM_TarvexLargeCaseStaged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A run of bench.in with the sizing's watcher on it; the status it ends with.
+int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
+  tarvex::Observers observers;
+  observers.add(watcher);
+  return tarvex::run_program(units, observers, "bench.in");
 }
 
 // The same case as a run of a sizing's search makes it: on units that discard
@@ -121,7 +127,7 @@ void BM_TarvexSizing(benchmark::State& state) {
       break;
     }
     runs = result.runs;
-    double deltao[tarvex::sizing::maxstations];
+    double deltao[tarvex::maxstations];
     tarvex::sizing::profile(result, deltao);
     fio::Units units("tarvex");
     units.open_memory_out(tarvex::uout);

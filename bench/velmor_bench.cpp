@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -29,14 +30,7 @@ void BM_VelmorDeck(benchmark::State& state) {
     fio::Units units("velmor");
     units.open_memory_in(5, "bench.dat\n", "console");
     units.open_memory_out(6);
-    auto run = std::make_unique<velmor::Run>(units);
-    int status = -1;
-    try {
-      velmor::driver(*run);
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    if (units.close_all(status) != 0) state.SkipWithError("the run did not end normally");
+    if (velmor::run_program(units, {}, std::nullopt) != 0) state.SkipWithError("the run did not end normally");
   }
   // Every station of the deck is meant to be solved: count the failure summaries.
   std::ifstream report("velmor.out");

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,12 +18,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view statuses =
-    "Exit status: 0 when the run ends, normally or with a message of its own (a halt, a\n"
-    "file the program cannot open at the console); 2 after one line on standard error (a bad\n"
-    "command line, an input that cannot be read or is refused, a file that cannot be\n"
-    "written); a batch gives 0 when every run gave 0, else 2.";
+    "Exit status of a run named on the command line (each status but 0 comes with one line\n"
+    "on standard error):\n"
+    "  0    the run ended as its input asked\n"
+    "  1    it ended, but its results are incomplete or suspect (a case halted, a temperature\n"
+    "       is not a number, a station found no solution, the input group has a mistake, a\n"
+    "       sized back face still rises at the end of the run)\n"
+    "  2    it failed or was refused (a bad command line, an input that cannot be read or is\n"
+    "       refused, a file that cannot be written, a FATAL ERROR, out of memory)\n"
+    "  130  interrupted (128 + the signal: 143 after SIGTERM, 129 after SIGHUP); the files so\n"
+    "       far are kept as <name>.partial\n"
+    "A batch gives the highest status of its runs. A run's files appear under their names\n"
+    "when it ends. The run asked for at the console keeps the statuses it always had.";
 
-bool makedir(std::string_view program, const fs::path& dir) {
+bool make_directory(std::string_view program, const fs::path& dir) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (!error && fs::is_directory(dir, error)) return true;
@@ -33,21 +42,20 @@ bool makedir(std::string_view program, const fs::path& dir) {
 
 }  // namespace
 
-std::string versionline(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
+std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
 
-void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
       ->type_name("");
   app.add_option("-o,--output-dir", common.outdir,
                  "Where the run files go (created if missing)")
       ->type_name("DIR");
-  app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 4096).description(""));
+  app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")->type_name("N");
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
   app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
-  app.set_version_flag("--version", versionline(app.get_name()), "Print the program name and version and exit");
+  app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
+  app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
              "(DIR: the working directory without -o) and a summary line per input ends the batch.\n\n" +
@@ -76,11 +84,34 @@ int parse(CLI::App& app, int argc, char** argv, std::string_view program) {
   return -1;
 }
 
-bool plan(std::string_view program, const Common& common, Plan& plan) {
+// The runs at once that -j asks for; 0 after one line on standard error.
+int runs_at_once(std::string_view program, const std::string& text) {
+  constexpr int most = 4096;
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > most) {
+    refuse(program, "-j: " + text + " is not a number of runs (1 to " + std::to_string(most) + ")");
+    return 0;
+  }
+  return n;
+}
+
+// Run directories are told apart without regard to letter case, as on the file
+// systems of Windows and macOS.
+std::string folded(const fs::path& dir) {
+  std::string key = dir.lexically_normal().generic_string();
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+bool make_plan(std::string_view program, const Common& common, Plan& plan) {
   plan.program = program;
   plan.batch = common.inputs.size() > 1;
   plan.jobs.clear();
-  std::map<fs::path, std::string> taken;  // run directory -> the input that has it
+  int threads = 0;
+  if (!common.jobs.empty() && (threads = runs_at_once(program, common.jobs)) == 0) return false;
+  std::map<std::string, std::string> taken;  // run directory -> the input that has it
   for (const std::string& input : common.inputs) {
     std::error_code error;
     const fs::file_status st = fs::status(input, error);
@@ -89,13 +120,19 @@ bool plan(std::string_view program, const Common& common, Plan& plan) {
       return false;
     }
     if (!fs::exists(st)) {
-      refuse(program, "cannot open the input " + input + ": no such file");
+      const std::string why = error && error != std::errc::no_such_file_or_directory ? error.message() : "no such file";
+      refuse(program, "cannot open the input " + input + ": " + why);
       return false;
     }
-    Job job{input, common.outdir, common.csv};
+    Job job{input, common.outdir};
     if (plan.batch) {
-      const fs::path dir = fs::path(common.outdir) / fs::path(input).stem();
-      auto [at, fresh] = taken.emplace(dir.lexically_normal(), input);
+      const fs::path stem = fs::path(input).stem();
+      if (stem.empty() || stem == "." || stem == "..") {
+        refuse(program, "the input " + input + " has no name of its own for its run directory");
+        return false;
+      }
+      const fs::path dir = fs::path(common.outdir) / stem;
+      auto [at, fresh] = taken.emplace(folded(dir), input);
       if (!fresh) {
         refuse(program, "the inputs " + at->second + " and " + input + " would share the directory " + dir.string());
         return false;
@@ -105,10 +142,10 @@ bool plan(std::string_view program, const Common& common, Plan& plan) {
     plan.jobs.push_back(std::move(job));
   }
   for (const Job& job : plan.jobs)
-    if (!job.dir.empty() && !makedir(program, job.dir)) return false;
-  if (!common.outdir.empty() && plan.jobs.empty() && !makedir(program, common.outdir)) return false;
+    if (!job.dir.empty() && !make_directory(program, job.dir)) return false;
+  if (!common.outdir.empty() && plan.jobs.empty() && !make_directory(program, common.outdir)) return false;
   const unsigned cores = std::thread::hardware_concurrency();
-  plan.threads = common.jobs > 0 ? common.jobs : static_cast<int>(cores > 0 ? cores : 1);
+  plan.threads = threads > 0 ? threads : static_cast<int>(cores > 0 ? cores : 1);
   return true;
 }
 

@@ -16,14 +16,15 @@ namespace cli {
 struct Common {
   std::vector<std::string> inputs;
   std::string outdir;
-  int jobs = 0;  // 0: one run per core
+  std::string jobs;  // -j as given; empty: one run per core
   bool quiet = false;
   bool csv = false;  // --csv: the results as CSV files beside the run files
+  bool vtk = false;  // --vtk: the results as VTK files for ParaView beside the run files
 };
 
-// Adds the options of both programs to app (--csv among them); inputname names the arguments in
+// Adds the options of both programs to app (--csv and --vtk among them); inputname names the arguments in
 // the help ("INPUT", "DECK"), files lists the files a run writes, for the help.
-void addcommon(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
 
 // Parses the command line. Returns -1 when the program goes on; otherwise the
 // exit status: 0 after the help or the version, 2 after one line on standard
@@ -39,9 +40,9 @@ int refuse(std::string_view program, std::string_view what);
 // <output directory>/<input file name without its extension>/. False, after one
 // line on standard error, when an input is missing or a directory, two inputs
 // share a directory, or a directory cannot be created.
-bool plan(std::string_view program, const Common& common, Plan& plan);
+bool make_plan(std::string_view program, const Common& common, Plan& plan);
 
-// The option values the programs' help shows as their version line.
-std::string versionline(std::string_view program);
+// The program's name and version, as --version prints it.
+std::string version_line(std::string_view program);
 
 }  // namespace cli

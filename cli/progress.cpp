@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -23,11 +25,14 @@ bool StatusLine::terminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stderr)) != 0;
 #else
+  // A terminal that cannot go back to the start of its line shows no status line.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
   return isatty(fileno(stderr)) != 0;
 #endif
 }
 
-StatusLine::StatusLine(bool on, Render render, void* context) : on_(on), render_(render), context_(context) {
+StatusLine::StatusLine(bool on, Render render) : on_(on), render_(std::move(render)) {
   if (on_) thread_ = std::thread([this] { tick(); });
 }
 
@@ -62,7 +67,7 @@ void StatusLine::tick() {
   // The first line after one period: a short run shows none.
   while (!wake_.wait_for(lock, period, [this] { return stop_; })) {
     char text[width + 1];
-    render_(context_, text, sizeof text);
+    render_(text, sizeof text);
     const int n = static_cast<int>(std::strlen(text));
     // Blanks over what is left of a longer line before.
     std::fprintf(stderr, "\r%s%*s", text, drawn_ > n ? drawn_ - n : 0, "");

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -13,8 +14,8 @@ class StatusLine {
  public:
   // render writes the line's text (without a line end) into text, at most size
   // characters with the terminator. Nothing is shown when on is false.
-  using Render = void (*)(void* context, char* text, std::size_t size);
-  StatusLine(bool on, Render render, void* context);
+  using Render = std::function<void(char* text, std::size_t size)>;
+  StatusLine(bool on, Render render);
   ~StatusLine();  // stops and clears the line
   StatusLine(const StatusLine&) = delete;
   StatusLine& operator=(const StatusLine&) = delete;
@@ -23,13 +24,12 @@ class StatusLine {
   // and drawn again at the next tick.
   std::unique_lock<std::mutex> hold();
 
-  // Whether standard error is a terminal.
+  // Whether standard error is a terminal that can show the line (TERM set, not "dumb").
   static bool terminal();
 
  private:
   bool on_;
   Render render_;
-  void* context_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;

@@ -1,79 +1,169 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
+#include <new>
+#include <optional>
+#include <string_view>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/runjob.h"
+#include "cli/signals.h"
 #include "cli/tarvex_sizing.h"
+#include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
+#include "tarvex/output/interrupt.h"
+#include "tarvex/output/progress.h"
+#include "tarvex/output/verdict.h"
+#include "tarvex/output/vtkfiles.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 
 namespace {
 
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
-    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
-    "per node at every print), in the units of the input. With --size-for: the sizing report\n"
+    "tarvex-surface.csv (a record per station at every print), tarvex-field.csv (a record\n"
+    "per node at every print) and tarvex-history.csv (a record per station at every case\n"
+    "start and step); with --vtk also tarvex-field.pvd (for ParaView: a time series of the\n"
+    "layer and its surface, tarvex-field-NNNN.vtu and tarvex-surface-NNNN.vtu at every\n"
+    "print); all in the units of the input. With --size-for: the sizing report\n"
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
-void stepdone(void* context, const tarvex::Run& run) {
-  cli::Progress& p = *static_cast<cli::Progress*>(context);
-  p.ncase.store(run.ncase, std::memory_order_relaxed);
-  p.tau.store(run.pk.tau, std::memory_order_relaxed);
-  p.endtau.store(run.in.endtau, std::memory_order_relaxed);
+// Every file a run of tarvex may write in its directory.
+const cli::Program program{"tarvex",
+                           {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
+                            "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-surface.csv", "tarvex-field.csv",
+                            "tarvex-history.csv", "tarvex-size.txt", "tarvex-field.pvd", "tarvex-field-*.vtu",
+                            "tarvex-surface-*.vtu"},
+                           20};
+
+struct Options {
+  cli::Common common;
+  cli::Sizing sizing;
+  bool no_debug_log = false;
+};
+
+// The observers that the command line attaches to a run: first (when given),
+// the CSV files and the history with --csv, the VTK files with --vtk, the
+// status line's progress (when given), and for a run named on the command line
+// its verdict and the interrupts.
+class Outputs {
+ public:
+  Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
+      : interrupt_(cli::interrupt_signal()) {
+    if (first != nullptr) list_.add(*first);
+    if (options.common.csv) {
+      list_.add(csv_);
+      list_.add(history_);
+    }
+    if (options.common.vtk) list_.add(vtk_);
+    if (progress != nullptr) list_.add(*progress);
+    if (named) {
+      list_.add(verdict_);
+      list_.add(interrupt_);
+    }
+  }
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+  const tarvex::Observers& list() const { return list_; }
+  const fio::Ending& ending() const { return verdict_.ending(); }
+
+ private:
+  tarvex::CsvFiles csv_;
+  tarvex::HistoryFile history_;
+  tarvex::VtkFiles vtk_;
+  tarvex::Verdict verdict_;
+  tarvex::Interrupt interrupt_;
+  tarvex::Observers list_;
+};
+
+void set_up(const Options& options, fio::Units& units) {
+  if (options.no_debug_log) units.discard_file("tarvex.dbg");
 }
 
-void describe(char* text, std::size_t size, const cli::Progress& p) {
-  std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", p.ncase.load(), p.tau.load(), p.endtau.load());
-}
-
-// An ordinary run of one input, with all its run files; hook gets the run
-// before it starts.
-void runfiles(const cli::Job& job, bool batch, const tarvex::watch& shown, cli::Outcome& outcome,
-              const cli::RunHook& hook) {
-  cli::runjob<tarvex::Run>("tarvex", job, batch, outcome, shown, [&](tarvex::Run& run) {
-    if (hook.attach != nullptr) hook.attach(hook.context, run);
-    tarvex::driver(run, job.input);
+// An ordinary run of one input, with all its run files.
+void run_files(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
+               tarvex::Progress* progress, tarvex::Observer* first) {
+  cli::run_job(program, job, collect, outcome, [&](fio::Units& units) {
+    set_up(options, units);
+    const Outputs outputs(options, true, progress, first);
+    tarvex::run_program(units, outputs.list(), job.input);
+    return outputs.ending();
   });
 }
 
-void runone(const cli::Job& job, bool batch, cli::Progress& progress, cli::Outcome& outcome) {
-  const tarvex::watch shown{&progress, stepdone};
-  if (job.options != nullptr)
-    cli::runsized(job, batch, shown, outcome, *static_cast<const cli::Sizing*>(job.options), runfiles);
-  else
-    runfiles(job, batch, shown, outcome, {});
+void run_one(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
+             tarvex::Progress* progress) {
+  fio::sys::DirectoryLock lock;  // for the whole run: search runs, the run with its files, the report
+  if (!cli::lock_directory(program, job, lock, outcome)) return;
+  if (!options.sizing.on) return run_files(options, job, collect, outcome, progress, nullptr);
+  // The search runs show their progress and stop at an interrupt as well.
+  tarvex::Interrupt interrupt(cli::interrupt_signal());
+  tarvex::Observers shown;
+  if (progress != nullptr) shown.add(*progress);
+  shown.add(interrupt);
+  cli::run_sized(job, collect, outcome, options.sizing, shown,
+                 [&](const cli::Job& j, bool c, cli::Outcome& o, tarvex::Observer* first) {
+                   run_files(options, j, c, o, progress, first);
+                 });
 }
 
 // The run as the program always made it: the name asked for at the console.
-int prompted(const cli::Common& common) {
+int prompted(const Options& options) {
   cli::Outcome outcome;
-  cli::runjob<tarvex::Run>("tarvex", cli::Job{"", common.outdir, common.csv}, false, outcome, tarvex::watch{},
-                           [](auto& run) { tarvex::driver(run); });
+  const cli::Program console_run{program.name, {}, 0};
+  int status = 0;
+  cli::run_job(console_run, cli::Job{"", options.common.outdir}, false, outcome, [&](fio::Units& units) {
+    set_up(options, units);
+    const Outputs outputs(options, false, nullptr);
+    status = tarvex::run_program(units, outputs.list(), std::nullopt);
+    return fio::Ending{};
+  });
   std::fputs(outcome.diagnostics.c_str(), stderr);
-  return outcome.status;
+  return status;
+}
+
+// The program; main adds the one thing that may end it from anywhere.
+int run_main(int argc, char** argv) {
+  CLI::App app{
+      "tarvex: the transient temperature field in a heat-shield layer on a body of revolution,\n"
+      "with mass loss by sublimation or oxidation and the recession of the surface.",
+      "tarvex"};
+  Options options;
+  cli::add_common_options(app, options.common, "INPUT", files);
+  app.add_flag("--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
+  cli::add_sizing_options(app, options.sizing);
+  const int parsed = cli::parse(app, argc, argv, "tarvex");
+  if (parsed >= 0) return parsed;
+  cli::Plan plan;
+  if (!cli::make_plan("tarvex", options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
+  if (options.common.inputs.empty()) return prompted(options);
+  plan.progress = !options.common.quiet && cli::StatusLine::terminal();
+  plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
+  cli::catch_interrupts();
+  tarvex::Progress progress;  // of a single run: the batch's status line counts runs
+  const int status = cli::run_all(
+      plan,
+      [&](const cli::Job& job, bool collect, cli::Outcome& outcome) {
+        run_one(options, job, collect, outcome, plan.batch ? nullptr : &progress);
+      },
+      [&](char* text, std::size_t size) {
+        std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", progress.ncase.load(), progress.tau.load(),
+                      progress.endtau.load());
+      });
+  cli::interrupts_done();
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{
-      "tarvex: the transient temperature field in a heat-shield layer on a body of revolution,\n"
-      "with mass loss by sublimation or oxidation and the recession of the surface.",
-      "tarvex"};
-  cli::Common common;
-  cli::addcommon(app, common, "INPUT", files);
-  cli::Sizing sizing;
-  cli::addsizing(app, sizing);
-  const int parsed = cli::parse(app, argc, argv, "tarvex");
-  if (parsed >= 0) return parsed;
-  cli::Plan plan;
-  if (!cli::plan("tarvex", common, plan) || !cli::plansizing(sizing, common, plan)) return 2;
-  if (common.inputs.empty()) return prompted(common);
-  plan.progress = !common.quiet && cli::StatusLine::terminal();
-  return cli::runall(plan, runone, describe);
+  try {
+    return run_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tarvex: out of memory\n", stderr);
+    return 2;
+  }
 }

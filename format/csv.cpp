@@ -69,15 +69,15 @@ CsvRecord& CsvRecord::empty() {
   return *this;
 }
 
-void csvheader(Units& units, int unit, std::string_view names) {
+void write_csv_header(Units& units, int unit, std::string_view names) {
   TextOut& out = units.out(unit);
   out.put(names);
   out.end_record();
 }
 
-void csvcreate(Units& units, int unit, std::string_view file, std::string_view names) {
+void create_csv(Units& units, int unit, std::string_view file, std::string_view names) {
   units.create(unit, file);
-  csvheader(units, unit, names);
+  write_csv_header(units, unit, names);
 }
 
 }  // namespace fio

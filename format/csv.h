@@ -34,11 +34,11 @@ class CsvRecord {
 };
 
 // The header record: the names as given, already separated by commas.
-void csvheader(Units& units, int unit, std::string_view names);
+void write_csv_header(Units& units, int unit, std::string_view names);
 
 // Creates the file on the unit (in the run's directory) and writes its header
 // record. A file that cannot be created ends the run: "cannot create <path>:
 // <reason>" on the unit, exit status 2.
-void csvcreate(Units& units, int unit, std::string_view file, std::string_view names);
+void create_csv(Units& units, int unit, std::string_view file, std::string_view names);
 
 }  // namespace fio

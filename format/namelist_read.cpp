@@ -1,5 +1,6 @@
 // Namelist input: the heading search, object designators with their qualifiers,
 // and the value lists with repeat counts and null values.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -269,7 +270,7 @@ bool real_value(std::string_view t, double& v) {
   return true;
 }
 
-enum class Next { more, end, error };
+enum class Next { more, end, error, too_many };
 
 // The value list of one designator: stops before the next designator or an end
 // mark, or fails. given: set when a value is assigned.
@@ -281,7 +282,7 @@ Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
     int c = cur.peek();
     if (c == end_of_file || c == '/' || c == '&' || c == '$' || is_letter(c)) return Next::more;
     if (c == ',' || c == ';') {  // a null value
-      if (at >= n) return Next::error;
+      if (at >= n) return Next::too_many;
       ++at;
       cur.advance();
       continue;
@@ -302,7 +303,7 @@ Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
       t.remove_prefix(star + 1);
     }
     if (t.empty()) {  // r null values
-      if (repeat > n - at) return Next::error;
+      if (repeat > n - at) return Next::too_many;
       at += static_cast<int>(repeat);
     } else {
       std::int32_t iv = 0;
@@ -310,13 +311,13 @@ Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
       bool ok = m.type == Member::Type::i32 ? integer_value(t, iv) : real_value(t, rv);
       if (!ok) return Next::error;
       for (long long k = 0; k < repeat; ++k) {
-        if (at >= n) return Next::error;
+        if (at >= n) return Next::too_many;
         std::ptrdiff_t off = sel.offset(m, at++);
         given = true;
         if (m.type == Member::Type::i32) {
-          static_cast<std::int32_t*>(m.p)[off] = iv;
+          m.i32[off] = iv;
         } else {
-          static_cast<double*>(m.p)[off] = rv;
+          m.f64[off] = rv;
         }
       }
     }
@@ -358,7 +359,20 @@ bool heading(Scanner& cur, std::string_view name) {
 }  // namespace
 
 int read_group(Units& units, int unit, const Group& group) {
-  Scanner cur(units.in(unit));
+  TextIn& in = units.in(unit);
+  Scanner cur(in);
+  using What = GroupProblem::What;
+  auto problem = [&](What what, std::string_view name = {}) {
+    if (group.problem != nullptr) {
+      GroupProblem& p = *group.problem;
+      p = GroupProblem{};
+      p.what = what;
+      p.line = in.record_number();
+      name.copy(p.name, std::min(name.size(), sizeof p.name - 1));
+    }
+    return read_error;
+  };
+  if (group.problem != nullptr) *group.problem = GroupProblem{};
   if (!heading(cur, group.name)) return read_eof;
   // Separators may stand between the heading and the first designator.
   for (;;) {
@@ -373,21 +387,24 @@ int read_group(Units& units, int unit, const Group& group) {
     if (c == '/') return read_ok;
     if (c == '&' || c == '$') {
       cur.advance();
-      return cur.match("end") ? read_ok : read_error;
+      return cur.match("end") ? read_ok : problem(What::no_end);
     }
-    if (!is_letter(c)) return read_error;  // end of file, or not a name
-    const Member* m = find_member(group, cur.take([](int ch) { return !is_name_char(ch); }));
-    if (m == nullptr) return read_error;
+    if (c == end_of_file) return problem(What::no_end);
+    if (!is_letter(c)) return problem(What::not_a_member, cur.take([](int ch) { return is_blank(ch) || ch == '='; }));
+    const std::string_view written = cur.take([](int ch) { return !is_name_char(ch); });
+    const Member* m = find_member(group, written);
+    if (m == nullptr) return problem(What::not_a_member, written);
     Selection sel = whole(*m);
-    if (cur.peek() == '(' && !qualifier(cur, *m, sel)) return read_error;
+    if (cur.peek() == '(' && !qualifier(cur, *m, sel)) return problem(What::bad_qualifier, m->name);
     cur.skip_blanks();
-    if (cur.peek() != '=') return read_error;
+    if (cur.peek() != '=') return problem(What::no_equals, m->name);
     cur.advance();
     bool given = false;
     const Next next = values(cur, *m, sel, given);
     const auto index = static_cast<std::size_t>(m - group.members.data());
     if (given && index < group.given.size()) group.given[index] = true;
-    if (next == Next::error) return read_error;
+    if (next == Next::error) return problem(What::bad_value, m->name);
+    if (next == Next::too_many) return problem(What::too_many, m->name);
   }
 }
 

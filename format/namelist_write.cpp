@@ -24,14 +24,13 @@ int elements(const Member& m) {
 
 // Bit-for-bit equality: +0.0 and -0.0 differ, equal NaNs are the same.
 bool same(const Member& m, int i, int j) {
-  std::size_t size = m.type == Member::Type::i32 ? sizeof(std::int32_t) : sizeof(double);
-  const char* p = static_cast<const char*>(m.p);
-  return std::memcmp(p + i * size, p + j * size, size) == 0;
+  if (m.type == Member::Type::i32) return m.i32[i] == m.i32[j];
+  return std::memcmp(m.f64 + i, m.f64 + j, sizeof(double)) == 0;
 }
 
 int edit_element(char* dst, const Member& m, int i) {
-  if (m.type == Member::Type::i32) return edit_list(dst, static_cast<const std::int32_t*>(m.p)[i]);
-  return edit_list(dst, static_cast<const double*>(m.p)[i]);
+  if (m.type == Member::Type::i32) return edit_list(dst, m.i32[i]);
+  return edit_list(dst, m.f64[i]);
 }
 
 // Runs of one value are written " r*" and the value, its leading blanks moved

@@ -276,7 +276,11 @@ Units::Units(std::string_view program, bool crlf)
 
 Units::~Units() {
   failing_ = true;  // nothing is reported any more
-  for (int u = 0; u <= max_unit; ++u) release(u, false);
+  try {
+    for (int u = 0; u <= max_unit; ++u) release(u, false);
+    put_in_place(false);
+  } catch (...) {  // no memory left: what is not closed yet the system closes
+  }
 }
 
 Units::Slot& Units::slot(int unit) {
@@ -379,14 +383,27 @@ void Units::install_out(int unit, std::string_view name, std::FILE* f, bool owne
   s.use = Slot::Use::out;
 }
 
-bool Units::open_old(int unit, std::string_view name) {
+bool Units::open_old(int unit, std::string_view name) { return open_input(unit, trimmed(name)); }
+
+bool Units::open_named(int unit, std::string_view name) { return open_input(unit, name); }
+
+bool Units::open_input(int unit, std::string_view name) {
   Slot& s = slot(unit);
-  name = trimmed(name);
+  open_error_ = ENOENT;
   if (!usable(name)) return false;
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();  // it may be the file asked for
   std::string path(name);
+  // A file too long to be an input is refused before it is read.
+  if (sys::regular_size(path.c_str()) > static_cast<std::int64_t>(max_input)) {
+    open_error_ = EFBIG;
+    return false;
+  }
+  errno = 0;
   std::FILE* f = sys::open_read(path.c_str());
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    open_error_ = errno;
+    return false;
+  }
   std::string data;
   char chunk[1 << 14];
   std::size_t n;
@@ -395,9 +412,11 @@ bool Units::open_old(int unit, std::string_view name) {
     bad = n > max_input - data.size();
     if (!bad) data.append(chunk, n);
   }
+  open_error_ = bad ? EFBIG : EISDIR;
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
+  refuse_own_file(path);
   if (!release(unit, true)) fail(unit, "write failed");
   s.use = Slot::Use::in;
   s.in.name_ = std::move(path);
@@ -415,12 +434,16 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   if (s.use == Slot::Use::tape && s.tape.file_ != nullptr && std::fflush(s.tape.file_) != 0)
     s.tape.refuse("write failed");
   path = name;
-  std::FILE* f = open(this->path(name).c_str());
+  const std::string final = this->path(name);
+  const std::string at = target(final);
+  if (at.empty()) return nullptr;  // errno says why
+  std::FILE* f = open(at.c_str());
   if (f == nullptr) return nullptr;
   if (!release(unit, true)) {
     std::fclose(f);
     fail(unit, "write failed");
   }
+  note_created(at, final);
   return f;
 }
 
@@ -450,7 +473,7 @@ void Units::set_discard() {
 }
 
 bool Units::open_replace(int unit, std::string_view name) {
-  if (discard_) return install_discard(unit, name, false);
+  if (discard_ || discarded(name)) return install_discard(unit, name, false);
   std::string path;
   std::FILE* f = connect(unit, name, sys::open_write, path);
   if (f == nullptr) return false;
@@ -460,7 +483,7 @@ bool Units::open_replace(int unit, std::string_view name) {
 }
 
 bool Units::open_tape(int unit, std::string_view name) {
-  if (discard_) return install_discard(unit, name, true);
+  if (discard_ || discarded(name)) return install_discard(unit, name, true);
   std::string path;
   std::FILE* f = connect(unit, name, sys::open_update, path);
   if (f == nullptr) return false;
@@ -578,13 +601,23 @@ void Units::fail(std::string_view what) {
   throw RunEnd{2};
 }
 
-void Units::stop() { throw RunEnd{0}; }
+void Units::stop(std::string_view reason) {
+  stop_length_ = std::min(reason.size(), sizeof stop_reason_);
+  if (stop_length_ > 0) std::memcpy(stop_reason_, reason.data(), stop_length_);
+  throw RunEnd{0};
+}
+
+void Units::interrupt(int signal) {
+  interrupted_ = signal;
+  throw RunEnd{128 + signal};
+}
 
 int Units::close_all(int status) {
   bool ok = true;
   for (int u = 0; u <= max_unit; ++u)
     if (!release(u, true)) ok = false;
   failing_ = false;
+  if (!put_in_place(true)) ok = false;
   return ok ? status : 2;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fio {
 
@@ -226,6 +227,8 @@ class Units {
   // counts as a file that cannot be opened.
   static constexpr std::size_t max_input = std::size_t{1} << 28;
   bool open_old(int unit, std::string_view name);      // existing text file, read only
+  bool open_named(int unit, std::string_view name);    // the same, the name taken as it is, blanks and all
+  int open_error() const { return open_error_; }       // errno of the last input that could not be opened
   bool open_replace(int unit, std::string_view name);  // text file created anew, write only
   bool open_tape(int unit, std::string_view name);     // unformatted, created anew, read and write
   // The same, but a file that cannot be created ends the run: "cannot create
@@ -256,11 +259,18 @@ class Units {
   // without a unit), exit status 2. Output of every unit is flushed first.
   [[noreturn]] void fail(int unit, std::string_view what);
   [[noreturn]] void fail(std::string_view what);
-  // Ends the run normally (status 0).
-  [[noreturn]] void stop();
+  // Ends the run normally (status 0). reason: what made the program end the run
+  // before its input was done, kept for the caller (stop_reason()).
+  [[noreturn]] void stop(std::string_view reason = {});
+  std::string_view stop_reason() const { return {stop_reason_, stop_length_}; }
+  // Ends the run after an interrupt by the signal: exit status 128 + signal;
+  // the run's staged files are renamed to their names with ".partial" added.
+  [[noreturn]] void interrupt(int signal);
+  int interrupted() const { return interrupted_; }
 
-  // Flushes and closes every unit. Returns status, or 2 (after a diagnostic on
-  // standard error) when buffered output could not be written.
+  // Flushes and closes every unit and puts the staged files in place. Returns
+  // status, or 2 (after a diagnostic on standard error) when buffered output
+  // could not be written or a file not be put in place.
   int close_all(int status);
 
   bool crlf() const { return crlf_; }
@@ -276,12 +286,31 @@ class Units {
   // end at once. Inputs are read as always.
   void set_discard();
   bool discards() const { return discard_; }
+  // The file of this name is not made: its unit takes what is written and
+  // drops it (a tape keeps no record).
+  void discard_file(std::string_view name) { discarded_.emplace_back(name); }
+
+  // Staging: the files the run creates are written under temporary names
+  // beside their own (".<name>.<process>.tmp") and renamed into place when the
+  // run ends, however it ends; a run ended by interrupt() gets them under their
+  // names with ".partial" added. A name that lies on something other than a
+  // regular file (a link, a device, a directory) is written as it is.
+  void set_staging() { staging_ = true; }
+  // The names of the files that the program may write in its directory, exact
+  // or with one '*'. With them, an input that is one of these files is refused
+  // (a diagnostic, status 2), and when the run's files are put in place, those
+  // of them that the run did not write are removed, with the .partial and
+  // temporary files of earlier runs. Only regular files are ever removed.
+  void set_known_files(std::vector<std::string> patterns) { known_ = std::move(patterns); }
 
   // Diagnostic lines are appended to sink (each ending in a line feed) instead
   // of going to standard error; nullptr: standard error.
   void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
   // One line to the diagnostics (standard error or the sink).
   void diagnostic(std::string_view line);
+  // "<program>: out of memory" to the diagnostics, even when there is no memory left for it.
+  void out_of_memory() noexcept;
+  std::string_view program() const { return program_; }
 
  private:
   struct Slot;
@@ -303,6 +332,28 @@ class Units {
   std::FILE* connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path);
   void install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console);
   bool install_discard(int unit, std::string_view name, bool tape);
+
+  // Staging and the files of the run (units_files.cpp).
+  struct Staged {
+    std::string temp, final;
+  };
+  bool staging_ = false;
+  std::vector<Staged> staged_;
+  std::vector<std::string> written_;  // every file the run created, by its final path
+  std::vector<std::string> known_;
+  std::vector<std::string> discarded_;
+  int interrupted_ = 0;
+  int open_error_ = 0;
+  char stop_reason_[256] = {};
+  std::size_t stop_length_ = 0;
+  bool discarded(std::string_view name) const;
+  // Where a file of this final path is opened: a temporary path, or the path itself.
+  std::string target(const std::string& final);
+  void note_created(const std::string& target, const std::string& final);
+  bool put_in_place(bool report);  // false when a file could not be put in place
+  void remove_strays(bool interrupted);
+  bool open_input(int unit, std::string_view name);
+  void refuse_own_file(const std::string& input);
 };
 
 }  // namespace fio

@@ -11,8 +11,8 @@
 #include "format/format.h"
 #include "fuzz/wholerun.h"
 #include "tarvex/run/d2430.h"
-#include "tarvex/run/holdcommon.h"
-#include "tarvex/run/inputscommon.h"
+#include "tarvex/state/holdcommon.h"
+#include "tarvex/state/inputscommon.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::size_t bytes(const fio::Member& m) {
 bool all_finite(const Records& r) {
   for (const fio::Member& m : r.group.members) {
     if (m.type != fio::Member::Type::f64) continue;
-    const double* v = static_cast<const double*>(m.p);
+    const double* v = m.f64;
     for (int k = 0; k < elements(m); ++k)
       if (!std::isfinite(v[k])) return false;
   }
@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < first->group.members.size(); ++k) {
       const fio::Member& a = first->group.members[k];
       const fio::Member& b = back->group.members[k];
-      fuzzsupport::require(std::memcmp(a.p, b.p, bytes(a)) == 0, "a member does not read back bit for bit");
+      const bool same = a.type == fio::Member::Type::i32 ? std::memcmp(a.i32, b.i32, bytes(a)) == 0
+                                                          : std::memcmp(a.f64, b.f64, bytes(a)) == 0;
+      fuzzsupport::require(same, "a member does not read back bit for bit");
     }
   }
   u.close_all(0);

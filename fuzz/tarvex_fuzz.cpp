@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include <optional>
+
 #include "fuzz/wholerun.h"
+#include "tarvex/output/csvfiles.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/run/run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::enter_scratch_dir("tarvex-fuzz");
@@ -22,6 +24,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::write_file("case.in", std::string_view(reinterpret_cast<const char*>(data), size));
   // The prompted run: the driver without a named input.
-  fuzzsupport::run_whole<tarvex::Run>("tarvex", "case.in\n", static_cast<void (*)(tarvex::Run&)>(tarvex::driver));
+  fuzzsupport::run_whole<tarvex::CsvFiles, tarvex::Observers>(
+      "tarvex", "case.in\n", [](fio::Units& units, const tarvex::Observers& observers) {
+        return tarvex::run_program(units, observers, std::nullopt);
+      });
   return 0;
 }

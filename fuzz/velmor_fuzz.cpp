@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include <optional>
+
 #include "fuzz/wholerun.h"
 #include "velmor/driver.h"
-#include "velmor/solution.h"
+#include "velmor/output/csvfiles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::enter_scratch_dir("velmor-fuzz");
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::write_file("a.dat", input.substr(0, nul));
   fuzzsupport::write_file("b.dat", nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
   // The prompted run: the driver without a named deck.
-  fuzzsupport::run_whole<velmor::Run>("velmor", "a.dat\n", static_cast<void (*)(velmor::Run&)>(velmor::driver));
+  fuzzsupport::run_whole<velmor::CsvFiles, velmor::Observers>(
+      "velmor", "a.dat\n", [](fio::Units& units, const velmor::Observers& observers) {
+        return velmor::run_program(units, observers, std::nullopt);
+      });
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "format/units.h"
@@ -28,25 +27,21 @@ void write_file(const char* name, std::string_view bytes);
 // condition fails.
 void require(bool ok, const char* what);
 
-// Runs the program's driver on a fresh state with the console answer on unit 5,
-// the console output collected in memory and the CSV files (--csv) on. The run
-// must end normally (status 0) or with a diagnostic (status 2), and leave no
-// unit open.
-template <class State, class Driver>
-void run_whole(const char* program, std::string_view console, Driver driver) {
+// Runs a whole program with the console answer on unit 5, the console output
+// collected in memory and the CSV files (--csv) on: run(units, observers) runs
+// the prompted program with those observers. The run must end normally
+// (status 0) or with a diagnostic (status 2), and leave no unit open.
+template <class CsvFiles, class Observers, class Program>
+void run_whole(const char* program, std::string_view console, Program run) {
   int status = 0;
   {
     fio::Units units(program);
     units.open_memory_out(6);
     units.open_memory_in(5, console, "console");
-    try {
-      auto state = std::make_unique<State>(units);  // as large as main makes it
-      state->csv = true;
-      driver(*state);
-    } catch (const fio::RunEnd& end) {
-      status = end.status;
-    }
-    status = units.close_all(status);
+    CsvFiles csv;
+    Observers observers;
+    observers.add(csv);
+    status = run(units, observers);
     for (int unit = 0; unit <= fio::Units::max_unit; ++unit)
       require(!units.is_open(unit), "a unit is still open after the run");
   }

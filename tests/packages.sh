@@ -3,7 +3,7 @@
 # them: both hold the same files; the programs of the unpacked Debian package
 # run an example from the installed examples with arguments and give the same
 # files as the build's own programs; the installed plot tool finds its gnuplot
-# scripts.
+# scripts; the installed example scripts run without a build tree.
 # Usage: tests/packages.sh [BUILD_DIR]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -43,9 +43,38 @@ cp "$examples/tarvex-plot/spherecone.in" "$work/built/"
 for f in "$work/built/run"/*; do
   cmp -s "$f" "$work/installed/run/$(basename "$f")" || fail "$(basename "$f") differs between installed and built tarvex"
 done
+# The installed example scripts without a build tree: run where they are
+# installed they find the programs of their own installation (nothing on
+# PATH), a copy elsewhere finds them on PATH; each gives the files that the
+# same script gives with the build's programs.
+same_dirs() {
+  (cd "$1" && find . -type f | sort) > "$work/a.list"
+  (cd "$2" && find . -type f | sort) > "$work/b.list"
+  cmp -s "$work/a.list" "$work/b.list" || fail "$3: other files than with the build's programs"
+  while read -r f; do cmp -s "$1/$f" "$2/$f" || fail "$3: $f differs from the run with the build's programs"; done <"$work/a.list"
+}
+for example in tarvex-plot velmor-compressor; do
+  mkdir "$work/script-$example" "$work/built-$example" "$work/path-$example"
+  (cd "$work/built-$example" && sh "$top/examples/$example/run" "$build" "$top/examples/$example" >/dev/null 2>&1) ||
+    fail "examples/$example/run failed with the build's programs"
+  (cd "$work/script-$example" && PATH=/usr/bin:/bin sh "$examples/$example/run" >/dev/null 2>&1) ||
+    fail "the installed $example/run failed"
+  same_dirs "$work/script-$example" "$work/built-$example" "the installed $example/run"
+  cp -R "$examples/$example" "$work/copy-$example"
+  (cd "$work/path-$example" && PATH=$bin:/usr/bin:/bin sh "$work/copy-$example/run" >/dev/null 2>&1) ||
+    fail "a copy of the installed $example/run failed with the programs on PATH"
+  same_dirs "$work/path-$example" "$work/built-$example" "a copy of the installed $example/run"
+done
 if command -v gnuplot >/dev/null 2>&1; then
   "$bin/plot-tarvex" "$work/installed/run" "$work/images" >/dev/null || fail "the installed plot tool failed"
   [ -s "$work/images/tarvex-contours.png" ] && [ -s "$work/images/tarvex-history-tsurf.png" ] ||
     fail "the installed plot tool made no picture"
+  # Through a symlink to the entry point, as a user's own bin/ would hold it.
+  mkdir -p "$work/mybin"
+  ln -s "$bin/plot-tarvex" "$work/mybin/plot-tarvex"
+  "$work/mybin/plot-tarvex" --help | grep -q "^Usage: plot-tarvex.sh" || fail "plot-tarvex --help through a symlink"
+  "$work/mybin/plot-tarvex" -o "$work/linked" "$work/installed/run" >/dev/null ||
+    fail "the installed plot tool failed through a symlink"
+  [ -s "$work/linked/tarvex-history-tsurf.png" ] || fail "the plot tool made no picture through a symlink"
 fi
 echo "packages: $(basename "$deb") and $(basename "$tgz"): $(wc -l <"$work/deb.list") files each, installed programs run"

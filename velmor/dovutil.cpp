@@ -6,6 +6,7 @@
 
 #include "format/edit.h"
 #include "format/fs.h"
+#include "format/text.h"
 #include "format/write.h"
 #include "portable/math.h"
 
@@ -28,7 +29,7 @@ std::string_view trimleft(std::string_view s) {
 
 [[noreturn]] void fatal(fio::Units& units, std::string_view text, std::string_view name) {
   fio::write_list(units, 6, {text, trimright(name)});
-  units.stop();
+  units.stop(fio::cat(text, trimright(name)));
 }
 
 // An 80-column line that the editors fill field by field; the slack behind it

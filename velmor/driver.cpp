@@ -1,13 +1,13 @@
 #include "velmor/driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "format/read.h"
 #include "format/text.h"
 #include "format/write.h"
-#include "velmor/csvfiles.h"
 #include "velmor/dovutil.h"
 #include "velmor/report.h"
 #include "velmor/station.h"
@@ -48,9 +48,13 @@ void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
 // chain of NEXT -1 cards would then never end.
 void refusecycle(Run& run) {
   const std::string_view name = run.units.name(run.up.in);
-  std::error_code error;
-  std::filesystem::path file = std::filesystem::canonical(std::filesystem::path(name), error);
-  const std::string key = error ? std::string(name) : file.string();
+  // The throwing form: the one with an error code cannot give up its memory
+  // when there is none (it is noexcept).
+  std::string key(name);
+  try {
+    key = std::filesystem::canonical(std::filesystem::path(name)).string();
+  } catch (const std::filesystem::filesystem_error&) {  // compared by its name, then
+  }
   if (std::find(run.decks.begin(), run.decks.end(), key) != run.decks.end()) {
     run.units.fail(run.up.in, "the decks chain back to this one, which the run has read already");
   }
@@ -70,7 +74,7 @@ void newcase(Run& run) {
 void opendeck(Run& run) {
   refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
-  if (run.csv) csvopen(run);
+  run.observers.publish(&Observer::deck_opened, run);
   fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
 }
 
@@ -80,12 +84,13 @@ void opendeck(Run& run) {
     ++run.cs.NSTA;
     pagestart(run, run.cs.RUNTITLE);
     readstation(run);
+    run.observers.publish(&Observer::station_started, run);
     solvestation(run);
-    if (run.csv) csvstation(run);
-    if (run.watchers.stationdone != nullptr) run.watchers.stationdone(run.watchers.context, run);
+    run.observers.publish(&Observer::station_ended, run);
     const std::int32_t next = run.st.NEXT;
     if (next == 1 && run.cs.NSTA < maxstations) continue;
     casetables(run, next == 1);
+    run.observers.publish(&Observer::case_ended, run);
     if (next == 0) run.units.stop();
     if (next == -1) {
       startdeck(run);
@@ -108,7 +113,8 @@ void startdeck(Run& run) {
 
 void startdeck(Run& run, std::string_view deck) {
   newcase(run);
-  if (!run.units.open_old(run.up.in, deck)) run.units.fail(fio::cat("cannot open the deck ", deck));
+  if (!run.units.open_named(run.up.in, deck))
+    run.units.fail(fio::cat("cannot open the deck ", deck, ": ", std::strerror(run.units.open_error())));
   opendeck(run);
 }
 
@@ -145,6 +151,15 @@ void driver(Run& run) {
 void driver(Run& run, std::string_view deck) {
   startdeck(run, deck);
   stations(run);
+}
+
+int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck) {
+  return fio::run_program<Run>(units, observers, [&](Run& run) {
+    if (deck)
+      driver(run, *deck);
+    else
+      driver(run);
+  });
 }
 
 }  // namespace velmor

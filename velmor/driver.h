@@ -2,6 +2,7 @@
 // each station with their echo, and the chaining of stations, cases and decks.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "velmor/solution.h"
@@ -22,5 +23,11 @@ void readstation(Run& run);
 [[noreturn]] void driver(Run& run);
 // The whole run on the named first deck, without the prompt.
 [[noreturn]] void driver(Run& run, std::string_view deck);
+
+// A whole run on the units: a fresh state with the observers attached, the
+// driver on the named deck (none: the name is asked for at the console), then
+// run_ended to every observer once the units are closed. Returns the status the
+// run ended with (2 also when its buffered output could not be written).
+int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck);
 
 }  // namespace velmor

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmor/deck.h"
+#include "velmor/observer.h"
 
 namespace velmor {
 
@@ -36,16 +37,6 @@ struct solution {
   float WGT[npoints] = {}, DT0[npoints] = {}, DP0[npoints] = {}, DLAM[npoints] = {};
 };
 
-struct Run;
-
-// Optional watchers that the caller of a run sets before it starts. stationdone
-// is called after every station has been solved and reported; it must not
-// allocate or change the run.
-struct watch {
-  void* context = nullptr;
-  void (*stationdone)(void* context, const Run& run) = nullptr;
-};
-
 // Everything one velmor run owns.
 struct Run {
   explicit Run(fio::Units& u) : units(u) {}
@@ -59,8 +50,7 @@ struct Run {
   // of them would repeat itself for ever.
   std::vector<std::string> decks;
   std::int32_t ncase = 0;  // cases started so far; the current case's number
-  watch watchers;
-  bool csv = false;  // the CSV files beside the report (--csv)
+  Observers observers;
 };
 
 }  // namespace velmor

@@ -27,6 +27,9 @@ void pointdump(fio::Units& units, int out, const float* X, const float* Y, std::
   fio::write(units, out, dumpfmt, {N, fio::Arg::array(pairs, 2 * n)});
 }
 
+// Why a run stops at the point error, for the caller of the run.
+constexpr std::string_view splinepoints = "SPLINT ERROR -- adjacent points duplicate, out of sequence or undefined";
+
 void pointerror(fio::Units& units, int out, const float* X, const float* Y, std::int32_t N) {
   fio::write_list(units, out, {"SPLINT ERROR -- ONE OF THREE POSSIBLE CAUSES"});
   fio::write_list(units, out, {"   ADJACENT X POINTS ARE DUPLICATES OF EACH OTHER"});
@@ -108,7 +111,7 @@ void splint(fio::Units& units, int out, splinefit& fit, const float* X, const fl
   if (N < 2) {
     fio::write(units, out, counterrorfmt);
     pointdump(units, out, X, Y, N);
-    units.stop();
+    units.stop("SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO");
   }
   if (N > maxknots) {
     units.fail(out, fio::cat("splint: ", N, " spline points exceed the storage of 100"));
@@ -122,7 +125,7 @@ void splint(fio::Units& units, int out, splinefit& fit, const float* X, const fl
   float H = X[1] - X[0];
   if (H == 0.0f) {
     pointerror(units, out, X, Y, N);
-    units.stop();
+    units.stop(splinepoints);
   }
   // Forward sweep of the tridiagonal system for the second derivatives.
   float W[maxknots];
@@ -134,7 +137,7 @@ void splint(fio::Units& units, int out, splinefit& fit, const float* X, const fl
     H = X[i + 1] - X[i];
     if (HP * H == 0.0f) {
       pointerror(units, out, X, Y, N);
-      units.stop();
+      units.stop(splinepoints);
     }
     if (HP * H < 0.0f) fit.outofsequence = true;
     const float DEN = (HP + H) + (HP + H) - W[i - 1] * HP;

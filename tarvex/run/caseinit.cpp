@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "portable/math.h"
-#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/thermal/interpolationmethods.h"
 
@@ -99,7 +98,6 @@ void caseinit(Run& run) {
   }
 
   if (in.iplot != 0) plotstart(run);
-  if (run.csv) csvcasestart(run);
 }
 
 void sinks(Run& run) {

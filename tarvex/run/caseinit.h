@@ -1,7 +1,7 @@
 // Case initialisation and the two set-up steps that time marching repeats.
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

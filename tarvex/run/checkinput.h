@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "tarvex/run/inputscommon.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/inputscommon.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

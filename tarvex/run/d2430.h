@@ -5,8 +5,8 @@
 #include <array>
 
 #include "format/namelist.h"
-#include "tarvex/run/holdcommon.h"
-#include "tarvex/run/inputscommon.h"
+#include "tarvex/state/holdcommon.h"
+#include "tarvex/state/inputscommon.h"
 
 namespace tarvex {
 

@@ -1,6 +1,7 @@
 #include "tarvex/run/driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,7 +10,6 @@
 #include "format/text.h"
 #include "tarvex/run/caseinit.h"
 #include "tarvex/run/checkinput.h"
-#include "tarvex/run/csvfiles.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/plotfiles.h"
 #include "tarvex/run/tarvexprocedures.h"
@@ -56,7 +56,7 @@ void runinput(Run& run) {
   u.create(ugnu1, "tarvex.gnu1");
   u.create(ugnu2, "tarvex.gnu2");
   u.create(ugnu3, "tarvex.gnu3");
-  if (run.csv) csvopen(run);
+  run.observers.publish(&Observer::run_started, run);
 
   run.hold.tmin = 0;
   initializeinputquantities(run.in);
@@ -64,7 +64,7 @@ void runinput(Run& run) {
 
   const D2430 d2430(run.in, run.hold);
   std::array<bool, D2430::size> given;  // the members that the case's group assigned
-  const fio::Group group{"D2430", d2430.members, given};
+  const fio::Group group{"D2430", d2430.members, given, &run.problem};
   char title[buffer_length];
   for (;;) {
     fio::write_list(u, udbg, {"Starting a new case at statement #1"});
@@ -77,14 +77,16 @@ void runinput(Run& run) {
       return;
     }
     ++run.ncase;
-    if (run.watchers.caseread != nullptr && !run.watchers.caseread(run.watchers.context, run, group)) continue;
+    if (!run.observers.ask(&Observer::case_read, run, group)) continue;
     fio::write_group(u, udbg, group);
     fio::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);
     caseinit(run);
+    run.observers.publish(&Observer::case_started, run);
     timemarch(run);
     zprint(run);
     if (run.in.iplot != 0) plotoutput(run);
+    run.observers.publish(&Observer::case_ended, run);
   }
 }
 
@@ -95,8 +97,18 @@ void driver(Run& run) {
 }
 
 void driver(Run& run, std::string_view input) {
-  if (!run.units.open_old(uin, input)) run.units.fail(fio::cat("cannot open the input file ", input));
+  if (!run.units.open_named(uin, input))
+    run.units.fail(fio::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())));
   runinput(run);
+}
+
+int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> input) {
+  return fio::run_program<Run>(units, observers, [&](Run& run) {
+    if (input)
+      driver(run, *input);
+    else
+      driver(run);
+  });
 }
 
 }  // namespace tarvex

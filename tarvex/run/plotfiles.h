@@ -1,7 +1,7 @@
 // Tapes 7 to 9 and the plot files built from them.
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

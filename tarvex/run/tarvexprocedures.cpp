@@ -2,7 +2,6 @@
 #include "tarvex/run/tarvexprocedures.h"
 
 #include "format/write.h"
-#include "tarvex/run/csvfiles.h"
 
 namespace tarvex {
 
@@ -72,7 +71,7 @@ void zprint(Run& run) {
   }
 
   fio::write(u, uout, counters, {pk.itc, pk.itr, pk.itto, pk.irocol});
-  if (run.csv) csvprint(run);
+  run.observers.publish(&Observer::printed, run);
 }
 
 void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {

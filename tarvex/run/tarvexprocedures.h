@@ -2,7 +2,7 @@
 #pragma once
 
 #include "format/units.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

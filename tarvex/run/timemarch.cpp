@@ -36,7 +36,7 @@ constexpr double tchangestart = 1000.0;
   zprint(run);
   fio::write_list(run.units, udbg, {why});
   run.halt = why;
-  run.units.stop();
+  run.units.stop(why);
 }
 
 // Halt of the second kind: the reason in the report, the iterate that the last
@@ -52,7 +52,7 @@ constexpr double tchangestart = 1000.0;
   zprint(run);
   run.halt = "Program halted because of diverging temperature";
   fio::write_list(u, udbg, {run.halt});
-  u.stop();
+  u.stop(run.halt);
 }
 
 // Starts the current step over from its initial field.
@@ -242,7 +242,7 @@ void timemarch(Run& run) {
     sinks(run);
     fio::write(run.units, udbg, updatetau,
                {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
-    if (run.watchers.stepdone != nullptr) run.watchers.stepdone(run.watchers.context, run);
+    run.observers.publish(&Observer::step_ended, run);
     if (pk.tau > in.endtau) return;
     nextstep(run);
   }

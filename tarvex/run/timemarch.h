@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

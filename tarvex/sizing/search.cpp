@@ -17,9 +17,10 @@ constexpr double margin = 1e-3;      // a step inside a bracket keeps this fract
 
 }  // namespace
 
-Search::Search(double start, double halfband) : start_(start), halfband_(halfband), u_(start) {}
+Search::Search(double start, const Band& band) : start_(start), band_(band), u_(start) {}
 
-void Search::measured(double f) {
+void Search::measured(double tb) {
+  const double f = band_.offset(tb);
   u0_ = u1_;
   f0_ = f1_;
   have0_ = have1_;
@@ -35,14 +36,14 @@ void Search::measured(double f) {
     }
   }
   add(true, f);
-  if (std::fabs(f) <= halfband_) {
+  if (band_.holds(tb)) {
     state_ = State::inband;
     return;
   }
   next();
 }
 
-void Search::toothin() {
+void Search::burnt_through() {
   add(false, 0);
   next();
 }
@@ -96,7 +97,7 @@ void Search::next() {
   // Without a bracket: away from the end found, by a factor or by the slope.
   const bool grow = hot_.has;
   const End& end = grow ? hot_ : cold_;
-  const double bound = start_ + pm::log(grow ? largest : smallest);
+  const double bound = start_ + pm::log(grow ? largest_factor : smallest_factor);
   if (grow ? end.u >= bound : end.u <= bound) {
     state_ = grow ? State::toohot : State::toocold;
     return;

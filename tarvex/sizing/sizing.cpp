@@ -1,16 +1,17 @@
+// The search of a sizing: one search run after another on discarding units,
+// first one factor on the given profile, then (per station) every station.
 #include "tarvex/sizing/sizing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <memory>
+#include <vector>
 
 #include "format/format.h"
 #include "format/text.h"
 #include "portable/math.h"
-#include "tarvex/run/checkinput.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/run/timemarch.h"
+#include "tarvex/sizing/figures.h"
 #include "tarvex/sizing/search.h"
 #include "tarvex/sizing/stations.h"
 
@@ -18,126 +19,53 @@ namespace tarvex::sizing {
 
 namespace {
 
-// The shortest decimal form that reads back to the same double.
-std::string shortest(double v) {
-  char text[32];
-  auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, static_cast<std::size_t>(end - text));
-}
+int held(int l) { return std::clamp(l, 0, maxstations); }
 
-// A value for a line of text, with at most digits significant digits.
-std::string figure(double v, int digits = 10) {
-  char text[64];
-  auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr;
-  return std::string(text, static_cast<std::size_t>(end - text));
-}
-
-std::string brief(double v) { return figure(v, 3); }
-
-bool gave(const fio::Group& group, std::string_view name) {
-  for (std::size_t i = 0; i < group.members.size() && i < group.given.size(); ++i)
-    if (group.members[i].name == name) return group.given[i];
-  return false;
-}
-
-int stations(int l) { return std::clamp(l, 0, maxstations); }
-
-}  // namespace
-
-// ---------------------------------------------------------------- Watcher
-
-Watcher::Watcher(const double* profile) : profile_(profile) {}
-
-void Watcher::attach(Run& run) {
-  forward_ = run.watchers;
-  run.watchers = {this, stepdone, caseread};
-}
-
-bool Watcher::caseread(void* context, Run& run, const fio::Group& group) {
-  Watcher& w = *static_cast<Watcher*>(context);
-  if (run.ncase == 1) {
-    // Reading only, the case is checked here, as its run would check it, so
-    // that the number of stations can be trusted.
-    if (w.readonly_) checkinput(run);
-    w.l = run.in.l;
-    const int l = stations(w.l);
-    for (int n = 1; n <= l; ++n) w.given[n - 1] = run.in.deltao(n);
-    if (w.profile_ != nullptr)
-      for (int n = 1; n <= l; ++n) run.in.deltao(n) = w.profile_[n - 1];
-  } else if (w.refused == 0 && (gave(group, "deltao") || run.in.l != w.l)) {
-    w.refused = run.ncase;
-    w.deltao = gave(group, "deltao");
-    w.refusedl = run.in.l;
-  }
-  bool go = !w.readonly_;
-  if (w.forward_.caseread != nullptr && !w.forward_.caseread(w.forward_.context, run, group)) go = false;
-  return go;
-}
-
-void Watcher::stepdone(void* context, const Run& run) {
-  Watcher& w = *static_cast<Watcher*>(context);
-  const int l = stations(run.in.l);
-  if (w.steps == 0)
-    for (int n = 1; n <= l; ++n) w.x[n - 1] = run.pk.x(n);
-  // The time of the step just made: tauo, before pk.tau moved on to the next.
-  // A temperature that is not a number stays the record.
-  for (int n = 1; n <= l; ++n) {
-    const double v = run.pk.ttf(1, n);
-    double& top = w.tb[n - 1];
-    if (w.steps > 0 && std::isnan(top)) continue;
-    if (w.steps == 0 || !(v <= top)) {
-      top = v;
-      w.when[n - 1] = run.in.tauo;
-    }
-  }
-  ++w.steps;
-  w.last = run.in.tauo;
-  if (w.forward_.stepdone != nullptr) w.forward_.stepdone(w.forward_.context, run);
-}
-
-void Watcher::ended(const Run& run) {
-  halt = run.halt;
-  if (halt != burnthrough) return;
-  const int l = stations(run.in.l);
-  for (int n = 1; n <= l; ++n) burnt[n - 1] = !(run.pk.delta(n) > run.in.deltmin);
-}
-
-// ---------------------------------------------------------------- the search
-
-namespace {
-
-// One run of the whole input on units that discard every file; the status it
-// ended with.
-int discarding(std::string_view input, Watcher& w, const watch& forward, std::string* diagnostics) {
+// One run of the whole input on units that discard every file, with the
+// watcher behind the other observers; the status it ended with.
+int discarding(std::string_view input, Watcher& watcher, const Observers& others, std::string* diagnostics) {
   fio::Units units("tarvex");
   units.set_discard();
   units.set_diagnostics(diagnostics);
-  int status = 0;
-  auto run = std::make_unique<Run>(units);
-  run->watchers = forward;
-  w.attach(*run);
-  try {
-    driver(*run, input);
-  } catch (const fio::RunEnd& end) {
-    status = end.status;
-  }
-  w.ended(*run);
-  return units.close_all(status);
+  Observers observers;
+  observers.add(others);
+  observers.add(watcher);
+  return run_program(units, observers, input);
 }
 
+// A list of stations that names more than one.
+bool several(std::string_view stations) { return stations.find(',') != std::string_view::npos; }
+
+// "1 search run", "2 search runs".
+std::string search_runs(int k) { return fio::cat(k, k == 1 ? " search run" : " search runs"); }
+
 // Why the input cannot be sized, or "" when it can.
-std::string refusal(const Watcher& scan) {
+std::string refusal(const Watcher& scan, const Band& band) {
   if (scan.l == 0) return "the input holds no case to size";
-  if (scan.refused != 0 && scan.deltao)
-    return fio::cat("case ", scan.refused, " gives deltao again: only the thickness of the first case is sized");
-  if (scan.refused != 0)
-    return fio::cat("case ", scan.refused, " has l = ", scan.refusedl, " and the first case l = ", scan.l,
+  if (scan.refused_case != 0 && scan.refused_for_deltao)
+    return fio::cat("case ", scan.refused_case, " gives deltao again: only the thickness of the first case is sized");
+  if (scan.refused_case != 0)
+    return fio::cat("case ", scan.refused_case, " has l = ", scan.refused_l, " and the first case l = ", scan.l,
                     ": the stations must stay those of the first case");
   for (int n = 1; n <= scan.l; ++n) {
     const double d = scan.given[n - 1];
     if (!(std::isfinite(d) && d > 0))
       return fio::cat("deltao(", n, ") = ", shortest(d), " of the first case is no thickness to size from");
   }
+  // The band must lie above where the back face starts: a limit at or below
+  // it has nothing to size, and a band that reaches down to it takes a layer
+  // of any thickness, however thick, as sized.
+  int hottest = 1;
+  for (int n = 2; n <= scan.l; ++n)
+    if (scan.start[n - 1] > scan.start[hottest - 1]) hottest = n;
+  const double start = scan.start[hottest - 1];
+  if (!(band.limit > start))
+    return fio::cat("the limit ", figure(band.limit), " is at or below the back face's initial temperature, ",
+                    figure(start), " at station ", hottest, " of the first case");
+  if (!(band.tolerance < band.limit - start))
+    return fio::cat("the tolerance ", figure(band.tolerance),
+                    " is not below the limit minus the back face's initial temperature, ", figure(band.limit), " - ",
+                    figure(start), " = ", figure(band.limit - start), " (station ", hottest, " of the first case)");
   return "";
 }
 
@@ -170,10 +98,10 @@ std::string ending(const Stations& s, const Station* last) {
   switch (s.state()) {
     case Stations::State::toocold:
       return fio::cat("station ", n, ": the back face stays below the band even at a thickness of ", at, " (",
-                      figure(Stations::smallest), " of the given): no thickness reaches the limit");
+                      figure(smallest_factor), " of the given): no thickness reaches the limit");
     case Stations::State::toohot:
       return fio::cat("station ", n, ": the back face exceeds the limit even at a thickness of ", at, " (",
-                      figure(Stations::largest), " times the given): no thickness keeps it");
+                      figure(largest_factor), " times the given): no thickness keeps it");
     case Stations::State::burning:
       return fio::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
                       "below a thickness of ", at, ")");
@@ -184,7 +112,7 @@ std::string ending(const Stations& s, const Station* last) {
   }
 }
 
-// The profiles and back faces of the completed search runs.
+// The profile and back faces of a completed search run.
 struct Measured {
   double deltao[maxstations];
   double tb[maxstations];
@@ -195,6 +123,8 @@ struct Measured {
 // back face changes by far less there), when it is wider than the band, and
 // the stations hottest at the last time step of the last run (still rising:
 // their Tb moves with the times of the steps, which the thickness changes).
+constexpr double nearly_equal = 1e-4;  // profiles apart by less than this in every log thickness
+
 std::string hint(const Result& r, int l, const std::vector<Measured>& runs, double tolerance) {
   double jump = 0;
   for (std::size_t i = 0; i < runs.size(); ++i)
@@ -204,173 +134,251 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
         apart = std::max(apart, std::fabs(pm::log(runs[i].deltao[n] / runs[j].deltao[n])));
         change = std::max(change, std::fabs(runs[i].tb[n] - runs[j].tb[n]));
       }
-      if (apart < 1e-4) jump = std::max(jump, change);
+      if (apart < nearly_equal) jump = std::max(jump, change);
     }
   if (jump <= tolerance) return "";  // not what keeps them from the band
-  std::string rising;
-  int count = 0;
-  for (int n = 1; n <= l; ++n) {
-    const Station& st = r.stations[n - 1];
-    if (st.known && st.when == r.last) {
-      rising += (count > 0 ? ", " : " ") + std::to_string(n);
-      ++count;
-    }
-  }
   std::string text = fio::cat("; the back faces jump by up to ", brief(jump),
                               " between nearly equal profiles, as the time steps of the run change with the thickness");
-  if (count > 0)
-    text += fio::cat(" (", count == 1 ? "station" : "stations", rising, count == 1 ? " is" : " are",
-                     " hottest at the last time step, still rising)");
+  const std::string rising = rising_stations(r);
+  if (!rising.empty())
+    text += fio::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
   return text + fio::cat(": a tolerance above ", brief(jump), " may converge");
+}
+
+// The sizing of one input: its phases are the methods, its state the members.
+class Sizer {
+ public:
+  Sizer(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics)
+      : input_(input), goal_(goal), others_(others), diagnostics_(diagnostics), band_{goal.limit, goal.tolerance},
+        middle_(band_.middle()), factor_(0.0, band_) {}
+
+  Result size();
+
+ private:
+  // One search run and what it measured.
+  struct SearchRun {
+    double deltao[maxstations];
+    double factor = 0;      // the point of the factor search it was made at
+    double u[maxstations];  // the point of the per-station search
+    Watcher watcher{deltao};
+    double f[maxstations];  // Tb minus the band's middle
+    bool inband = false;    // every station in the band
+  };
+  // A completed run of the factor search, kept for the start per station.
+  struct Previous {
+    double u = 0;
+    double tb[maxstations];
+    double when[maxstations];
+  };
+
+  std::string_view input_;
+  const Goal& goal_;
+  const Observers& others_;
+  std::string* diagnostics_;
+  const Band band_;
+  const double middle_;
+  Watcher scan_;
+  Result r_;
+  int l_ = 0;
+  Search factor_;
+  Stations stations_{0, nullptr, Band{}};
+  bool per_station_ = false;  // the factor search has handed over to the stations
+  int station_runs_ = 0;      // runs of the per-station part
+  Station best_[maxstations];  // per station: the stations of the best run so far
+  std::vector<Measured> completed_;
+  bool have_previous_ = false;
+  Previous previous_;
+
+  bool refused();
+  bool measure(int k, SearchRun& run);
+  bool factor_step(const SearchRun& run);
+  void start_per_station(const SearchRun& run);
+  void station_step(const SearchRun& run);
+  void why_stopped();
+};
+
+// Reads the input once and tells why it cannot be sized (r_.why; empty when a
+// diagnostic of the run has said it).
+bool Sizer::refused() {
+  if (!std::isfinite(goal_.limit) || !(std::isfinite(goal_.tolerance) && goal_.tolerance > 0) || goal_.maxruns < 1) {
+    r_.why = "the limit must be finite, the tolerance positive and the runs at least 1";
+    return true;
+  }
+  scan_.read_only();
+  if (discarding(input_, scan_, {}, diagnostics_) != 0) return true;
+  r_.why = refusal(scan_, band_);
+  if (!r_.why.empty()) return true;
+  l_ = scan_.l;
+  r_.l = l_;
+  double given[maxstations];
+  for (int n = 1; n <= l_; ++n) given[n - 1] = pm::log(scan_.given[n - 1]);
+  stations_ = Stations(l_, given, band_);
+  return false;
+}
+
+// Search run k at the current point; false when it ends the sizing (r_.why).
+bool Sizer::measure(int k, SearchRun& run) {
+  const int status = discarding(input_, run.watcher, others_, diagnostics_);
+  const Watcher& w = run.watcher;
+  r_.runs = k;
+  r_.steps = w.steps;
+  r_.last = w.last;
+  r_.burnt_through = w.halt == burnthrough;
+  if (r_.burnt_through) ++r_.burnthroughs;
+  for (int n = 1; n <= l_; ++n)
+    r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
+                                 w.steps > 0, w.rising(n)};
+  if (status != 0) {
+    r_.why = fio::cat("search run ", k, " ended with status ", status);
+    return false;
+  }
+  if (!w.halt.empty() && !r_.burnt_through) {
+    r_.why = fio::cat("search run ", k, " halted: ", w.halt);
+    return false;
+  }
+  for (int n = 1; n <= l_ && !r_.burnt_through; ++n)
+    if (!std::isfinite(w.tb[n - 1])) {
+      r_.why = fio::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
+      return false;
+    }
+  run.inband = !r_.burnt_through;
+  for (int n = 1; n <= l_; ++n) {
+    run.f[n - 1] = w.tb[n - 1] - middle_;
+    run.inband = run.inband && band_.holds(w.tb[n - 1]);
+  }
+  if (!r_.burnt_through) {
+    completed_.emplace_back();
+    std::copy(run.deltao, run.deltao + l_, completed_.back().deltao);
+    std::copy(w.tb, w.tb + l_, completed_.back().tb);
+  }
+  return true;
+}
+
+// The factor search takes the run; true when the sizing has ended (sized, or
+// stopped with r_.why).
+bool Sizer::factor_step(const SearchRun& run) {
+  const Watcher& w = run.watcher;
+  if (r_.burnt_through) {
+    factor_.burnt_through();
+  } else {
+    factor_.measured(*std::max_element(w.tb, w.tb + l_));
+  }
+  if (factor_.state() == Search::State::inband && (goal_.uniform || run.inband)) {
+    r_.end = Result::End::sized;
+    return true;
+  }
+  r_.why = ending(factor_);
+  if (!r_.why.empty()) return true;
+  const bool bracketed = factor_.hot().has && factor_.hot().known && factor_.cold().has;
+  if (!goal_.uniform && !r_.burnt_through &&
+      (factor_.state() == Search::State::inband || (bracketed && have_previous_))) {
+    start_per_station(run);
+  } else if (!r_.burnt_through) {
+    previous_.u = run.factor;
+    std::copy(w.tb, w.tb + l_, previous_.tb);
+    std::copy(w.when, w.when + l_, previous_.when);
+    have_previous_ = true;
+  }
+  return false;
+}
+
+// Per station, once the factor has runs on both sides of the band (or has the
+// hottest station in it): from the nearer of its last two runs, with the slopes
+// between them (none after a single run).
+void Sizer::start_per_station(const SearchRun& run) {
+  const double at = run.factor;
+  double u[maxstations], slope[maxstations], g[maxstations];
+  double now = 0, then = 0;
+  for (int n = 1; n <= l_; ++n) {
+    g[n - 1] = have_previous_ ? previous_.tb[n - 1] - middle_ : run.f[n - 1];
+    slope[n - 1] = have_previous_ ? (run.f[n - 1] - g[n - 1]) / (at - previous_.u) : 0.0;
+    now += run.f[n - 1] * run.f[n - 1];
+    then += g[n - 1] * g[n - 1];
+  }
+  const bool back = have_previous_ && then < now;
+  for (int n = 1; n <= l_; ++n) u[n - 1] = pm::log(scan_.given[n - 1]) + (back ? previous_.u : at);
+  stations_.start(u, back ? previous_.tb : run.watcher.tb, slope);
+  per_station_ = true;
+  if (!back) {
+    std::copy(r_.stations, r_.stations + l_, best_);
+  } else {
+    for (int n = 1; n <= l_; ++n)
+      best_[n - 1] = Station{run.watcher.x[n - 1], scan_.given[n - 1], pm::exp(u[n - 1]), previous_.tb[n - 1],
+                             previous_.when[n - 1], true};
+  }
+}
+
+// The per-station search takes the run.
+void Sizer::station_step(const SearchRun& run) {
+  ++station_runs_;
+  if (r_.burnt_through)
+    stations_.burnt_through(run.watcher.burnt_through);
+  else
+    stations_.measured(run.watcher.tb);
+  if (std::equal(run.u, run.u + l_, stations_.best_u())) std::copy(r_.stations, r_.stations + l_, best_);
+}
+
+// The search ended without a profile: why, and where it stopped.
+void Sizer::why_stopped() {
+  const bool searched = r_.why.empty() || stations_.state() == Stations::State::stalled;
+  if (r_.why.empty())
+    r_.why = fio::cat("no profile put every back face in the band within ", search_runs(goal_.maxruns));
+  if (searched) {
+    const std::string jumps = hint(r_, l_, completed_, goal_.tolerance);
+    if (!jumps.empty())
+      r_.why += jumps;
+    else if (station_runs_ >= 10)  // a search that had room to go
+      r_.why += "; where conduction along the surface evens the back faces out, their differences hardly follow "
+                "the thicknesses: a uniform sizing sizes such a profile as a whole";
+  }
+  if (per_station_) {
+    std::copy(best_, best_ + l_, r_.stations);
+    r_.best = true;
+  }
+}
+
+Result Sizer::size() {
+  if (refused()) return r_;
+  r_.end = Result::End::stopped;
+  for (int k = 1; k <= goal_.maxruns; ++k) {
+    SearchRun run;
+    run.factor = factor_.u();
+    for (int n = 1; n <= l_; ++n)
+      run.deltao[n - 1] = per_station_ ? pm::exp(stations_.u()[n - 1]) : scan_.given[n - 1] * pm::exp(run.factor);
+    std::copy(stations_.u(), stations_.u() + l_, run.u);
+    if (!measure(k, run)) return r_;
+    if (!per_station_) {
+      if (factor_step(run)) return r_;
+      if (!per_station_) continue;
+    } else {
+      station_step(run);
+    }
+    if (stations_.state() == Stations::State::inband) {
+      r_.end = Result::End::sized;
+      return r_;
+    }
+    r_.why = ending(stations_, r_.stations);
+    if (!r_.why.empty()) break;
+  }
+  why_stopped();
+  return r_;
 }
 
 }  // namespace
 
-Result size(std::string_view input, const Goal& goal, const watch& forward, std::string* diagnostics) {
-  Result r;
-  if (!std::isfinite(goal.limit) || !(std::isfinite(goal.tolerance) && goal.tolerance > 0) || goal.maxruns < 1) {
-    r.why = "the limit must be finite, the tolerance positive and the runs at least 1";
-    return r;
-  }
-  Watcher scan;
-  scan.readonly();
-  if (discarding(input, scan, {}, diagnostics) != 0) return r;  // its diagnostic has said why
-  r.why = refusal(scan);
-  if (!r.why.empty()) return r;
+Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics) {
+  return Sizer(input, goal, others, diagnostics).size();
+}
 
-  const int l = scan.l;
-  r.l = l;
-  const double half = goal.tolerance / 2;
-  const double middle = goal.limit - half;
-  // First one factor on the given profile, for the hottest station; per
-  // station, the stations then go their own ways from there.
-  Search factor(0.0, half);
-  double given[maxstations];
-  for (int n = 1; n <= l; ++n) given[n - 1] = pm::log(scan.given[n - 1]);
-  Stations each(l, given, half);
-  bool refining = false;
-  int refined = 0;            // runs of the per-station part
-  Station best[maxstations];  // per station: the stations of the best run so far
-  std::vector<Measured> runs;
-  double before = 0;          // the factor of the previous completed run of the factor
-  double beforetb[maxstations], beforewhen[maxstations];
-  bool previous = false;
-
-  r.end = Result::End::stopped;
-  for (int k = 1; k <= goal.maxruns; ++k) {
-    const double at = factor.u();
-    double deltao[maxstations];
-    for (int n = 1; n <= l; ++n) deltao[n - 1] = refining ? pm::exp(each.u()[n - 1]) : scan.given[n - 1] * pm::exp(at);
-    double tried[maxstations];
-    std::copy(each.u(), each.u() + l, tried);
-    Watcher w(deltao);
-    const int status = discarding(input, w, forward, diagnostics);
-    r.runs = k;
-    r.steps = w.steps;
-    r.last = w.last;
-    r.burnt = w.halt == burnthrough;
-    if (r.burnt) ++r.burnts;
-    for (int n = 1; n <= l; ++n)
-      r.stations[n - 1] = Station{w.x[n - 1], scan.given[n - 1], deltao[n - 1], w.tb[n - 1], w.when[n - 1], w.steps > 0};
-    if (status != 0) {
-      r.why = fio::cat("search run ", k, " ended with status ", status);
-      return r;
+std::string rising_stations(const Result& result) {
+  std::string list;
+  int count = 0;
+  for (int n = 1; n <= held(result.l); ++n)
+    if (result.stations[n - 1].known && result.stations[n - 1].rising) {
+      list += fio::cat(count > 0 ? ", " : " ", n);
+      ++count;
     }
-    if (!w.halt.empty() && !r.burnt) {
-      r.why = fio::cat("search run ", k, " halted: ", w.halt);
-      return r;
-    }
-    for (int n = 1; n <= l && !r.burnt; ++n)
-      if (!std::isfinite(w.tb[n - 1])) {
-        r.why = fio::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
-        return r;
-      }
-    double f[maxstations];
-    bool inband = !r.burnt;
-    for (int n = 1; n <= l; ++n) {
-      f[n - 1] = w.tb[n - 1] - middle;
-      inband = inband && std::fabs(f[n - 1]) <= half;
-    }
-    if (!r.burnt) {
-      runs.emplace_back();
-      std::copy(deltao, deltao + l, runs.back().deltao);
-      std::copy(w.tb, w.tb + l, runs.back().tb);
-    }
-
-    if (!refining) {
-      double top = w.tb[0];
-      for (int n = 2; n <= l; ++n) top = std::max(top, w.tb[n - 1]);
-      if (r.burnt)
-        factor.toothin();
-      else
-        factor.measured(top - middle);
-      if (factor.state() == Search::State::inband && (goal.uniform || inband)) {
-        r.end = Result::End::sized;
-        return r;
-      }
-      r.why = ending(factor);
-      if (!r.why.empty()) return r;
-      const bool bracketed = factor.hot().has && factor.hot().known && factor.cold().has;
-      if (!goal.uniform && !r.burnt && (factor.state() == Search::State::inband || (bracketed && previous))) {
-        // Per station, once the factor has runs on both sides of the band (or
-        // has the hottest station in it): from the nearer of its last two runs,
-        // with the slopes between them (none after a single run).
-        double u[maxstations], slope[maxstations], g[maxstations];
-        double now = 0, then = 0;
-        for (int n = 1; n <= l; ++n) {
-          g[n - 1] = previous ? beforetb[n - 1] - middle : f[n - 1];
-          slope[n - 1] = previous ? (f[n - 1] - g[n - 1]) / (at - before) : 0.0;
-          now += f[n - 1] * f[n - 1];
-          then += g[n - 1] * g[n - 1];
-        }
-        const bool back = previous && then < now;
-        for (int n = 1; n <= l; ++n) u[n - 1] = pm::log(scan.given[n - 1]) + (back ? before : at);
-        each.start(u, back ? g : f, slope);
-        refining = true;
-        if (!back) std::copy(r.stations, r.stations + l, best);
-        else
-          for (int n = 1; n <= l; ++n)
-            best[n - 1] = Station{w.x[n - 1], scan.given[n - 1], pm::exp(u[n - 1]), beforetb[n - 1], beforewhen[n - 1],
-                                  true};
-      } else if (!r.burnt) {
-        before = at;
-        std::copy(w.tb, w.tb + l, beforetb);
-        std::copy(w.when, w.when + l, beforewhen);
-        previous = true;
-      }
-      if (!refining) continue;
-    } else {
-      ++refined;
-      if (r.burnt)
-        each.burnt(w.burnt);
-      else
-        each.measured(f);
-      if (std::equal(tried, tried + l, each.bestu())) std::copy(r.stations, r.stations + l, best);
-    }
-    if (each.state() == Stations::State::inband) {
-      r.end = Result::End::sized;
-      return r;
-    }
-    r.why = ending(each, r.stations);
-    if (!r.why.empty()) break;
-  }
-  const bool searched = r.why.empty() || each.state() == Stations::State::stalled;
-  if (r.why.empty())
-    r.why = fio::cat("no profile put every back face in the band within ", goal.maxruns, " search runs");
-  if (searched) {
-    const std::string jumps = hint(r, l, runs, goal.tolerance);
-    if (!jumps.empty())
-      r.why += jumps;
-    else if (refined >= 10)  // a search that had room to go
-      r.why += "; where conduction along the surface evens the back faces out, their differences hardly follow "
-               "the thicknesses: a uniform sizing sizes such a profile as a whole";
-  }
-  if (refining) {
-    // Where the search stopped: its best run.
-    std::copy(best, best + l, r.stations);
-    r.best = true;
-  }
-  return r;
+  return count == 0 ? "" : (count == 1 ? "station" : "stations") + list;
 }
 
 void profile(const Result& result, double* deltao) {
@@ -379,84 +387,14 @@ void profile(const Result& result, double* deltao) {
 
 bool confirm(Result& result, const Watcher& final) {
   bool same = final.l == result.l && final.steps == result.steps;
-  for (int n = 1; n <= stations(result.l); ++n) {
+  for (int n = 1; n <= held(result.l); ++n) {
     Station& st = result.stations[n - 1];
     same = same && st.tb == final.tb[n - 1] && st.when == final.when[n - 1];
     st.tb = final.tb[n - 1];
     st.when = final.when[n - 1];
+    st.rising = final.rising(n);
   }
   return same;
-}
-
-// ---------------------------------------------------------------- report
-
-std::string deltaoline(const double* deltao, int l) {
-  std::string line = " deltao =";
-  for (int n = 1; n <= l; ++n) line += (n > 1 ? ", " : " ") + shortest(deltao[n - 1]);
-  return line;
-}
-
-namespace {
-
-constexpr fio::Format tablehead{
-    "(1X,'station',14X,'x',3X,'given thickness',3X,A15,14X,'Tb',4X,'time of Tb',6X,'margin')"};
-constexpr fio::Format tablerow{"(1X,I7,ES15.6,ES18.7,ES18.7,F16.4,F14.4,F12.4)"};
-constexpr fio::Format tableblank{"(1X,I7,15X,ES18.7,ES18.7,15X,'-',13X,'-',11X,'-')"};
-
-// The records that body writes with the format engine, one line each.
-template <class Body>
-void records(std::vector<std::string>& lines, Body body) {
-  fio::Units text("tarvex", false);
-  text.open_memory_out(1);
-  body(text, 1);
-  const std::string& all = text.memory_out(1);
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t end = all.find('\n', at);
-    lines.push_back(all.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
-}  // namespace
-
-std::vector<std::string> report(const Result& r, const Goal& goal, std::string_view input) {
-  std::vector<std::string> lines;
-  const bool sized = r.end == Result::End::sized;
-  lines.push_back(fio::cat(" Sizing of ", input, ": the back face at most ", figure(goal.limit), ", band ",
-                           figure(goal.limit - goal.tolerance), " to ", figure(goal.limit)));
-  if (goal.uniform && r.l > 0 && r.stations[0].given > 0)
-    lines.push_back(fio::cat(" Uniform: one factor on the given profile, ", sized ? "" : "last ", "factor ",
-                             figure(r.stations[0].sized / r.stations[0].given), ", the largest Tb in the band"));
-  else
-    lines.push_back(" Per station: each station its own thickness, every Tb in the band");
-  lines.push_back("");
-  records(lines, [&](fio::Units& u, int unit) {
-    const std::string_view column = sized ? "sized thickness" : r.best ? " best thickness" : " last thickness";
-    fio::write(u, unit, tablehead, {column});
-    for (std::int32_t n = 1; n <= r.l; ++n) {
-      const Station& st = r.stations[n - 1];
-      const double margin = goal.limit - st.tb;
-      if (st.known)
-        fio::write(u, unit, tablerow, {n, st.x, st.given, st.sized, st.tb, st.when, margin});
-      else
-        fio::write(u, unit, tableblank, {n, st.given, st.sized});
-    }
-  });
-  lines.push_back("");
-  double deltao[maxstations];
-  profile(r, deltao);
-  if (sized) {
-    lines.push_back(fio::cat(" ", r.runs, r.runs == 1 ? " search run" : " search runs",
-                             r.burnts == 0 ? "" : fio::cat(" (", r.burnts, " burnt through)"),
-                             ", then one run with the run files"));
-    lines.push_back(" The sized profile, for the group of the first case (in place of its deltao, or after it):");
-  } else {
-    lines.push_back(fio::cat(" Stopped after ", r.runs, r.runs == 1 ? " search run: " : " search runs: ", r.why));
-    if (r.burnt && !r.best) lines.push_back(" The last run burnt through (Tb up to the halt).");
-    lines.push_back(r.best ? " The best profile found:" : " The last profile tried:");
-  }
-  lines.push_back(deltaoline(deltao, r.l));
-  return lines;
 }
 
 }  // namespace tarvex::sizing

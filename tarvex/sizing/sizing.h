@@ -3,7 +3,10 @@
 // limit. The criterion of station N is Tb(N), the highest back-face temperature
 // after any time step of any case of the run. Per station, every station gets a
 // thickness with limit - tolerance <= Tb(N) <= limit; uniform, one factor on the
-// given profile brings the largest Tb(N) into that band.
+// given profile brings the largest Tb(N) into that band (band.h). The band must
+// lie above the first case's initial back face, else the sizing is refused. A
+// station whose Tb came with the last step of the run is marked rising: its
+// back face may peak later, above the limit.
 //
 // The search runs the whole input once per iteration, on units that discard
 // every file (a search run costs computing only): first one factor on the
@@ -18,54 +21,17 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvex/run/run.h"
+#include "tarvex/sizing/watcher.h"
+#include "tarvex/state/arrays.h"
+#include "tarvex/state/observer.h"
 
 namespace tarvex::sizing {
-
-constexpr int maxstations = 20;
 
 struct Goal {
   double limit = 0;         // the highest back-face temperature allowed
   double tolerance = 0.1;   // the band below the limit that a sized station lands in
   bool uniform = false;     // one factor on the whole given profile
   int maxruns = 40;         // search runs before the search gives up
-};
-
-// The watchers of a sized run: the first case starts from the profile (when one
-// is given), every time step records the back face, and the watchers that the
-// run had before are called after them.
-class Watcher {
- public:
-  // profile: deltao(1..l) of the first case; nullptr leaves the case's own.
-  explicit Watcher(const double* profile = nullptr);
-  // Installs the watchers on the run, in front of the ones it has.
-  void attach(Run& run);
-  // The run has ended (normally or by a halt) and still exists: notes its halt
-  // and, after a burn-through, the stations that burnt through.
-  void ended(const Run& run);
-  // Reading only: every case is skipped once its group has been read.
-  void readonly() { readonly_ = true; }
-
-  // What the run showed.
-  int l = 0;                          // stations of the first case
-  double given[maxstations] = {};     // deltao of the first case as its group left it
-  double x[maxstations] = {};         // the positions of the stations
-  double tb[maxstations] = {};        // highest back-face temperature
-  double when[maxstations] = {};      // the time of it
-  int steps = 0;                      // time steps recorded
-  double last = 0;                    // the time of the last of them
-  int refused = 0;                    // a later case that gives deltao or another l
-  bool deltao = false;                // that case gave deltao (else another l)
-  int refusedl = 0;                   // the l that it gave
-  std::string_view halt;              // the halt that ended the run, if one did
-  bool burnt[maxstations] = {};       // after a burn-through: at or below deltmin
-
- private:
-  const double* profile_;
-  bool readonly_ = false;
-  watch forward_;
-  static bool caseread(void* context, Run& run, const fio::Group& group);
-  static void stepdone(void* context, const Run& run);
 };
 
 struct Station {
@@ -75,6 +41,7 @@ struct Station {
   double tb = 0;     // the back face at that thickness
   double when = 0;   // the time of tb
   bool known = false;  // tb and when were measured (the run did not end before)
+  bool rising = false;  // tb came with the last step of the run: the back face was still rising at its end
 };
 
 struct Result {
@@ -84,21 +51,25 @@ struct Result {
     stopped,  // the search ended without a profile: why, and the best (or last) run in the stations
   };
   End end = End::refused;
-  std::string why;  // one line, for refused and stopped; empty when a diagnostic said it
-  int runs = 0;     // search runs made
-  int burnts = 0;   // of them, runs that burnt through
-  int steps = 0;    // time steps of the last run
-  double last = 0;  // the time of its last step
+  std::string why;        // one line, for refused and stopped; empty when a diagnostic said it
+  int runs = 0;           // search runs made
+  int burnthroughs = 0;   // of them, runs that burnt through
+  int steps = 0;          // time steps of the last run
+  double last = 0;        // the time of its last step
   int l = 0;
   Station stations[maxstations];
-  bool burnt = false;  // stopped: the last run burnt through
-  bool best = false;   // stopped: the stations are those of the best run, not the last
+  bool burnt_through = false;  // stopped: the last run burnt through
+  bool best = false;           // stopped: the stations are those of the best run, not the last
 };
 
-// Sizes the first case of the input. forward: the watchers that every search
-// run gets after the sizing's own (a status line); diagnostics: where the
-// search runs' diagnostic lines go (nullptr: standard error).
-Result size(std::string_view input, const Goal& goal, const watch& forward, std::string* diagnostics);
+// Sizes the first case of the input. others: observers that every search run
+// gets before the sizing's own (a status line); diagnostics: where the search
+// runs' diagnostic lines go (nullptr: standard error).
+Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics);
+
+// The stations whose back face was still rising at the end of the run
+// ("station 3", "stations 1, 2, 3"), or "" when none was.
+std::string rising_stations(const Result& result);
 
 // The sized profile, to give to the final run (per station or uniform alike).
 void profile(const Result& result, double* deltao);
@@ -108,12 +79,13 @@ void profile(const Result& result, double* deltao);
 bool confirm(Result& result, const Watcher& final);
 
 // The report: the goal, a table of the stations (x, given and sized thickness,
-// Tb, its time, the margin to the limit), the number of runs and the profile
-// as a namelist line to paste into the input; one line a record.
+// Tb, its time, the margin to the limit), a line for each station still rising
+// at the end of the run, the number of runs and the profile as a namelist line
+// to paste into the input; one line a record.
 std::vector<std::string> report(const Result& result, const Goal& goal, std::string_view input);
 
 // The namelist line " deltao = v1, v2, ..." with the shortest decimal forms
 // that read back to the same doubles.
-std::string deltaoline(const double* deltao, int l);
+std::string deltao_line(const double* deltao, int l);
 
 }  // namespace tarvex::sizing

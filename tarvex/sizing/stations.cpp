@@ -21,7 +21,7 @@ double squares(const double* f, int l) {
 
 // Solves a x = b (order l) by elimination with partial pivoting; false when a
 // is singular.
-bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
+bool solve(double (*a)[maxstations], double* b, double* x, int l) {
   for (int k = 0; k < l; ++k) {
     int p = k;
     for (int i = k + 1; i < l; ++i)
@@ -48,19 +48,21 @@ bool solve(double (*a)[Stations::most], double* b, double* x, int l) {
 
 }  // namespace
 
-Stations::Stations(int l, const double* given, double halfband)
-    : l_(std::clamp(l, 0, most)), halfband_(halfband), trust_(doubling) {
+Stations::Stations(int l, const double* given, const Band& band)
+    : l_(std::clamp(l, 0, maxstations)), band_(band), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
     u_[n] = given[n];
-    lo_[n] = given[n] + pm::log(smallest);
-    hi_[n] = given[n] + pm::log(largest);
+    lo_[n] = given[n] + pm::log(smallest_factor);
+    hi_[n] = given[n] + pm::log(largest_factor);
   }
 }
 
-void Stations::start(const double* u, const double* f, const double* slope) {
+void Stations::start(const double* u, const double* tb, const double* slope) {
   std::copy(u, u + l_, u_);
   std::copy(u, u + l_, ub_);
-  std::copy(f, f + l_, fb_);
+  std::copy(tb, tb + l_, tbb_);
+  for (int n = 0; n < l_; ++n) fb_[n] = band_.offset(tb[n]);
+  const double* f = fb_;
   double sum = 0, top = 0;
   int valid = 0;
   for (int n = 0; n < l_; ++n) {
@@ -74,20 +76,24 @@ void Stations::start(const double* u, const double* f, const double* slope) {
   const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
   for (int n = 0; n < l_; ++n)
     jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
-  bool inband = true;
-  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
-  if (inband) {
+  if (inband(tb)) {
     state_ = State::inband;
     return;
   }
-  if (!atbound(u_, f)) step();
+  if (!at_bound(u_, tb)) step();
 }
 
-bool Stations::atbound(const double* u, const double* f) {
+bool Stations::inband(const double* tb) const {
+  for (int n = 0; n < l_; ++n)
+    if (!band_.holds(tb[n])) return false;
+  return true;
+}
+
+bool Stations::at_bound(const double* u, const double* tb) {
   for (int n = 0; n < l_; ++n) {
-    if (u[n] <= lo_[n] && f[n] < -halfband_)
-      state_ = burnt_[n] ? State::burning : State::toocold;
-    else if (u[n] >= hi_[n] && f[n] > halfband_)
+    if (u[n] <= lo_[n] && band_.below(tb[n]))
+      state_ = raised_[n] ? State::burning : State::toocold;
+    else if (u[n] >= hi_[n] && band_.above(tb[n]))
       state_ = State::toohot;
     else
       continue;
@@ -97,14 +103,15 @@ bool Stations::atbound(const double* u, const double* f) {
   return false;
 }
 
-void Stations::measured(const double* f) {
-  bool inband = true;
-  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
+void Stations::measured(const double* tb) {
+  double f[maxstations];
+  for (int n = 0; n < l_; ++n) f[n] = band_.offset(tb[n]);
+  const bool all = inband(tb);
   // Not farther from the band: a back face that a thicker layer no longer
   // cools (it stays at its starting temperature) still lets the search go on.
-  const bool better = inband || squares(f, l_) <= squares(fb_, l_);
+  const bool better = all || squares(f, l_) <= squares(fb_, l_);
   // The secant of the step from the best run (Broyden's update).
-  double s[most], ss = 0;
+  double s[maxstations], ss = 0;
   for (int m = 0; m < l_; ++m) {
     s[m] = u_[m] - ub_[m];
     ss += s[m] * s[m];
@@ -120,25 +127,26 @@ void Stations::measured(const double* f) {
   if (better) {
     std::copy(u_, u_ + l_, ub_);
     std::copy(f, f + l_, fb_);
+    std::copy(tb, tb + l_, tbb_);
   }
-  if (inband) {
+  if (all) {
     state_ = State::inband;
     return;
   }
-  if (atbound(u_, f)) return;
+  if (at_bound(u_, tb)) return;
   step();
 }
 
-void Stations::burnt(const bool* stations) {
+void Stations::burnt_through(const bool* stations) {
   int first = 0;
   for (int n = 0; n < l_; ++n)
     if (stations[n]) {
       lo_[n] = std::max(lo_[n], std::min(u_[n] + clearance, hi_[n]));
-      burnt_[n] = true;
+      raised_[n] = true;
       if (first == 0) first = n + 1;
     }
   // Half the step from the best run.
-  double d[most];
+  double d[maxstations];
   for (int n = 0; n < l_; ++n) d[n] = (u_[n] - ub_[n]) / 2;
   trust_ /= 2;
   if (!toward(d)) {
@@ -162,7 +170,7 @@ void Stations::step() {
     state_ = State::stalled;
     return;
   }
-  double a[most][most], b[most], d[most];
+  double a[maxstations][maxstations], b[maxstations], d[maxstations];
   for (int n = 0; n < l_; ++n) {
     for (int m = 0; m < l_; ++m) a[n][m] = jac_[n][m];
     b[n] = -fb_[n];
@@ -175,7 +183,7 @@ void Stations::step() {
     for (int n = 0; n < l_; ++n) d[n] *= trust_ / top;
   if (toward(d)) return;
   // Every station that the step would move is held at a bound.
-  if (!atbound(ub_, fb_)) state_ = State::stalled;
+  if (!at_bound(ub_, tbb_)) state_ = State::stalled;
 }
 
 }  // namespace tarvex::sizing

@@ -1,7 +1,7 @@
 // Recession of the surface of a body of revolution and the rebuilt heating.
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

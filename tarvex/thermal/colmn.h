@@ -5,7 +5,7 @@
 // and dc(n).
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

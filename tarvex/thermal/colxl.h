@@ -4,7 +4,7 @@
 // ifirst = 0); row sweep: row coefficients, b(l), dc(l).
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

@@ -1,10 +1,13 @@
 // Table lookups of the material properties and of the time histories.
 #include "tarvex/thermal/interpolationmethods.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "format/write.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 
@@ -20,7 +23,10 @@ constexpr fio::Format outoforder{
                               const double* ytab) {
   fio::write(units, uout, outoforder,
              {position, position, fio::Arg::array(xtab, n), fio::Arg::array(ytab, n)});
-  units.stop();
+  char why[64] = "a table is out of order for ftlup at position ";
+  const std::size_t at = std::strlen(why);
+  const auto end = std::to_chars(why + at, why + sizeof why, position).ptr;
+  units.stop(std::string_view(why, static_cast<std::size_t>(end - why)));
 }
 
 // The first position at which the abscissae stop being strictly monotonic, or 0.

@@ -2,7 +2,7 @@
 // half-point conductances, the storage product, and which nodes an entry builds.
 #pragma once
 
-#include "tarvex/run/pickcommon.h"
+#include "tarvex/state/pickcommon.h"
 
 namespace tarvex {
 

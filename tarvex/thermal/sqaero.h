@@ -1,7 +1,7 @@
 // Surface heat balance, sublimation and oxidation at the heated surface.
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

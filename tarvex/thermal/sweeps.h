@@ -1,7 +1,7 @@
 // Row and column sweeps of the alternating-direction scheme and the line solver.
 #pragma once
 
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace tarvex {
 

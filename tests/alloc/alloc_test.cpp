@@ -11,30 +11,31 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "cli/batch.h"
 #include "format/format.h"
-#include "tarvex/run/caseinit.h"
-#include "tarvex/run/checkinput.h"
-#include "tarvex/run/csvfiles.h"
-#include "tarvex/run/d2430.h"
-#include "tarvex/run/plotfiles.h"
-#include "tarvex/run/run.h"
-#include "tarvex/run/tarvexprocedures.h"
-#include "tarvex/run/timemarch.h"
-#include "tarvex/sizing/sizing.h"
+#include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
+#include "tarvex/output/interrupt.h"
+#include "tarvex/output/progress.h"
+#include "tarvex/output/verdict.h"
+#include "tarvex/output/vtkfiles.h"
+#include "tarvex/run/driver.h"
+#include "tarvex/sizing/watcher.h"
 #include "tests/support/process.h"
-#include "velmor/csvfiles.h"
 #include "velmor/driver.h"
-#include "velmor/report.h"
-#include "velmor/solution.h"
-#include "velmor/station.h"
+#include "velmor/output/csvfiles.h"
+#include "velmor/output/vtkfiles.h"
 
 #ifndef SOURCE_DIR
 #error "SOURCE_DIR must name the source tree"
@@ -236,64 +237,93 @@ std::string testname(const char* path) {
 
 // ---------------------------------------------------------------- tarvex
 
-constexpr fio::Format record_text{"(A)"};
-
-// Every case of the input, as the program runs it: the run files open (with
-// csv the CSV files too), the title and the group read and echoed, the input
-// checked; then the counted part: initialisation, time marching, the final
-// print and the plot frames. A halt ends the counted part with the exception
-// that ends the run.
-// prepare, when given, sets up the units and the run before anything is opened.
-using TarvexPrepare = std::function<void(fio::Units&, tarvex::Run&)>;
-Tally tarvexcases(std::string_view input, bool csv, const TarvexPrepare& prepare = {}) {
-  using namespace tarvex;
-  fio::Units u("tarvex");
-  auto run = std::make_unique<Run>(u);
-  run->csv = csv;
-  if (prepare) prepare(u, *run);
-  EXPECT_TRUE(u.open_old(uin, input));
-  EXPECT_TRUE(u.open_replace(udbg, "tarvex.dbg"));
-  EXPECT_TRUE(u.open_replace(uout, "tarvex.out"));
-  EXPECT_TRUE(u.open_tape(utape7, "tarvex.f7"));
-  EXPECT_TRUE(u.open_tape(utape8, "tarvex.f8"));
-  EXPECT_TRUE(u.open_tape(utape9, "tarvex.f9"));
-  EXPECT_TRUE(u.open_replace(ufig, "tarvex.fig"));
-  EXPECT_TRUE(u.open_replace(ugnu1, "tarvex.gnu1"));
-  EXPECT_TRUE(u.open_replace(ugnu2, "tarvex.gnu2"));
-  EXPECT_TRUE(u.open_replace(ugnu3, "tarvex.gnu3"));
-  if (csv) csvopen(*run);
-  run->hold.tmin = 0;
-  initializeinputquantities(run->in);
-  run->in.dtmax = 2.0;
-  const D2430 d2430(run->in, run->hold);
-  const fio::Group group = d2430.group();
-  char title[80];
-  Tally tally;
-  try {
-    for (;;) {
-      if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, 80)}) < 0) break;
-      if (fio::read_group(u, uin, group) < 0) break;
-      ++run->ncase;
-      if (run->watchers.caseread != nullptr) run->watchers.caseread(run->watchers.context, *run, group);
-      fio::write_group(u, udbg, group);
-      fio::write_list(u, uout, {std::string_view(title, 80)});
-      checkinput(*run);
-      Window w;
-      caseinit(*run);
-      timemarch(*run);
-      zprint(*run);
-      if (run->in.iplot != 0) plotoutput(*run);
-      w.close();
-      tally.add();
-    }
-  } catch (const fio::RunEnd& end) {
-    counter.on = false;
-    tally.add();
-    tally.halted = true;
-    EXPECT_EQ(end.status, 0);
+// Counts every case of a run: on from the moment its group has been read (the
+// echo, the input checks, initialisation, time marching, the final print and
+// the plot frames), off when the case has ended or a halt has ended the run.
+// Attached behind every other observer, it sees their work of each case too.
+class TarvexCases final : public tarvex::Observer {
+ public:
+  bool case_read(tarvex::Run&, const fio::Group&) override {
+    window_.emplace();
+    return true;
   }
-  EXPECT_EQ(u.close_all(0), 0);
-  return tally;
+  void case_ended(const tarvex::Run&) override { close(); }
+  void run_ended(const tarvex::Run&, int status) override {
+    if (!window_) return;
+    close();
+    tally.halted = true;
+    halt_status = status;
+  }
+  Tally tally;
+  int halt_status = 0;
+
+ private:
+  std::optional<Window> window_;
+  void close() {
+    window_->close();
+    tally.add();
+    window_.reset();
+  }
+};
+
+// The allocations made inside the printed event of the observers between
+// PrintStart and PrintEnd (the VTK files, which open files at every print).
+struct PrintTally {
+  int prints = 0;
+  std::int64_t news = 0, mallocs = 0;
+};
+class PrintStart final : public tarvex::Observer {
+ public:
+  void printed(const tarvex::Run&) override {
+    news = counter.news;
+    mallocs = counter.mallocs;
+  }
+  std::int64_t news = 0, mallocs = 0;
+};
+class PrintEnd final : public tarvex::Observer {
+ public:
+  PrintEnd(const PrintStart& start, PrintTally& tally) : start_(start), tally_(tally) {}
+  void printed(const tarvex::Run&) override {
+    ++tally_.prints;
+    tally_.news += counter.news - start_.news;
+    tally_.mallocs += counter.mallocs - start_.mallocs;
+  }
+
+ private:
+  const PrintStart& start_;
+  PrintTally& tally_;
+};
+
+// Every case of the input, as the program runs it on its files (with csv the
+// CSV files too, with vtk the VTK files, their prints tallied in prints);
+// others: observers attached before the counting one, and prepare sets up the
+// units before the run.
+Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
+                   std::initializer_list<tarvex::Observer*> others = {}, PrintTally* prints = nullptr) {
+  fio::Units u("tarvex");
+  if (prepare) prepare(u);
+  tarvex::CsvFiles files;
+  tarvex::HistoryFile history;
+  tarvex::VtkFiles vtk;
+  PrintTally unused;
+  PrintStart start;
+  PrintEnd end(start, prints != nullptr ? *prints : unused);
+  TarvexCases cases;
+  tarvex::Observers observers;
+  for (tarvex::Observer* other : others) observers.add(*other);
+  if (csv) {
+    observers.add(files);
+    observers.add(history);
+  }
+  if (prints != nullptr) {
+    observers.add(start);
+    observers.add(vtk);
+    observers.add(end);
+  }
+  observers.add(cases);
+  EXPECT_EQ(tarvex::run_program(u, observers, input), 0);
+  EXPECT_EQ(cases.halt_status, 0);
+  return cases.tally;
 }
 
 struct TarvexCase {
@@ -302,16 +332,19 @@ struct TarvexCase {
   bool halts;
 };
 
+void PrintTo(const TarvexCase& c, std::ostream* os) { *os << c.input; }
+
 class TarvexAllocation : public testing::TestWithParam<TarvexCase> {};
 
-// With --csv the records of both CSV files are written at every print as well.
+// With --csv the records of both CSV files are written at every print as well,
+// and those of the history after every step.
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   const TarvexCase& c = GetParam();
   const fs::path input = fs::path(SOURCE_DIR) / c.input;
   for (const bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "with --csv" : "without --csv");
     Workdir work(input);
-    const Tally t = tarvexcases(input.filename().string(), csv);
+    const Tally t = tarvex_cases(input.filename().string(), csv);
     EXPECT_EQ(t.units, c.cases);
     EXPECT_EQ(t.halted, c.halts);
     EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
@@ -324,8 +357,28 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
     if (csv) {  // records beyond the header
       EXPECT_GT(fs::file_size("tarvex-surface.csv"), 200u);
       EXPECT_GT(fs::file_size("tarvex-field.csv"), 200u);
+      EXPECT_GT(fs::file_size("tarvex-history.csv"), 100u);  // at least the case start
     }
   }
+}
+
+// With --vtk every print creates its two files and the time series anew, and
+// opening a file allocates (the C library's FILE, the path): those are the only
+// allocations, a few per file.
+TEST_P(TarvexAllocation, WithVtkOnlyOpeningTheFilesOfAPrintAllocates) {
+  const TarvexCase& c = GetParam();
+  const fs::path input = fs::path(SOURCE_DIR) / c.input;
+  Workdir work(input);
+  PrintTally prints;
+  const Tally t = tarvex_cases(input.filename().string(), true, {}, {}, &prints);
+  EXPECT_EQ(t.units, c.cases);
+  EXPECT_GT(prints.prints, 0);
+  EXPECT_EQ(t.news - prints.news, 0) << "operator new calls outside the print files in " << c.input;
+  EXPECT_EQ(t.mallocs - prints.mallocs, c.halts ? 1 : 0) << "malloc calls outside the print files in " << c.input;
+  EXPECT_LE(prints.news + prints.mallocs, 3 * 8 * prints.prints) << prints.news << " news and " << prints.mallocs
+                                                                  << " mallocs in " << prints.prints << " prints";
+  EXPECT_TRUE(fs::exists("tarvex-field.pvd"));
+  EXPECT_TRUE(fs::exists("tarvex-surface-0001.vtu"));
 }
 
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
@@ -333,13 +386,12 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   const fs::path input = fs::path(SOURCE_DIR) / c.input;
   Workdir work(input);
   // As a search run of a sizing makes it: on units that discard every file,
-  // with the sizing's watchers on the run.
+  // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvexcases(input.filename().string(), false, [&](fio::Units& u, tarvex::Run& run) {
-    u.set_discard();
-    watcher.attach(run);
-  });
-  if (!t.halted) EXPECT_GT(watcher.steps, 0);
+  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, {&watcher});
+  if (!t.halted) {
+    EXPECT_GT(watcher.steps, 0);
+  }
   EXPECT_EQ(t.units, c.cases);
   EXPECT_EQ(t.halted, c.halts);
   EXPECT_EQ(t.news, 0) << "operator new calls in " << c.input;
@@ -366,15 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
 
 // Two runs at once, set up as a batch sets them up (files in a directory of
-// each run's, the console in memory, diagnostics collected, the status-line
-// watcher on, the CSV files too): neither allocates while its cases compute.
-void progresswatcher(void* context, const tarvex::Run& run) {
-  cli::Progress& p = *static_cast<cli::Progress*>(context);
-  p.ncase.store(run.ncase, std::memory_order_relaxed);
-  p.tau.store(run.pk.tau, std::memory_order_relaxed);
-  p.endtau.store(run.in.endtau, std::memory_order_relaxed);
-}
-
+// each run's under temporary names, the console in memory, diagnostics
+// collected, the status line's progress, the verdict and the interrupts on,
+// the CSV files too): neither allocates while its cases compute.
 TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide) {
   const fs::path inputs[2] = {fs::path(SOURCE_DIR) / "examples/tarvex-plot/spherecone.in",
                               fs::path(SOURCE_DIR) / "examples/tarvex-twocases/arcjet.in"};
@@ -382,14 +428,18 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   TempDir dirs[2];
   Tally tallies[2];
   cli::Outcome outcomes[2];
-  cli::Progress progress[2];
+  tarvex::Progress progress[2];
+  tarvex::Verdict verdicts[2];
+  const std::atomic<int> no_signal{0};
+  tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
+  const cli::Program program{"tarvex", {"tarvex.dbg", "tarvex.out", "tarvex-*.csv"}, 16};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
-      tallies[i] = tarvexcases(inputs[i].string(), true, [&, i](fio::Units& u, tarvex::Run& run) {
-        cli::configure(u, cli::Job{inputs[i].string(), dirs[i].path().string(), true}, true, outcomes[i]);
-        run.watchers = {&progress[i], progresswatcher};
-      });
+      const cli::Job job{inputs[i].string(), dirs[i].path().string()};
+      tallies[i] = tarvex_cases(
+          inputs[i].string(), true, [&](fio::Units& u) { cli::configure(u, program, job, true, outcomes[i]); },
+          {&progress[i], &verdicts[i], &interrupts[i]});
     });
   }
   for (std::thread& t : runs) t.join();
@@ -398,7 +448,8 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_FALSE(tallies[i].halted);
     EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
     EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
-    EXPECT_GT(progress[i].tau.load(), 0.0) << "the watcher saw no step";
+    EXPECT_GT(progress[i].tau.load(), 0.0) << "the progress saw no step";
+    EXPECT_EQ(verdicts[i].ending().status, 0);
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex-field.csv"), 1000u);
@@ -407,41 +458,46 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
 
 // ---------------------------------------------------------------- velmor
 
-// Every station of the deck and of the decks it chains to, as the program reads
-// them; only the solution of each station (with its printed output) is counted.
-Tally velmorstations(std::string_view deck, bool csv, int& solved) {
-  using namespace velmor;
+// Counts every station of a run: on once its cards have been read and echoed,
+// off when it has been solved and reported. Attached behind every other
+// observer, it sees their work of each station too.
+class VelmorStations final : public velmor::Observer {
+ public:
+  void station_started(const velmor::Run&) override { window_.emplace(); }
+  void station_ended(const velmor::Run& run) override {
+    window_->close();
+    tally.add();
+    window_.reset();
+    if (run.sol.solved) ++solved;
+  }
+  void run_ended(const velmor::Run&, int status) override {
+    if (window_) ADD_FAILURE() << "the run ended inside a station, with status " << status;
+  }
+  Tally tally;
+  int solved = 0;
+
+ private:
+  std::optional<Window> window_;
+};
+
+// Every station of the deck and of the decks it chains to, as the program runs
+// them (with csv the CSV files and the VTK files too).
+Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
   fio::Units u("velmor");
-  auto run = std::make_unique<Run>(u);
-  run->csv = csv;
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
-  Tally tally;
-  solved = 0;
-  try {
-    startdeck(*run);
-    for (;;) {
-      ++run->cs.NSTA;
-      pagestart(*run, run->cs.RUNTITLE);
-      readstation(*run);
-      Window w;
-      solvestation(*run);
-      if (csv) csvstation(*run);
-      w.close();
-      tally.add();
-      if (run->sol.solved) ++solved;
-      const std::int32_t next = run->st.NEXT;
-      if (next == 1) continue;
-      casetables(*run, false);
-      if (next != -1) break;
-      startdeck(*run);
-    }
-  } catch (const fio::RunEnd& end) {
-    counter.on = false;
-    ADD_FAILURE() << deck << ": the run ended with status " << end.status;
+  velmor::CsvFiles files;
+  velmor::VtkFiles vtk;
+  VelmorStations stations;
+  velmor::Observers observers;
+  if (csv) {
+    observers.add(files);
+    observers.add(vtk);
   }
-  EXPECT_EQ(u.close_all(0), 0);
-  return tally;
+  observers.add(stations);
+  EXPECT_EQ(velmor::run_program(u, observers, std::nullopt), 0);
+  solved = stations.solved;
+  return stations.tally;
 }
 
 struct VelmorDeck {
@@ -450,9 +506,12 @@ struct VelmorDeck {
   int solved;
 };
 
+void PrintTo(const VelmorDeck& d, std::ostream* os) { *os << d.deck; }
+
 class VelmorAllocation : public testing::TestWithParam<VelmorDeck> {};
 
-// With --csv each station's records (and its printed points) are written too.
+// With --csv each station's records (and its printed points) are written too,
+// and with --vtk its points are kept for the case's file.
 TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
   const VelmorDeck& d = GetParam();
   const fs::path deck = fs::path(SOURCE_DIR) / d.deck;
@@ -460,13 +519,14 @@ TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
     SCOPED_TRACE(csv ? "with --csv" : "without --csv");
     Workdir work(deck.parent_path());
     int solved = 0;
-    const Tally t = velmorstations(deck.filename().string(), csv, solved);
+    const Tally t = velmor_stations(deck.filename().string(), csv, solved);
     EXPECT_EQ(t.units, d.stations);
     EXPECT_EQ(solved, d.solved);
     EXPECT_EQ(t.news, 0) << "operator new calls in " << d.deck;
     EXPECT_EQ(t.mallocs, 0) << "malloc calls in " << d.deck;
     EXPECT_GT(fs::file_size("velmor.out"), 1000u);
     EXPECT_EQ(fs::exists("velmor-stations.csv"), csv);
+    EXPECT_EQ(fs::exists("velmor-case-0001.vtu"), csv);
     if (csv) {
       EXPECT_GT(fs::file_size("velmor-stations.csv"), 500u);
     }

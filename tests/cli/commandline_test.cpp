@@ -45,14 +45,21 @@ void put(const ts::TempDir& dir, const fs::path& from, const std::string& as) { 
 
 class TarvexArgument : public ::testing::TestWithParam<const char*> {};
 
+// A run named on the command line that halts ends with status 1 and says so.
+int status_of(const std::string& fixture) { return fixture == "deltmin" ? 1 : 0; }
+std::string err_of(const std::string& fixture) {
+  if (fixture != "deltmin") return "";
+  return "tarvex: tarvex.in: case 1 halted at tau 0.2: Program halted because delta less than deltmin\n";
+}
+
 TEST_P(TarvexArgument, GivesTheFilesOfThePromptedRun) {
   const fs::path fixture = data / "tarvex-cases" / GetParam();
   ts::TempDir work, want;
   put(work, fixture / "tarvex.in", "tarvex.in");
   copy_reviewed(fixture, want.path(), {"console", "tarvex.in"});
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"tarvex.in"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, status_of(GetParam()));
+  EXPECT_EQ(r.err, err_of(GetParam()));
   EXPECT_TRUE(ts::same_text(r.out, records(afterprompt(ts::read_file(fixture / "console"))), "standard output"));
   fs::remove(work / "tarvex.in");
   EXPECT_TRUE(ts::same_files(work.path(), want.path()));
@@ -64,8 +71,8 @@ TEST_P(TarvexArgument, OutputDirectoryReceivesTheRunFiles) {
   put(work, fixture / "tarvex.in", "tarvex.in");
   copy_reviewed(fixture, want.path(), {"console", "tarvex.in"});
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-o", "runs/deep/one", "tarvex.in"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, status_of(GetParam()));
+  EXPECT_EQ(r.err, err_of(GetParam()));
   EXPECT_TRUE(ts::same_files(work / "runs/deep/one", want.path()));
   // Nothing but the input and the new directory in the working directory.
   std::vector<std::string> names;
@@ -87,7 +94,8 @@ TEST(TarvexPrompted, OutputDirectoryWithoutAnInputKeepsThePrompt) {
 }
 
 // A plotting case (tapes and frames), two cases in one input, and a halt.
-INSTANTIATE_TEST_SUITE_P(Cases, TarvexArgument, ::testing::Values("plot", "twocases", "deltmin"));
+INSTANTIATE_TEST_SUITE_P(Cases, TarvexArgument, ::testing::Values("plot", "twocases", "deltmin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(TarvexBatch, EveryInputGetsTheFilesOfItsSingleRun) {
   const std::vector<std::string> cases{"plot", "twocases", "deltmin", "steps", "restart"};
@@ -106,11 +114,12 @@ TEST(TarvexBatch, EveryInputGetsTheFilesOfItsSingleRun) {
     ts::TempDir single;
     put(single, work / (c + ".in"), c + ".in");
     const ts::RunResult one = ts::run_program(TARVEX_EXE, single.path(), std::nullopt, {c + ".in"});
-    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.status, status_of(c));
     fs::remove(single / (c + ".in"));
     EXPECT_TRUE(ts::same_files(work / "batch" / c, single.path())) << c;
     EXPECT_NE(r.out.find(" Reading from " + c + ".in"), std::string::npos) << c;
-    EXPECT_NE(r.err.find("tarvex: " + c + ".in: ended (status 0), files in batch/" + c + "\n"), std::string::npos)
+    const std::string ending = status_of(c) == 0 ? "ended (status 0)" : "halted (status 1)";
+    EXPECT_NE(r.err.find("tarvex: " + c + ".in: " + ending + ", files in batch/" + c + "\n"), std::string::npos)
         << r.err;
   }
   ts::TempDir rejected;
@@ -126,6 +135,8 @@ TEST(TarvexBatch, EveryInputGetsTheFilesOfItsSingleRun) {
 struct VelmorCase {
   const char* name;
   const char* deck;  // the first deck, as the fixture's console answer names it
+  int status = 0;    // named on the command line
+  const char* err = "";
 };
 
 class VelmorArgument : public ::testing::TestWithParam<VelmorCase> {};
@@ -145,8 +156,8 @@ TEST_P(VelmorArgument, GivesTheReportOfThePromptedRun) {
     std::vector<std::string> args{GetParam().deck};
     if (elsewhere) args.insert(args.begin(), {"--output-dir", "report"});
     const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_EQ(r.err, GetParam().err);
     EXPECT_TRUE(ts::same_text(r.out, records(afterprompt(ts::read_file(fixture / "stdout"))), "standard output"));
     const fs::path where = elsewhere ? work / "report" : work.path();
     for (const auto& e : fs::directory_iterator(fixture / "deck")) fs::remove(work / e.path().filename().string());
@@ -157,7 +168,9 @@ TEST_P(VelmorArgument, GivesTheReportOfThePromptedRun) {
 INSTANTIATE_TEST_SUITE_P(Decks, VelmorArgument,
                          ::testing::Values(VelmorCase{"chained-decks", "first.dat"},
                                            VelmorCase{"stream-function-next2", "deck.dat"},
-                                           VelmorCase{"failed-station", "deck.dat"}),
+                                           VelmorCase{"failed-station", "deck.dat", 1,
+                                                      "velmor: deck.dat: 2 stations found no solution, the first "
+                                                      "station 2 of case 1 (see velmor.out)\n"}),
                          [](const ::testing::TestParamInfo<VelmorCase>& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');
@@ -198,7 +211,7 @@ struct BadLine {
 class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadCommandLine, OneLineAndStatusTwoBeforeAnyRun) {
-  for (const fs::path exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
+  for (const fs::path& exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
     const std::string program = exe.stem().string();
     ts::TempDir work;
     ts::write_file(work / "a.in", "title\n");
@@ -222,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"unknown_option", {"--frobnicate", "a.in"}, "The following argument was not expected: --frobnicate (see PROGRAM --help)"},
         BadLine{"missing_value", {"a.in", "-o"}, "--output-dir: 1 required DIR missing (see PROGRAM --help)"},
-        BadLine{"no_jobs", {"-j", "0", "a.in"}, "--jobs: Value 0 not in range 1 to 4096 (see PROGRAM --help)"},
-        BadLine{"jobs_not_a_number", {"-j", "many", "a.in"}, "--jobs: Value many not in range 1 to 4096 (see PROGRAM --help)"},
+        BadLine{"no_jobs", {"-j", "0", "a.in"}, "-j: 0 is not a number of runs (1 to 4096)"},
+        BadLine{"jobs_not_a_number", {"-j", "many", "a.in"}, "-j: many is not a number of runs (1 to 4096)"},
         BadLine{"output_under_a_file", {"-o", "afile/runs", "a.in"}, "cannot create the output directory afile/runs: Not a directory"},
         BadLine{"input_is_a_directory", {"a.in", "sub"}, "the input sub is a directory"},
         BadLine{"input_missing", {"a.in", "none.in"}, "cannot open the input none.in: no such file"},
@@ -231,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.what); });
 
 TEST(HelpAndVersion, ListEveryOptionAndTheVersion) {
-  for (const fs::path exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
+  for (const fs::path& exe : {fs::path(TARVEX_EXE), fs::path(VELMOR_EXE)}) {
     const std::string program = exe.stem().string();
     ts::TempDir work;
     const ts::RunResult help = ts::run_program(exe, work.path(), std::nullopt, {"--help"});

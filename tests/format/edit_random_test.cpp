@@ -477,6 +477,7 @@ TEST_P(EditRandom, FloatsAgainstExactReference) {
   EXPECT_EQ(c.failures(), 0) << "of " << c.values() << " values";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shard, EditRandom, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shard, EditRandom, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "shard_" + std::to_string(info.param); });
 
 }  // namespace

@@ -28,6 +28,14 @@ long values_per_family() {
   return n != nullptr && std::atol(n) > 0 ? std::atol(n) : 100000;
 }
 
+// head, then n times c, then tail.
+std::string digits(const char* head, int n, char c, const std::string& tail) {
+  std::string s(head);
+  s.append(static_cast<std::size_t>(n > 0 ? n : 0), c);
+  s.append(tail);
+  return s;
+}
+
 double from_bits(std::uint64_t b) {
   double v;
   std::memcpy(&v, &b, sizeof v);
@@ -170,7 +178,7 @@ class Values {
         break;
       case 1: {
         const int n = rand(1, 18);
-        std::string s = "0." + std::string(static_cast<std::size_t>(n), '9') + "5e" + std::to_string(rand(-40, 40));
+        const std::string s = digits("0.", n, '9', "5e" + std::to_string(rand(-40, 40)));
         v = std::strtod(s.c_str(), nullptr);
         break;
       }
@@ -273,11 +281,11 @@ double decimal(const std::string& text) { return std::strtod(text.c_str(), nullp
 std::vector<double> boundaries(int n) {
   std::vector<double> v;
   for (int k = -32; k <= 32; ++k) {
-    const std::string exp = "e" + std::to_string(k);
-    around(v, decimal("1" + exp));                                              // a power of ten
-    around(v, decimal("0." + std::string(static_cast<std::size_t>(n), '9') + "5" + exp));  // carry into a new digit
-    around(v, decimal("0." + std::string(static_cast<std::size_t>(n), '9') + "4" + exp));
-    around(v, decimal("0." + std::string(static_cast<std::size_t>(n - 1), '0') + "15" + exp));
+    const std::string exp = std::to_string(k);
+    around(v, decimal(digits("1e", 0, '0', exp)));                  // a power of ten
+    around(v, decimal(digits("0.", n, '9', "5e" + exp)));           // carry into a new digit
+    around(v, decimal(digits("0.", n, '9', "4e" + exp)));
+    around(v, decimal(digits("0.", n - 1, '0', "15e" + exp)));
   }
   // Exact halves at the n-th significant digit: M / 2^j with M 5^j of n+1
   // digits, the last a 5 (the first few and the last few of each j); and
@@ -368,8 +376,8 @@ TEST(ExactnessBoundaries, LargestAndSmallestValuesOfEachWidth) {
       for (int neg = 0; neg < 2; ++neg) {
         const int int_digits = w - d - 1 - neg;
         if (int_digits < 0) continue;
-        std::string top = int_digits == 0 ? "0" : std::string(static_cast<std::size_t>(int_digits), '9');
-        top += "." + std::string(static_cast<std::size_t>(d), '9') + "5";
+        const std::string top =
+            digits(int_digits == 0 ? "0." : digits("", int_digits, '9', ".").c_str(), d, '9', "5");
         std::vector<double> v;
         around(v, decimal(top));
         around(v, std::pow(10.0, int_digits));

@@ -2,11 +2,14 @@
 // cannot be read, run files and reports that cannot be created, writes that
 // fail while the run goes on, console or deck input that ends where a file name
 // is read, and console input that never ends. Some cases need a process that
-// file permissions bind; run as root they are skipped.
+// file permissions bind: run by a privileged process they are skipped, and with
+// CI set they fail instead (CI runs them as an unprivileged user,
+// tests/unprivileged.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +42,22 @@ bool reads_anything(const fs::path& file) {
   std::fclose(f);
   return true;
 }
+
+// Whether the environment says this is a CI run.
+bool in_ci() {
+  const char* v = std::getenv("CI");
+  return v != nullptr && *v != '\0';
+}
+
+// A test that needs a process bound by file permissions, run by one that is not:
+// skipped, except in CI, where such a run is a set-up that never tests them.
+#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                    \
+  do {                                                                                   \
+    if (privileged) {                                                                    \
+      if (in_ci()) FAIL() << why << "; CI must run this test as an unprivileged user";   \
+      GTEST_SKIP() << why;                                                               \
+    }                                                                                    \
+  } while (false)
 
 // Makes dir read-only; false (and dir writable again) when this process may
 // write into it all the same (root may).
@@ -93,7 +112,7 @@ TEST(TarvexFiles, UnreadableInputFileIsAskedForAgain) {
   ts::TempDir dir;
   ts::write_file(dir / "case.in", "title\n&D2430 /\n");
   fs::permissions(dir / "case.in", fs::perms::none);
-  if (reads_anything(dir / "case.in")) GTEST_SKIP() << "this process may read any file (root)";
+  SKIP_OR_FAIL_WHEN_PRIVILEGED(reads_anything(dir / "case.in"), "this process may read any file (root)");
   expect_asked_again(dir);
   fs::permissions(dir / "case.in", fs::perms::owner_all);
 }
@@ -162,7 +181,7 @@ TEST(TarvexFiles, RunFileThatCannotBeCreatedEndsTheRunWithStatus2) {
 TEST(TarvexFiles, UnwritableWorkingDirectoryEndsTheRunAtTheDebugLog) {
   ts::TempDir dir;
   ts::write_file(dir / "case.in", "");
-  if (!make_unwritable(dir.path())) GTEST_SKIP() << "this process may write into any directory (root)";
+  SKIP_OR_FAIL_WHEN_PRIVILEGED(!make_unwritable(dir.path()), "this process may write into any directory (root)");
   const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), "case.in\n");
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(r.status, 2);
@@ -226,7 +245,7 @@ TEST(VelmorFiles, UnreadableDeckIsFatal) {
   ts::TempDir dir;
   fs::copy_file(chained / "deck" / "second.dat", dir / "deck.dat");
   fs::permissions(dir / "deck.dat", fs::perms::none);
-  if (reads_anything(dir / "deck.dat")) GTEST_SKIP() << "this process may read any file (root)";
+  SKIP_OR_FAIL_WHEN_PRIVILEGED(reads_anything(dir / "deck.dat"), "this process may read any file (root)");
   expect_fatal_input(dir);
   fs::permissions(dir / "deck.dat", fs::perms::owner_all);
 }
@@ -252,7 +271,7 @@ TEST(VelmorFiles, ReportLinkedIntoAMissingDirectoryIsFatal) {
 TEST(VelmorFiles, UnwritableWorkingDirectoryIsFatal) {
   ts::TempDir dir;
   fs::copy_file(chained / "deck" / "second.dat", dir / "deck.dat");
-  if (!make_unwritable(dir.path())) GTEST_SKIP() << "this process may write into any directory (root)";
+  SKIP_OR_FAIL_WHEN_PRIVILEGED(!make_unwritable(dir.path()), "this process may write into any directory (root)");
   expect_fatal_output(dir);
   fs::permissions(dir.path(), fs::perms::owner_all);
 }

@@ -40,11 +40,11 @@ struct Vars {
 struct TestGroup {
   Vars v;
   Member members[5] = {
-      {"aexp", T::f64, 0, {1, 1}, &v.aexp},
-      {"alphat", T::f64, 1, {10, 1}, v.alphat},
-      {"l", T::i32, 0, {1, 1}, &v.l},
-      {"ntp", T::i32, 1, {7, 1}, v.ntp},
-      {"t", T::f64, 2, {3, 4}, v.t},
+      {"aexp", 0, {1, 1}, &v.aexp},
+      {"alphat", 1, {10, 1}, v.alphat},
+      {"l", 0, {1, 1}, &v.l},
+      {"ntp", 1, {7, 1}, v.ntp},
+      {"t", 2, {3, 4}, v.t},
   };
   fio::Group group() const { return {"D2430", members}; }
 };
@@ -272,11 +272,11 @@ struct WriteVars {
 TEST(NamelistWrite, OutputForm) {
   WriteVars w;
   const Member members[] = {
-      {"aexp", T::f64, 0, {1, 1}, &w.aexp},  {"alctab", T::f64, 1, {10, 1}, w.alctab},
-      {"iadjust", T::i32, 0, {1, 1}, &w.iadjust}, {"ntp", T::i32, 1, {7, 1}, w.ntp},
-      {"v5", T::f64, 1, {5, 1}, w.v5},       {"z", T::f64, 1, {3, 1}, w.z},
-      {"k", T::i32, 1, {12, 1}, w.k},        {"m11", T::i32, 1, {11, 1}, w.m11},
-      {"tt", T::f64, 2, {2, 3}, w.tt},
+      {"aexp", 0, {1, 1}, &w.aexp},  {"alctab", 1, {10, 1}, w.alctab},
+      {"iadjust", 0, {1, 1}, &w.iadjust}, {"ntp", 1, {7, 1}, w.ntp},
+      {"v5", 1, {5, 1}, w.v5},       {"z", 1, {3, 1}, w.z},
+      {"k", 1, {12, 1}, w.k},        {"m11", 1, {11, 1}, w.m11},
+      {"tt", 2, {2, 3}, w.tt},
   };
   fio::Units units("test", false);
   units.open_memory_out(3);
@@ -303,7 +303,7 @@ TEST(NamelistWrite, OutputForm) {
 
 TEST(NamelistWrite, CarriageReturnLineEnds) {
   double a = 0;
-  const Member members[] = {{"aexp", T::f64, 0, {1, 1}, &a}};
+  const Member members[] = {{"aexp", 0, {1, 1}, &a}};
   fio::Units units("test", true);
   units.open_memory_out(3);
   fio::write_group(units, 3, {"D2430", members});

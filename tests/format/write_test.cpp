@@ -46,7 +46,7 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 
 TEST(Write, RecordsLiteralsAndSkips) {
   EXPECT_EQ(written("(1H1)"), "1\n");
-  EXPECT_EQ(written("(/,14X,'TEMPERATURE (M,N)')"), "\n" + blanks(14) + "TEMPERATURE (M,N)\n");
+  EXPECT_EQ(written("(/,14X,'TEMPERATURE (M,N)')"), std::string("\n") + blanks(14) + "TEMPERATURE (M,N)\n");
   EXPECT_EQ(written("(/' TT(M,N)')"), "\n TT(M,N)\n");
   EXPECT_EQ(written("(I2//I2)", {1, 2}), " 1\n\n 2\n");
   EXPECT_EQ(written("(2/I2)", {1}), "\n\n 1\n");
@@ -73,7 +73,7 @@ TEST(Write, FormatReversion) {
   std::string first = " ETA" + blanks(6) + "X=", second = blanks(12);
   for (int i = 0; i < 20; ++i) {
     x[i] = i + 1;
-    std::string field = (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + ".00000";
+    std::string field = std::string(i + 1 < 10 ? " " : "") + std::to_string(i + 1) + ".00000";
     (i < 15 ? first : second) += field;
   }
   EXPECT_EQ(written("(' ETA',6X,'X=',15F8.5/(12X,15F8.5))", {fio::Arg::array(x, 20)}), first + "\n" + second + "\n");

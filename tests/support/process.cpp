@@ -46,7 +46,10 @@ void first_difference(std::string_view a, std::string_view b, std::ostream& msg)
     if (start >= s.size()) return std::string("<end of file>");
     std::size_t end = s.find('\n', start);
     std::string_view l = s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    return "\"" + std::string(l) + "\"" + (end == std::string_view::npos ? " (no line feed)" : "");
+    std::string quoted(1, '"');
+    quoted.append(l).append(1, '"');
+    if (end == std::string_view::npos) quoted.append(" (no line feed)");
+    return quoted;
   };
   msg << "  line " << line << ", column " << (at - start + 1) << "\n"
       << "    actual:   " << line_at(a) << "\n"
@@ -75,7 +78,8 @@ namespace {
 // Runs exe with in (a descriptor, or -1 for standard input closed) as its
 // standard input.
 RunResult run_child(const fs::path& exe, const fs::path& dir, int in, const std::vector<std::string>& args,
-                    int timeout_seconds) {
+                    int timeout_seconds, const std::function<bool(int)>& ready = {},
+                    const std::vector<int>& signals = {}) {
   RunResult r;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -107,7 +111,9 @@ RunResult run_child(const fs::path& exe, const fs::path& dir, int in, const std:
   } else {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     int ws = 0;
+    std::size_t sent = 0;
     for (;;) {
+      if (sent < signals.size() && ready(static_cast<int>(sent))) kill(pid, signals[sent++]);
       pid_t w = waitpid(pid, &ws, WNOHANG);
       if (w == pid) break;
       if (w < 0) {
@@ -151,6 +157,12 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   return r;
 }
 
+RunResult run_program_signalled(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& args,
+                                const std::function<bool(int sent)>& ready, const std::vector<int>& signals,
+                                int timeout_seconds) {
+  return run_child(exe, dir, -1, args, timeout_seconds, ready, signals);
+}
+
 RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
                               int timeout_seconds) {
   int in = open(input_file.c_str(), O_RDONLY);
@@ -185,6 +197,12 @@ RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<st
   r.out = read_file(io / "stdout");
   r.err = read_file(io / "stderr");
   return r;
+}
+
+RunResult run_program_signalled(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& args,
+                                const std::function<bool(int sent)>&, const std::vector<int>&, int timeout_seconds) {
+  ADD_FAILURE() << "signals are sent on POSIX systems only";
+  return run_program(exe, dir, std::nullopt, args, timeout_seconds);
 }
 
 RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
@@ -288,6 +306,19 @@ std::string records(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+std::string test_name(std::string_view what) {
+  std::string name;
+  for (char c : what) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (word)
+      name += c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ RunResult run_program(const fs::path& exe, const fs::path& dir,
 // The same with command-line arguments.
 RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
                       const std::vector<std::string>& args, int timeout_seconds = 60);
+// The same, with standard input closed, sending the child the signals one after
+// another (POSIX only): each as soon as ready() holds (polled every few
+// milliseconds; ready() gets how many signals were sent before).
+RunResult run_program_signalled(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& args,
+                                const std::function<bool(int sent)>& ready, const std::vector<int>& signals,
+                                int timeout_seconds = 60);
 // The same with the file (or device, such as /dev/zero) input_file as standard
 // input.
 RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs::path& input_file,
@@ -76,5 +83,9 @@ std::string records(std::string_view text);
 // One file against expected bytes, with the same kind of message.
 ::testing::AssertionResult same_text(std::string_view actual, std::string_view expected,
                                      std::string_view what = "text");
+
+// A test name from a case's description ("linear inside" -> "linear_inside"),
+// for the listing of value-parameterised tests.
+std::string test_name(std::string_view what);
 
 }  // namespace testsupport

@@ -6,7 +6,7 @@
 
 #include "format/units.h"
 #include "portable/math.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 #include "tarvex/thermal/adjust.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "format/units.h"
 #include "tarvex/run/caseinit.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "format/format.h"
 #include "tarvex/run/checkinput.h"
 #include "tarvex/run/d2430.h"
-#include "tarvex/run/inputscommon.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/inputscommon.h"
+#include "tarvex/state/run.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "format/units.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 
 namespace gridfixture {
 

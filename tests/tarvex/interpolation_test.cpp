@@ -10,6 +10,7 @@
 
 #include "format/units.h"
 #include "tarvex/thermal/interpolationmethods.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ TEST_P(Ftlup, Interpolates) {
   EXPECT_EQ(r.out, c.m == 0 ? " ftlup entered with m=0\n" : "") << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Ftlup, testing::ValuesIn(ftlupcases));
+INSTANTIATE_TEST_SUITE_P(Table, Ftlup, testing::ValuesIn(ftlupcases),
+                         [](const auto& info) { return testsupport::test_name(info.param.what); });
 
 struct ReportCase {
   const char* what;
@@ -147,7 +149,8 @@ TEST_P(FtlupReport, ReportsTheTableAndStops) {
   EXPECT_EQ(r.out, c.text) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FtlupReport, testing::ValuesIn(reportcases));
+INSTANTIATE_TEST_SUITE_P(Table, FtlupReport, testing::ValuesIn(reportcases),
+                         [](const auto& info) { return testsupport::test_name(info.param.what); });
 
 TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
   Lookup r = lookup(1.5, 1, {1, std::numeric_limits<double>::quiet_NaN(), 3}, {1, 2, 3});
@@ -228,7 +231,8 @@ TEST_P(Disser, ChoosesTheWindow) {
   EXPECT_EQ(disser(c.x, c.tab.data(), c.l, c.mcount, c.k), c.istart) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Disser, testing::ValuesIn(dissercases));
+INSTANTIATE_TEST_SUITE_P(Table, Disser, testing::ValuesIn(dissercases),
+                         [](const auto& info) { return testsupport::test_name(info.param.what); });
 
 TEST(Uns, SplitsTheCode) {
   struct {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "format/units.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 #include "tarvex/thermal/sqaero.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // file's name on standard input; every file it leaves there must match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,14 @@ const Case cases[] = {
     {"restart", "iteration limit of a column step: I DID IT-- and the restarted step"},
     {"plot", "plotting case: tapes 7 to 9 and the plot frames"},
     {"twocases", "two cases, the second assigning a few members only"},
+    // Uneven walls on a curved body of revolution (curvature radius, surface
+    // angle and distance from the axis varying along it): the thickness slope
+    // aa(n) switches on the mixed terms, and with a reradiating surface they
+    // carry the exchange of reradiation between neighbouring stations.
+    {"taper", "a wall thickening downstream (slope 0.1); heated, back and end faces radiate"},
+    {"taper-noradiation", "the taper with no emissivity on the heated and end faces"},
+    {"sized", "a sized profile thinning downstream on a blunted cone: radiation, sublimation, plots"},
+    {"sized-noradiation", "the sized profile with no emissivity on the heated and end faces"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -69,7 +78,11 @@ TEST_P(WholeCase, MatchesEveryRunFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string n = info.param.name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
 
 // The plotting case, then the same case again from its start (every member the
 // first case changed is given anew), worn down to deltmin: the second case

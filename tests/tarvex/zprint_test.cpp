@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/units.h"
-#include "tarvex/run/run.h"
+#include "tarvex/state/run.h"
 #include "tarvex/run/tarvexprocedures.h"
 
 namespace {

@@ -22,7 +22,8 @@ hold and reports every disagreement:
   computed from the input;
 - the plot files: every frame against the tape records it was made from.
 
-Nothing here is used by the tests themselves.
+It runs over every case directory as a ctest test (where /usr/bin/python3 is)
+and in .ci/run; the whole-case tests themselves compare the files byte for byte.
 """
 
 import math

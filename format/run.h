@@ -1,0 +1,102 @@
+// What every run of either program shares: the observers attached to it and the
+// one boundary at which it ends.
+#pragma once
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "format/units.h"
+
+namespace fio {
+
+// The observers of a run: a list of fixed size, so that publishing an event
+// never allocates. Every event goes to each observer in turn, in the order
+// they were attached.
+template <class Observer>
+class ObserverList {
+ public:
+  static constexpr int capacity = 8;
+
+  // A program attaches a handful; more is a mistake of the caller.
+  void add(Observer& o) {
+    if (n_ == capacity) std::abort();
+    list_[static_cast<std::size_t>(n_++)] = &o;
+  }
+  // Every observer of others, after the ones attached so far.
+  void add(const ObserverList& others) {
+    for (int i = 0; i < others.n_; ++i) add(*others.list_[static_cast<std::size_t>(i)]);
+  }
+  int size() const { return n_; }
+
+  template <class... Params, class... Args>
+  void publish(void (Observer::*event)(Params...), Args&&... args) const {
+    for (int i = 0; i < n_; ++i) (list_[static_cast<std::size_t>(i)]->*event)(args...);
+  }
+  // An event that every observer answers: true when none said false (each is
+  // asked, whatever the others said).
+  template <class... Params, class... Args>
+  bool ask(bool (Observer::*event)(Params...), Args&&... args) const {
+    bool yes = true;
+    for (int i = 0; i < n_; ++i) yes = (list_[static_cast<std::size_t>(i)]->*event)(args...) && yes;
+    return yes;
+  }
+
+ private:
+  std::array<Observer*, capacity> list_{};
+  int n_ = 0;
+};
+
+// How a run ended, as the exit status of a run named on the command line
+// tells it.
+struct Ending {
+  enum class Kind {
+    ended,        // 0: as its input asked
+    halted,       // 1: a case halted
+    suspect,      // 1: the run ended, but a result is not to be trusted
+    failed,       // 2: the run failed or was refused
+    interrupted,  // 128 + the signal
+  };
+  Kind kind = Kind::ended;
+  int status = 0;
+  // One line, without the program and the input, or empty when the run's own
+  // diagnostic has said it.
+  std::string message;
+};
+std::string_view kind_name(Ending::Kind kind);  // "ended", "halted", ...
+
+// The one boundary of a run: body() runs until it returns or ends the run
+// (RunEnd), then every unit is closed. Returns the status the run ended with,
+// or 2 when buffered output could not be written or memory ran out.
+template <class Body>
+int run_to_end(Units& units, Body&& body) {
+  int status = 0;
+  try {
+    body();
+  } catch (const RunEnd& end) {
+    status = end.status;
+  } catch (const std::bad_alloc&) {
+    units.out_of_memory();
+    status = 2;
+  }
+  return units.close_all(status);
+}
+
+// A whole run of a program: its state made fresh (on the heap: a run's arrays
+// are large) with the observers attached, body(state) to the end of the run,
+// every unit closed, then run_ended(state, status) to every observer. Returns
+// the status.
+template <class State, class Observer, class Body>
+int run_program(Units& units, const ObserverList<Observer>& observers, Body body) {
+  auto state = std::make_unique<State>(units);
+  state->observers = observers;
+  const int status = run_to_end(units, [&] { body(*state); });
+  state->observers.publish(&Observer::run_ended, std::as_const(*state), status);
+  return status;
+}
+
+}  // namespace fio

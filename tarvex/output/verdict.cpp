@@ -1,0 +1,95 @@
+#include "tarvex/output/verdict.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "format/text.h"
+#include "tarvex/state/results.h"
+
+namespace tarvex {
+
+namespace {
+
+// A time or a value for a line of text: at most six significant digits.
+std::string figure(double v) {
+  if (std::isnan(v)) return "nan";
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
+  return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+std::string problem_text(const fio::GroupProblem& p) {
+  using What = fio::GroupProblem::What;
+  const std::string at = fio::cat("line ", p.line, ": ");
+  const std::string name(p.name_text());
+  const std::string rest = "; the group was read up to it";
+  switch (p.what) {
+    case What::not_a_member: return fio::cat(at, name, " is no member of D2430", rest);
+    case What::no_equals: return fio::cat(at, name, " is not followed by an equals sign", rest);
+    case What::bad_qualifier: return fio::cat(at, "the subscript of ", name, " is malformed or out of bounds", rest);
+    case What::bad_value: return fio::cat(at, "a value of ", name, " does not have the form of its type", rest);
+    case What::too_many: return fio::cat(at, name, " is given more values than it has elements", rest);
+    case What::no_end: return fio::cat(at, "the group D2430 has no end mark", rest);
+    case What::none: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool Verdict::case_read(Run& run, const fio::Group&) {
+  const fio::GroupProblem& p = group_problem(run);
+  if (p.what != fio::GroupProblem::What::none) {
+    group_problem_ = true;
+    run.units.diagnostic(fio::cat(run.units.program(), ": ", run.units.name(uin), ": ", problem_text(p)));
+  }
+  return true;
+}
+
+void Verdict::printed(const Run& run) {
+  if (nonfinite_) return;
+  for (int n = 1; n <= stations(run); ++n)
+    for (int m = 1; m <= rows(run); ++m) {
+      const double t = temperature(run, m, n);
+      if (std::isfinite(t)) continue;
+      nonfinite_ = true;
+      nonfinite_case_ = case_number(run);
+      nonfinite_station_ = n;
+      nonfinite_row_ = m;
+      nonfinite_tau_ = model_time(run);
+      nonfinite_value_ = t;
+      return;
+    }
+}
+
+void Verdict::run_ended(const Run& run, int status) {
+  using Kind = fio::Ending::Kind;
+  const fio::Units& u = run.units;
+  ending_ = fio::Ending{Kind::ended, status, ""};
+  if (u.interrupted() != 0) {
+    ending_.kind = Kind::interrupted;
+    ending_.message = fio::cat("interrupted at case ", case_number(run), ", tau ", figure(model_time(run)), " of ",
+                               figure(end_time(run)), "; the results so far are in ", u.path("*.partial"));
+    return;
+  }
+  if (status != 0) {
+    ending_.kind = Kind::failed;  // its diagnostic has said why
+    return;
+  }
+  const std::string at = fio::cat("case ", case_number(run), " ");
+  if (!halt_message(run).empty()) {
+    ending_ = {Kind::halted, 1, fio::cat(at, "halted at tau ", figure(model_time(run)), ": ", halt_message(run))};
+  } else if (!u.stop_reason().empty()) {
+    ending_ = {Kind::failed, 2,
+               fio::cat(at, "stopped at tau ", figure(model_time(run)), ": ", u.stop_reason(), " (see tarvex.out)")};
+  } else if (nonfinite_) {
+    ending_ = {Kind::suspect, 1,
+               fio::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_, ", row ",
+                        nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ", figure(nonfinite_tau_))};
+  } else if (group_problem_) {
+    ending_ = {Kind::suspect, 1, ""};  // told when the group was read
+  }
+}
+
+}  // namespace tarvex

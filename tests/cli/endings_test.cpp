@@ -1,0 +1,334 @@
+// How a run named on the command line ends, and what it leaves: its exit
+// status and its one line on standard error for every kind of ending, the
+// summary lines of a batch, the files of earlier runs, an input that is one of
+// the run's own files, the lock of a run directory, --no-debug-log, and the
+// names a batch cannot give a run directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "format/fs.h"
+#include "format/units.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace ts = testsupport;
+namespace fs = std::filesystem;
+
+const fs::path source = fs::path(TEST_DATA_DIR) / ".." / "..";
+const fs::path data = TEST_DATA_DIR;
+
+std::string panel() { return ts::read_file(source / "examples/tarvex-sizing/panel.in"); }
+
+// The panel example with one text replaced.
+std::string panel_with(const std::string& from, const std::string& to) {
+  std::string text = panel();
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> run_files{"tarvex.dbg",  "tarvex.f7",   "tarvex.f8",   "tarvex.f9", "tarvex.fig",
+                                         "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex.out"};
+
+// ---------------------------------------------------------------- statuses
+
+struct Ending {
+  const char* what;
+  std::string input;  // the text of case.in
+  int status;
+  const char* err;    // all of standard error
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
+
+class TarvexEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(TarvexEnding, StatusAndOneLineSayHowTheRunEnded) {
+  const Ending& e = GetParam();
+  ts::TempDir work;
+  ts::write_file(work / "case.in", e.input);
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  EXPECT_EQ(r.status, e.status);
+  EXPECT_EQ(r.err, e.err);
+  // Whatever the ending, the run files are in place under their own names.
+  for (const std::string& f : run_files) EXPECT_TRUE(fs::is_regular_file(work / f)) << f;
+  for (const std::string& n : names_in(work.path())) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+  // The same input at the console keeps the status it always had.
+  ts::TempDir prompted;
+  ts::write_file(prompted / "case.in", e.input);
+  const ts::RunResult p = ts::run_program(TARVEX_EXE, prompted.path(), std::string_view("case.in\n"));
+  EXPECT_EQ(p.status, e.status == 2 && std::string(e.err).find("Input rejected") != std::string::npos ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TarvexEnding,
+    ::testing::Values(
+        Ending{"as asked", panel(), 0, ""},
+        Ending{"halt", ts::read_file(data / "tarvex-cases/negative/tarvex.in"), 1,
+               "tarvex: case.in: case 1 halted at tau 0.3: Program halted because of negative temperatures\n"},
+        Ending{"temperature not a number", panel_with("qctab  = 2.5e5, 2.5e5, 2.0e3, 2.0e3", "qctab = 2.5e5, 2.5e5, 0, 0"),
+               1, "tarvex: case.in: case 1: the temperature of station 1, row 1 is nan at tau 100.5\n"},
+        Ending{"table out of order", panel_with("ttabcp = 300.0, 800.0, 1500.0", "ttabcp = 300.0, 800.0, 800.0"), 2,
+               "tarvex: case.in: case 1 stopped at tau 0.25: a table is out of order for ftlup at position 3 (see "
+               "tarvex.out)\n"},
+        Ending{"no member of the group, then a refusal", panel_with(" ro = 1450.0", " rho = 1450.0"), 2,
+               "tarvex: case.in: line 15: rho is no member of D2430; the group was read up to it\n"
+               " Input rejected: ncketa =           0 is outside 2 to 10\n"},
+        Ending{"no member of the group at its end", panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
+                                                               " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
+               1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return ts::test_name(info.param.what); });
+
+TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
+  const fs::path deck = data / "velmor-decks/chain-missing/deck/deck.dat";
+  {
+    ts::TempDir work;
+    fs::copy_file(deck, work / "deck.dat");
+    const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "deck.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat\n");
+    // The report text is as it always was.
+    EXPECT_EQ(ts::read_file(work / "velmor.out"),
+              ts::records(ts::read_file(data / "velmor-decks/chain-missing/expected/velmor.out")));
+  }
+  {
+    ts::TempDir work;
+    fs::copy_file(deck, work / "deck.dat");
+    fs::create_directories(work / "out/velmor.out");  // the report cannot be made
+    const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "-o", "out", "deck.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, ts::records(" FATAL ERROR! Unable to open velmor.out\n"));
+    EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR! Unable to open velmor.out\n");
+  }
+}
+
+// ---------------------------------------------------------------- batches
+
+TEST(BatchEnding, SummaryLinesNameEachEndingAndTheStatusIsTheHighest) {
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "good.in");
+  fs::copy_file(data / "tarvex-cases/deltmin/tarvex.in", work / "thin.in");
+  ts::write_file(work / "nan.in", panel_with("qctab  = 2.5e5, 2.5e5, 2.0e3, 2.0e3", "qctab = 2.5e5, 2.5e5, 0, 0"));
+  const ts::RunResult halts =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b1", "good.in", "thin.in", "nan.in"});
+  EXPECT_EQ(halts.status, 1);
+  EXPECT_NE(halts.err.find("tarvex: good.in: ended (status 0), files in b1/good\n"), std::string::npos) << halts.err;
+  EXPECT_NE(halts.err.find("tarvex: thin.in: halted (status 1), files in b1/thin\n"), std::string::npos) << halts.err;
+  EXPECT_NE(halts.err.find("tarvex: nan.in: suspect (status 1), files in b1/nan\n"), std::string::npos) << halts.err;
+  EXPECT_NE(halts.err.find("tarvex: thin.in: case 1 halted at tau 0.2"), std::string::npos) << halts.err;
+
+  ts::write_file(work / "bad.in", "x\n&D2430 l = 99 /\n");
+  const ts::RunResult fails = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b2", "thin.in", "bad.in"});
+  EXPECT_EQ(fails.status, 2);
+  EXPECT_NE(fails.err.find("tarvex: bad.in: failed (status 2), files in b2/bad\n"), std::string::npos) << fails.err;
+}
+
+TEST(BatchPlan, RunDirectoriesDifferInMoreThanLetterCaseAndHaveANameOfTheirOwn) {
+  ts::TempDir work;
+  for (const char* name : {"Case.in", "sub/case.in", "...in", "a.in"}) {
+    fs::create_directories((work / name).parent_path());
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / name);
+  }
+  const ts::RunResult clash = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"Case.in", "sub/case.in"});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_EQ(clash.err, "tarvex: the inputs Case.in and sub/case.in would share the directory case\n");
+  const ts::RunResult dots = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-o", "runs", "a.in", "...in"});
+  EXPECT_EQ(dots.status, 2);
+  EXPECT_EQ(dots.err, "tarvex: the input ...in has no name of its own for its run directory\n");
+  EXPECT_FALSE(fs::exists(work / "runs"));
+  EXPECT_FALSE(fs::exists(work / "a"));
+}
+
+// ---------------------------------------------------------------- the files of a run
+
+// The program's own files that a run did not write go when it puts its own in
+// place: the CSV files and the sizing report of an earlier run, .partial files
+// and temporary files of runs that never ended. Nothing else is touched.
+TEST(RunFiles, FilesOfEarlierRunsWithOtherOptionsAreRemoved) {
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  for (const char* stale : {"tarvex-field.csv", "tarvex-surface.csv", "tarvex-size.txt", "tarvex.out.partial",
+                            ".tarvex.out.12345.tmp", "notes.txt", "tarvex.out.old"})
+    ts::write_file(work / stale, "an earlier run's\n");
+  fs::create_directory(work / "tarvex-field.csv.partial");  // not a regular file: kept
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> want = run_files;
+  want.insert(want.end(), {"case.in", "notes.txt", "tarvex-field.csv.partial", "tarvex.out.old"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(work.path()), want);
+  EXPECT_EQ(ts::read_file(work / "tarvex.out"), ts::records(ts::read_file(data / "tarvex-cases/plot/tarvex.out")));
+}
+
+// An input (or a deck that a deck chains to) that is one of the files the run
+// writes is refused before anything is made: the file stays as it was.
+TEST(RunFiles, AnInputThatIsOneOfTheRunsFilesIsRefused) {
+  {
+    ts::TempDir work;
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "tarvex.dbg");
+    const std::string before = ts::read_file(work / "tarvex.dbg");
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "tarvex.dbg"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvex: the input tarvex.dbg is tarvex.dbg, a file this run writes\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(work.path()), std::vector<std::string>{"tarvex.dbg"});
+    EXPECT_EQ(ts::read_file(work / "tarvex.dbg"), before);
+  }
+  {
+    // The same file under another name: a link into the output directory.
+    ts::TempDir work;
+    fs::create_directory(work / "out");
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "out/tarvex.out");
+    fs::create_hard_link(work / "out/tarvex.out", work / "case.in");
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "out", "case.in"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvex: the input case.in is out/tarvex.out, a file this run writes\n");
+    EXPECT_EQ(names_in(work / "out"), std::vector<std::string>{"tarvex.out"});
+  }
+  {
+    // A velmor deck that chains to the report of the run.
+    ts::TempDir work;
+    std::string deck = ts::read_file(data / "velmor-decks/chain-missing/deck/deck.dat");
+    deck.replace(deck.find("absent.dat"), 10, "velmor.out");
+    ts::write_file(work / "deck.dat", deck);
+    ts::write_file(work / "velmor.out", "an earlier report\n");
+    const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "deck.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmor: the input velmor.out is velmor.out, a file this run writes\n");
+  }
+}
+
+// One run at a time writes into a directory: a second one, of this process or
+// another, is refused before it writes anything.
+TEST(RunFiles, ADirectoryInUseByAnotherRunIsRefused) {
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  fs::create_directory(work / "busy");
+  fio::sys::DirectoryLock held;
+  ASSERT_TRUE(held.acquire((work / "busy/.tarvex.lock").string()));
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tarvex: busy is in use by another run\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(names_in(work / "busy"), std::vector<std::string>{".tarvex.lock"});
+  held.release();
+  const ts::RunResult again = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(fs::exists(work / "busy/.tarvex.lock"));
+}
+
+TEST(RunFiles, NoDebugLogLeavesTheOtherFilesAsTheyAre) {
+  ts::TempDir work, plain;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", plain / "case.in");
+  ASSERT_EQ(ts::run_program(TARVEX_EXE, plain.path(), std::nullopt, {"-q", "case.in"}).status, 0);
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "--no-debug-log", "case.in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(work / "tarvex.dbg"));
+  fs::remove(plain / "tarvex.dbg");
+  EXPECT_TRUE(ts::same_files(work.path(), plain.path()));
+}
+
+// A name on the command line is the file's name as given: its blanks are kept.
+TEST(RunFiles, CommandLineNamesKeepTheirTrailingBlanks) {
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in "});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tarvex: cannot open the input case.in : no such file\n");
+}
+
+// Inputs that cannot be runs say why, in one line.
+TEST(RunFiles, InputsThatCannotBeReadSayWhy) {
+  ts::TempDir work;
+  // Too large to be an input: refused before it is read (the file holds no data).
+  {
+    std::FILE* f = std::fopen((work / "big.in").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    fs::resize_file(work / "big.in", std::uintmax_t{300} << 20);
+  }
+  const ts::RunResult big = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "big.in"});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "tarvex: cannot open the input file big.in: File too large\n");
+  const std::string longname(300, 'x');
+  const ts::RunResult name = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", longname + ".in"});
+  EXPECT_EQ(name.status, 2);
+  EXPECT_EQ(name.err, "tarvex: cannot open the input " + longname + ".in: File name too long\n");
+  const ts::RunResult dir =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", longname, "big.in"});
+  EXPECT_EQ(dir.status, 2);
+  EXPECT_EQ(dir.err, "tarvex: cannot create the output directory " + longname + ": File name too long\n");
+}
+
+// A console that refuses what the run writes is a failure of the run.
+TEST(RunFiles, StandardOutputThatRefusesTheTextGivesStatus2) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  const std::string script = std::string(TARVEX_EXE) + " -q case.in >/dev/full";
+  const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt, {"-c", script});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// ---------------------------------------------------------------- limits
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;  // its shadow memory needs far more address space than any limit here
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// A batch under a limit of the shell: every run reported, none ends the process.
+void batch_under(const std::string& limit, const std::vector<int>& statuses) {
+  ts::TempDir work;
+  std::string inputs;
+  for (int k = 1; k <= 8; ++k) {
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / ("p" + std::to_string(k) + ".in"));
+    inputs += " p" + std::to_string(k) + ".in";
+  }
+  const std::string script = limit + " && exec " + std::string(TARVEX_EXE) + " -q --csv -j 8 -o runs" + inputs;
+  const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt, {"-c", script});
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), r.status), statuses.end()) << r.status << "\n" << r.err;
+  for (int k = 1; k <= 8; ++k) {
+    const std::string line = "tarvex: p" + std::to_string(k) + ".in: ";
+    const bool ended = r.err.find(line + "ended (status 0)") != std::string::npos;
+    const bool failed = r.err.find(line + "failed (status 2)") != std::string::npos;
+    EXPECT_TRUE(ended || failed) << r.err;
+  }
+}
+
+TEST(Limits, ABatchWithFewFilesOpenRunsEveryRun) { batch_under("ulimit -n 64", {0}); }
+
+TEST(Limits, ABatchShortOfMemoryReportsEveryRun) {
+  if (sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
+  for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000"}) {
+    SCOPED_TRACE(limit);
+    batch_under(limit, {0, 2});
+  }
+}
+
+}  // namespace
