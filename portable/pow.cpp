@@ -1,6 +1,8 @@
 // x^y = e^(y log|x|) with log|x| and the product in double-double, so that the
 // exponential sees its argument to about 2^-70 and rounds once.
 
+#include <cmath>
+
 #include "portable/dd.h"
 #include "portable/math.h"
 
@@ -37,6 +39,24 @@ bool power_of_two(double ax, double y, double& v) {
   return true;
 }
 
+// x^0.5 for finite x > 0: the square root, rounded once like every IEEE
+// operation, when sqrt(x) lies clearly away from a half-way point between two
+// doubles; there the exponential below, which sees its argument to about
+// 2^-70, rounds to the same double. With s = sqrt(x) and r = x - s^2 (formed
+// exactly but for one rounding of r), sqrt(x) - s is about r / (2s); it must
+// stay within 63/64 of half the spacing of the doubles below s, so that
+// sqrt(x) lies at least 2^-61 of itself from any half-way point.
+bool square_root(double x, double& v) {
+  if (!(x >= 0x1p-900 && x <= 0x1p1000)) return false;
+  const double s = std::sqrt(x);
+  const detail::Dd sq = detail::two_prod(s, s);
+  const double r = (x - sq.hi) - sq.lo;
+  const double below = s - detail::from_bits(detail::bits(s) - 1);  // the spacing below s, exact
+  if (!(detail::abs(r) <= (s * below) * 0.984375)) return false;
+  v = s;
+  return true;
+}
+
 }  // namespace
 
 double pow(double x, double y) {
@@ -59,6 +79,7 @@ double pow(double x, double y) {
   if (x < 0.0 && py == Parity::none) return detail::nan;
   double v;
   if (power_of_two(ax, y, v)) return flip ? -v : v;
+  if (y == 0.5 && square_root(x, v)) return v;
 
   detail::Dd l = detail::log_dd(ax);
   double zh = y * l.hi;

@@ -33,6 +33,9 @@ void caseinit(Run& run) {
   const int l = in.l;
   const int s = in.s;
 
+  // The tables are the case's own: each one's order is checked at its first lookup.
+  run.lookups = lookupstate{};
+
   pk.pid2 = pid2;
   pk.twogi = 2 / (in.machno * in.machno * (in.gaminf - 1));
   pk.expg = (in.gambar - 1) / in.gambar;
@@ -128,10 +131,10 @@ void properties(Run& run) {
   for (int m = 1; m <= s; ++m)
     for (int n = 1; n <= l; ++n) {
       const double t = pk.tt(m, n);
-      pk.cp(m, n) = ftlup(run.units, t, in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data());
-      pk.ckxi(m, n) = discot(t, pk.x(n), in.ttckxi.data(), in.ckxitab.data(), in.xitab.data(), linear2,
+      pk.cp(m, n) = lookup(run.units, t, in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data(), run.lookups.cp);
+      pk.ckxi(m, n) = lookup(t, pk.x(n), in.ttckxi.data(), in.ckxitab.data(), in.xitab.data(), linear2,
                              in.nckxi, in.nxi);
-      pk.cketa(m, n) = discot(t, pk.y(m, n), in.ttcketa.data(), in.cketatb.data(), in.etatab.data(),
+      pk.cketa(m, n) = lookup(t, pk.y(m, n), in.ttcketa.data(), in.cketatb.data(), in.etatab.data(),
                               linear2, in.ncketa, in.neta);
     }
   fio::write_list(run.units, udbg, {"Finished DISCOT at tau=", pk.tau});

@@ -75,6 +75,7 @@ void zprint(Run& run) {
 }
 
 void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {
+  if (units.out(unit).discards()) return;  // nothing of the dump would be kept
   for (std::int32_t j = 1; j <= columns; ++j) {
     fio::write(units, unit, columnheading, {" COLUMN ", j});
     fio::write(units, unit, dumpvalues, {fio::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});

@@ -6,6 +6,15 @@
 
 namespace tarvex {
 
+// Whether a table's order has been checked in the current case (ftlup).
+struct tableorder {
+  bool checked = false;
+};
+
+struct lookupstate {   // the tables of ftlup; cleared at every case start
+  tableorder alpha, hw, alphac, alphas, he, pstag, qc, qr, tb, cp;
+};
+
 struct sqaerostate {   // sqaero / sqaerom
   double alphac = 0, alphas = 0, pstag = 0, bat = 0;
 };

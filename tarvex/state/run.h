@@ -32,6 +32,7 @@ struct Run {
   inputscommon in;
   holdcommon hold;
   pickcommon pk;
+  lookupstate lookups;
   sqaerostate sq;
   colmnstate cm;
   colxostate cxo;

@@ -44,13 +44,20 @@ int disorder(int n, const double* xt) {
 }  // namespace
 
 double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab) {
+  tableorder unchecked;
+  return ftlup(units, x, m, n, xtab, ytab, unchecked);
+}
+
+double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
+             tableorder& order) {
   auto xt = [xtab](int i) { return xtab[i - 1]; };
   auto yt = [ytab](int i) { return ytab[i - 1]; };
 
   if (m == 0) fio::write_list(units, uout, {"ftlup entered with m=0"});
-  if (n > 1) {
+  if (n > 1 && !order.checked) {
     int j = disorder(n, xtab);
     if (j != 0) tablereport(units, j, n, xtab, ytab);
+    order.checked = true;
   }
   if (n <= 1 || m == 0) return yt(1);
 

@@ -25,7 +25,7 @@ constexpr int surfacevalues = 28;
 constexpr int surfacepressures = 4;
 
 double surfacetable(double t, double p, const rvec<7>& ttab, const rvec<28>& tab, const rvec<4>& ptab) {
-  return discot(t, p, ttab.data(), tab.data(), ptab.data(), linear2, surfacevalues, surfacepressures);
+  return lookup(t, p, ttab.data(), tab.data(), ptab.data(), linear2, surfacevalues, surfacepressures);
 }
 
 // Oxidation rate at the surface temperature t and pressure p (aexp not 0): the
@@ -48,24 +48,25 @@ void sqaero(Run& run) {
   inputscommon& in = run.in;
   pickcommon& pk = run.pk;
   sqaerostate& sq = run.sq;
+  lookupstate& tables = run.lookups;
   fio::Units& u = run.units;
   const int l = in.l;
   const int s = in.s;
 
   for (int n = 1; n <= l; ++n) {
-    pk.alpha(n) = ftlup(u, pk.tt(s, n), in.malpha, in.nalpha, in.talpha.data(), in.alphat.data());
-    pk.hw(n) = ftlup(u, pk.tt(s, n), in.mhw, in.nhw, in.ttabhw.data(), in.hwtab.data());
+    pk.alpha(n) = lookup(u, pk.tt(s, n), in.malpha, in.nalpha, in.talpha.data(), in.alphat.data(), tables.alpha);
+    pk.hw(n) = lookup(u, pk.tt(s, n), in.mhw, in.nhw, in.ttabhw.data(), in.hwtab.data(), tables.hw);
   }
 
   if (pk.itt == 1) {
     const double tau = pk.tau;
-    sq.alphac = ftlup(u, tau, in.malphc, in.nalphc, in.ttalc.data(), in.alctab.data());
-    sq.alphas = ftlup(u, tau, in.malphs, in.nalphs, in.ttals.data(), in.alstab.data());
-    pk.he = ftlup(u, tau, in.mhe, in.nhe, in.ttabhe.data(), in.hetab.data());
-    sq.pstag = ftlup(u, tau, in.mpstag, in.npstag, in.ttpstag.data(), in.pstagtb.data());
-    pk.qc1 = ftlup(u, tau, in.mqc, in.nqc, in.ttabqc.data(), in.qctab.data());
-    pk.qr1 = ftlup(u, tau, in.mqr, in.nqr, in.ttabqr.data(), in.qrtab.data());
-    pk.tb = ftlup(u, tau, in.mtb, in.ntb, in.ttabtb.data(), in.tbtab.data());
+    sq.alphac = lookup(u, tau, in.malphc, in.nalphc, in.ttalc.data(), in.alctab.data(), tables.alphac);
+    sq.alphas = lookup(u, tau, in.malphs, in.nalphs, in.ttals.data(), in.alstab.data(), tables.alphas);
+    pk.he = lookup(u, tau, in.mhe, in.nhe, in.ttabhe.data(), in.hetab.data(), tables.he);
+    sq.pstag = lookup(u, tau, in.mpstag, in.npstag, in.ttpstag.data(), in.pstagtb.data(), tables.pstag);
+    pk.qc1 = lookup(u, tau, in.mqc, in.nqc, in.ttabqc.data(), in.qctab.data(), tables.qc);
+    pk.qr1 = lookup(u, tau, in.mqr, in.nqr, in.ttabqr.data(), in.qrtab.data(), tables.qr);
+    pk.tb = lookup(u, tau, in.mtb, in.ntb, in.ttabtb.data(), in.tbtab.data(), tables.tb);
     pk.tb = (pk.tb * pk.tb) * (pk.tb * pk.tb);
 
     if (in.cordsy == 0) adjust(run);
@@ -98,14 +99,15 @@ void sqaerom(Run& run) {
   const inputscommon& in = run.in;
   pickcommon& pk = run.pk;
   const int s = in.s;
+  // The same for every station: once per call (the same value as at each one).
+  const double radius = in.asexp == 0 ? 0 : pm::pow(in.r(1), in.riexp);
   for (int n = 1; n <= in.l; ++n) {
     const double t = pk.ttf(s, n);
     const double p = pk.preloc(n);
     if (in.asexp == 0) {
       pk.msdot(n) = 0;
     } else {
-      pk.msdot(n) = ((pm::pow(p, in.psexp) * in.asexp) * pm::exp(-(in.bsexp / t))) *
-                    pm::pow(in.r(1), in.riexp);
+      pk.msdot(n) = ((pm::pow(p, in.psexp) * in.asexp) * pm::exp(-(in.bsexp / t))) * radius;
     }
     double coll = (pk.he - pk.hw(n)) / (pk.qcnet(n) * pk.elam(n));
     pk.mcdot(n) = in.aexp == 0 ? 0 : oxidation(in, pk.rsto2, t, p, coll);

@@ -282,4 +282,29 @@ TEST(Properties, ASpecificHeatTableOutOfOrderEndsTheRun) {
   EXPECT_EQ(c.units.memory_out(tarvex::uout).rfind(" Table below out of order for ftlup  at position     2\n", 0), 0u);
 }
 
+// The order of a table is checked at its first lookup in a case: a table that
+// went out of order after it (no program does that; the test does, to see the
+// check) is not checked again in the case, and is at the next case start.
+TEST(Properties, ATableIsCheckedAtItsFirstLookupInEachCase) {
+  Case c;
+  tables(c.in);
+  tarvex::caseinit(c.run);
+  tarvex::scalefactors(c.run);
+  tarvex::properties(c.run);
+  EXPECT_TRUE(c.run.lookups.cp.checked);
+  c.in.ttabcp(2) = 0;
+  tarvex::properties(c.run);  // the same case: not checked again
+  EXPECT_EQ(c.units.memory_out(tarvex::uout), "");
+  int status = -1;
+  try {
+    tarvex::caseinit(c.run);  // the next case
+    tarvex::scalefactors(c.run);
+    tarvex::properties(c.run);
+  } catch (const fio::RunEnd& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(c.units.memory_out(tarvex::uout).rfind(" Table below out of order for ftlup  at position     2\n", 0), 0u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -160,6 +161,46 @@ TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
             0u);
 }
 
+// With a table's remembered order: the first lookup checks it and reports as
+// ever; later lookups with the same record do not check again, and the direct
+// linear path gives the general one's bits.
+TEST(Ftlup, RemembersTheCheckedOrder) {
+  fio::Units units("tarvex", false);
+  units.open_memory_out(6);
+  std::vector<double> xt = {1, 2, 4, 8}, yt = {10, 20, 40, -80};
+  tarvex::tableorder order;
+  EXPECT_EQ(ftlup(units, 3, 1, 4, xt.data(), yt.data(), order), 30);
+  EXPECT_TRUE(order.checked);
+  xt[2] = 1.5;  // now out of order at position 3
+  EXPECT_NO_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), order));
+  EXPECT_EQ(units.memory_out(6), "");
+  tarvex::tableorder fresh;
+  EXPECT_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), fresh), fio::RunEnd);
+  EXPECT_EQ(units.memory_out(6).rfind(" Table below out of order for ftlup  at position     3\n", 0), 0u);
+}
+
+TEST(Ftlup, TheDirectLinearPathGivesTheGeneralResults) {
+  fio::Units units("tarvex", false);
+  units.open_memory_out(6);
+  const std::vector<std::vector<double>> tables = {{1, 2, 4, 8}, {8, 4, 2, 1}, {-3, 0.1, 0.7, 9, 1e6}, {0, 1}};
+  const double xs[] = {-1e9, -3, 0, 0.05, 0.1, 0.4, 1, 1.5, 2, 3.999, 4, 7, 8, 9, 5e5, 1e300,
+                       -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (const auto& xt : tables) {
+    std::vector<double> yt;
+    for (std::size_t i = 0; i < xt.size(); ++i) yt.push_back(static_cast<double>(i * i) - 0.3 * xt[i]);
+    const int n = static_cast<int>(xt.size());
+    for (int m : {1, -1, 3}) {
+      tarvex::tableorder order;
+      ftlup(units, 0, m, n, xt.data(), yt.data(), order);
+      for (double x : xs) {
+        const double general = ftlup(units, x, m, n, xt.data(), yt.data());
+        const double direct = tarvex::lookup(units, x, m, n, xt.data(), yt.data(), order);
+        EXPECT_EQ(std::memcmp(&general, &direct, sizeof general), 0) << x << " in a table of " << n;
+      }
+    }
+  }
+}
+
 TEST(Ftlup, ChecksTheOrderOnEveryCallWhateverX) {
   // x lies in the first, ordered interval; the check still reaches the end.
   Lookup r = lookup(1.5, 1, {1, 2, 3, 2.5}, {1, 2, 3, 4});
@@ -262,6 +303,39 @@ struct Surface {
   }
   double at(double x, double z, int code = 11) const { return discot(x, z, xt, yt, zt, code, 28, 4); }
 };
+
+// The direct path of code 11 against discot's general one, bit for bit: both
+// layouts' blocks, one-variable tables, jumps, points off the table, numbers
+// that are not finite.
+TEST(Discot, TheDirectLinearPathGivesTheGeneralResults) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Table {
+    std::vector<double> xt, yt, zt;
+    int ntot, nz;
+  };
+  std::vector<Table> tables;
+  Surface s;
+  tables.push_back({{s.xt, s.xt + 7}, {s.yt, s.yt + 28}, {s.zt, s.zt + 4}, 28, 4});
+  tables.push_back({{300, 1000, 2000, 4000}, {40, 30, 25, 25}, {0}, 4, 1});
+  tables.push_back({{100, 200, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});            // a jump
+  tables.push_back({{100, 100, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});            // a jump at the start
+  tables.push_back({{0, 1}, {3, -3}, {0}, 2, 0});                                 // two entries
+  tables.push_back({{1, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0.5, 0.5}, 9, 3});  // a jump in z
+  tables.push_back({{-1, 1e-300, 5}, {inf, 0, -0.0, 1, 2, 3}, {1, 2}, 6, 2});
+  tables.push_back({{0, 1}, {-0.0, -0.0}, {0}, 2, 1});  // the sum starts from +0: 0 + -0 is +0
+  tables.push_back({{0, 1}, {-0.0, -0.0, -0.0, -0.0}, {0, 1}, 4, 2});
+  const double xs[] = {-1e300, -2, 0, 1e-300, 0.5, 1, 2, 100, 150, 200, 250, 299.9, 300, 400, 650, 700, 701,
+                       1500, 4000, 9e9, inf, -inf, nan};
+  const double zs[] = {-5, 0, 0.25, 0.5, 1, 1.5, 2, 2.5, 3.999, 4, 5, inf, nan};
+  for (const Table& t : tables)
+    for (double x : xs)
+      for (double z : zs) {
+        const double general = discot(x, z, t.xt.data(), t.yt.data(), t.zt.data(), 11, t.ntot, t.nz);
+        const double direct = tarvex::lookup(x, z, t.xt.data(), t.yt.data(), t.zt.data(), 11, t.ntot, t.nz);
+        EXPECT_EQ(std::memcmp(&general, &direct, sizeof general), 0) << x << ", " << z << " in " << t.ntot;
+      }
+}
 
 TEST(Discot, InterpolatesAndExtrapolatesInBothVariables) {
   Surface t;
