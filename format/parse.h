@@ -24,16 +24,17 @@ enum class Op : std::uint8_t {
   literal,     // '...' or nH...: text offset and length in the format text
 };
 
+// Counts, widths and digits are at most Format::max_count, which 16 bits hold.
 struct Node {
   Op op = Op::literal;
   bool quoted = false;     // apostrophe literal: doubled apostrophes stand for one
-  std::int32_t repeat = 1; // data descriptors, groups and slashes
-  std::int32_t w = 0;      // field width (skip: column count)
-  std::int32_t d = -1;     // digits after the point (integer: minimum digits m)
-  std::int32_t e = 0;      // exponent digits, 0 when not given
+  std::int16_t repeat = 1; // data descriptors, groups and slashes
+  std::int16_t w = 0;      // field width (skip: column count)
+  std::int16_t d = -1;     // digits after the point (integer: minimum digits m)
+  std::int16_t e = 0;      // exponent digits, 0 when not given
+  std::int16_t jump = 0;   // open/close: index of the matching parenthesis
   std::int32_t text = 0;   // literal: offset into the format text
   std::int32_t len = 0;    // literal: number of characters of the text
-  std::int32_t jump = 0;   // open/close: index of the matching parenthesis
 };
 
 // One item of an output plan.
@@ -92,7 +93,7 @@ class Format {
   // [revert_begin(), size of steps) for every pass after a reversion (which may
   // be the first pass again: revert_begin() 0 and the same end). A format whose
   // plan would not fit has none and is written by walking its nodes.
-  static constexpr int max_steps = 40;
+  static constexpr int max_steps = 24;
   constexpr bool has_plan() const { return plan_ok_; }
   constexpr const Step* steps() const { return steps_; }
   constexpr int pass_end() const { return pass_end_; }
@@ -194,8 +195,8 @@ class Format {
         ++pos_;
         int open = stack[--depth];
         Node* n = add(Op::close);
-        n->jump = open;
-        nodes_[open].jump = count_ - 1;
+        n->jump = static_cast<std::int16_t>(open);
+        nodes_[open].jump = static_cast<std::int16_t>(count_ - 1);
         need_item = false;
         if (depth == 0) break;
         continue;
@@ -218,7 +219,7 @@ class Format {
         if (depth == max_depth) return fail("groups nested too deeply in format");
         ++pos_;
         Node* n = add(Op::open);
-        n->repeat = count < 0 ? 1 : count;
+        n->repeat = static_cast<std::int16_t>(count < 0 ? 1 : count);
         stack[depth++] = count_ - 1;
         continue;
       }
@@ -235,13 +236,13 @@ class Format {
       if (c == 'X') {
         ++pos_;
         Node* n = add(Op::skip);
-        n->w = count < 0 ? 1 : count;
+        n->w = static_cast<std::int16_t>(count < 0 ? 1 : count);
         continue;
       }
       if (c == '/' && count > 0) {
         ++pos_;
         Node* n = add(Op::slash);
-        n->repeat = count;
+        n->repeat = static_cast<std::int16_t>(count);
         continue;
       }
       if (count == 0) return fail("zero repeat count in format");
@@ -272,7 +273,7 @@ class Format {
     n->text = static_cast<std::int32_t>(start);
     n->len = static_cast<std::int32_t>(pos_ - start);
     n->quoted = doubled;
-    n->w = quote;  // the delimiter, to undouble the text on output
+    n->w = static_cast<std::int16_t>(quote);  // the delimiter, to undouble the text on output
     ++pos_;        // closing apostrophe
   }
 
@@ -291,20 +292,20 @@ class Format {
       ++pos_;
     }
     Node* n = add(op);
-    n->repeat = repeat;
+    n->repeat = static_cast<std::int16_t>(repeat);
     std::int32_t w = number();
     if (!ok()) return;
     if (op == Op::character) {
       if (w == 0) return fail("A field of width 0 in format");
-      n->w = w;  // -1 for plain A
+      n->w = static_cast<std::int16_t>(w);  // -1 for plain A
       return;
     }
     if (w < 0) return fail("edit descriptor without a width");
-    n->w = w;
+    n->w = static_cast<std::int16_t>(w);
     if (op == Op::integer) {
       if (peek() == '.') {
         ++pos_;
-        n->d = number();
+        n->d = static_cast<std::int16_t>(number());
         if (n->d < 0) return fail("I descriptor without its minimum digits");
         if (w > 0 && n->d > w) return fail("I minimum digits exceed the width");
       }
@@ -313,14 +314,14 @@ class Format {
     if (w == 0) return fail("real edit descriptor of width 0");
     if (peek() != '.') return fail("real edit descriptor without its digits");
     ++pos_;
-    n->d = number();
+    n->d = static_cast<std::int16_t>(number());
     if (n->d < 0) return fail("real edit descriptor without its digits");
     if (op != Op::fixed && peek() == 'E') {
       std::size_t save = pos_;
       ++pos_;
       std::int32_t e = number();
       if (e > 0) {
-        n->e = e;
+        n->e = static_cast<std::int16_t>(e);
       } else if (e == 0) {
         return fail("exponent width 0 in format");
       } else {

@@ -279,7 +279,7 @@ class Reader {
       std::memcpy(e.p, &v, sizeof v);
       return true;
     }
-    int d = std::max(n.d, 0);
+    int d = std::max<int>(n.d, 0);
     if (e.kind == Kind::f32) {
       float v;
       if (!parse_real(f.text, d, v)) return false;

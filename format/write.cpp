@@ -78,7 +78,7 @@ void put_field(TextOut& out, const Node& n, const Cursor<Arg>::Element& e) {
     put_chars(out, e.p, e.kind == Kind::raw4 ? 4 : e.len, n.w);
     return;
   }
-  char* p = out.reserve(std::max(n.w, edit_room));
+  char* p = out.reserve(std::max<int>(n.w, edit_room));
   int k = 0;
   switch (n.op) {
     case Op::integer: k = edit_int(p, int_at(e.p), n.w, n.d); break;
@@ -257,22 +257,20 @@ constexpr int batch_fields = 128;
 
 // n numeric fields of the step from elements `step` bytes apart, into the buffer
 // at once: the fast path for each, or the exact editor when it declines.
-// The value of a real element, by its kind.
-struct F64 {
-  static double at(const char* p) { return real_at(Kind::f64, p); }
-};
-struct F32 {
-  static double at(const char* p) { return real_at(Kind::f32, p); }
+// The value of an element: a real of either kind, or an integer.
+struct Real {
+  Kind kind;
+  double at(const char* p) const { return real_at(kind, p); }
 };
 struct I32 {
-  static std::int32_t at(const char* p) { return int_at(p); }
+  std::int32_t at(const char* p) const { return int_at(p); }
 };
 
 // One field after `lead` blanks at q: the fast path, or the exact editor when it
 // declines. Returns the characters written.
 template <class Field, class Read>
-[[gnu::always_inline]] inline int put_one(char* q, int lead, const auto& form, Desc f, const char* at) {
-  const auto v = Read::at(at);
+[[gnu::always_inline]] inline int put_one(char* q, int lead, const auto& form, Desc f, Read read, const char* at) {
+  const auto v = read.at(at);
   int len = form.ok ? Field::fast(q, form, v) : fast::declined;
   if (len < 0) {
     std::memset(q, ' ', static_cast<std::size_t>(lead));
@@ -286,21 +284,19 @@ template <class Field, class Read>
 // multiple of it) records of per fields, each so, each followed by the
 // characters `end` of a plain record end.
 template <class Field, class Read>
-void put_numbers(TextOut& out, int lead, int gap, Desc f, const char* at, std::ptrdiff_t step, int n, int per,
-                 std::string_view end) {
+void put_numbers(TextOut& out, int lead, int gap, Desc f, Read read, const char* at, std::ptrdiff_t step, int n,
+                 int per, std::string_view end) {
   const int room = std::max(lead, gap) + std::max(f.w, edit_room) + 2;
   char* const start = out.reserve(n * room + fast::slack);
   char* q = start;
   const auto first = Field::form(lead, f);
   const auto next = gap == lead ? first : Field::form(gap, f);
-  if (per == 0) {
-    q += put_one<Field, Read>(q, lead, first, f, at);
-    for (int k = 1; k < n; ++k) q += put_one<Field, Read>(q, gap, next, f, at += step);
-  } else {
-    for (int r = 0; r < n; r += per) {
-      q += put_one<Field, Read>(q, lead, first, f, at);
-      for (int k = 1; k < per; ++k) q += put_one<Field, Read>(q, gap, next, f, at += step);
-      at += step;
+  const int record = per > 0 ? per : n;  // the fields of one record, or all of them
+  for (int r = 0; r < n; r += record) {
+    q += put_one<Field>(q, lead, first, f, read, at);
+    for (int k = 1; k < record; ++k) q += put_one<Field>(q, gap, next, f, read, at += step);
+    at += step;
+    if (per > 0) {
       std::memcpy(q, end.data(), 2);
       q += end.size();
     }
@@ -312,11 +308,9 @@ template <class Field>
 void put_numbers(TextOut& out, int lead, int gap, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n,
                  int per, std::string_view end) {
   if constexpr (std::is_same_v<Field, IntField>) {
-    put_numbers<Field, I32>(out, lead, gap, f, at, step, n, per, end);
-  } else if (kind == Kind::f64) {
-    put_numbers<Field, F64>(out, lead, gap, f, at, step, n, per, end);
+    put_numbers<Field>(out, lead, gap, f, I32{}, at, step, n, per, end);
   } else {
-    put_numbers<Field, F32>(out, lead, gap, f, at, step, n, per, end);
+    put_numbers<Field>(out, lead, gap, f, Real{kind}, at, step, n, per, end);
   }
 }
 
@@ -468,28 +462,17 @@ void write_list(Units& units, int unit, std::span<const Arg> items) {
       continue;
     }
     const int lead = blank ? 1 : 0;
-    char* p = out.reserve(lead + edit_room + fast::slack);
+    char* p = out.reserve(lead + edit_room);
+    p[0] = ' ';
     int k;
     if (kind == Kind::i32) {
-      k = fast::edit_int(p, lead, int_at(at), list_int_width, -1);
-      if (k < 0) {
-        if (lead > 0) p[0] = ' ';
-        k = edit_list(p + lead, int_at(at));
-      }
+      k = edit_list(p + lead, int_at(at));
     } else if (kind == Kind::f64) {
-      const double v = real_at(kind, at);
-      k = fast::edit_general(p, lead, v, list_f64_width, 17, 3, 1);
-      if (k < 0) {
-        if (lead > 0) p[0] = ' ';
-        k = detail::exact_general(p + lead, v, list_f64_width, 17, 3, 1);
-      }
+      k = edit_list(p + lead, real_at(kind, at));
     } else {
-      const double v = real_at(kind, at);
-      k = fast::edit_general(p, lead, v, list_f32_width, 8, 2, 1);
-      if (k < 0) {
-        if (lead > 0) p[0] = ' ';
-        k = detail::exact_general(p + lead, v, list_f32_width, 8, 2, 1);
-      }
+      float f;
+      std::memcpy(&f, at, sizeof f);
+      k = edit_list(p + lead, f);
     }
     out.commit(lead + k);
   }

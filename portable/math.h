@@ -1,9 +1,11 @@
 #pragma once
 // Elementary functions that return the same bits on every platform: they are built
-// only from IEEE +, -, *, / (no library calls, no fused multiply-add), so a Linux
-// and a Windows build of the same source compute identical results. Double results
-// are within 1 ulp and almost always correctly rounded; the float functions compute
-// in double and round once. Special values follow C's Annex F.
+// only from IEEE +, -, *, / and the square root (no library calls, no fused
+// multiply-add), so a Linux and a Windows build of the same source compute
+// identical results. Double results are within 1 ulp and almost always correctly
+// rounded; the float functions compute in double and round once (pow first in
+// plain double, kept only where the rounding to float is sure). Special values
+// follow C's Annex F.
 
 namespace pm {
 
