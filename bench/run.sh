@@ -66,19 +66,24 @@ dir_of() { if [ "$1" = new ]; then echo "$build"; else echo "$base"; fi; }
 
 # Value of column $3 (a header name) in the row of benchmark $2 of CSV file $1
 # (a /min_time or /iterations suffix of the row's name is not part of the name);
-# empty when the file or the row is missing.
+# NA when the file, the row or the column is missing.
 csv() {
-  [ -f "$1" ] || return 0
+  if [ ! -f "$1" ]; then echo NA; return 0; fi
   awk -F, -v name="$2" -v col="$3" '
     NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); at[h] = i }; next }
     { n = $1; gsub(/"/, "", n); sub(/\/[a-z_]+:.*/, "", n) }
-    n == name { print $(at[col]); exit }' "$1"
+    n == name && (col in at) && $(at[col]) != "" { print $(at[col]); found = 1; exit }
+    END { if (!found) print "NA" }' "$1"
 }
-# key=value field $2 of the line $1.
-field() { printf '%s\n' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
-# awk arithmetic: calc FORMAT EXPRESSION; "-" when an operand is missing.
+# key=value field $2 of the line $1; NA when it is not there.
+field() {
+  v=$(printf '%s\n' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p")
+  if [ -n "$v" ]; then echo "$v"; else echo NA; fi
+}
+# awk arithmetic: calc FORMAT EXPRESSION; "-" when an operand is missing (NA)
+# or the arithmetic fails.
 calc() {
-  case " $2 " in *"  "*|*"()"*|*"(/"*|*"/)"*|*"*)"*|*"(*"*) echo "-"; return ;; esac
+  case "$2" in *NA*|"") echo "-"; return ;; esac
   awk "BEGIN { printf \"$1\", $2 }" 2>/dev/null || echo "-"
 }
 
@@ -189,7 +194,7 @@ heading() {
   echo "$1"
   if [ -n "$base" ]; then printf '  %-46s %12s %12s %8s\n' "" before after ratio; fi
 }
-of() { eval "printf '%s' \"\$$1_$2\""; }              # of NAME TAG: the line NAME_TAG
+of() { eval "printf '%s' \"\$$1_$2\""; }              # of NAME TAG: the line NAME_TAG (empty: not run)
 sec() { field "$(of "$1" "$2")" seconds; }
 kib() { field "$(of "$1" "$2")" peak_kib; }
 val() { csv "$work/$1-$2.csv" "$3" "$4"; }            # val TAG FILE BENCHMARK COLUMN
@@ -209,14 +214,13 @@ row "replay, ms ($(calc '%.1f' "$rbytes/1e6") MB, $(calc '%.2f' "$rfields/1e6") 
   "$(val new replay BM_ReplayStatements real_time)" "$(val old replay BM_ReplayStatements real_time)"
 row "std::to_chars over the same fields and widths, ms" '%.1f' \
   "$(val new replay BM_ToCharsFields real_time)" "$(val old replay BM_ToCharsFields real_time)"
-for t in $tags; do
-  eval "rep_$t=\$(calc '%.2f' \"\$(val $t replay BM_ToCharsFields real_time)/\$(val $t replay BM_ReplayStatements real_time)\")"
-done
-row "  std::to_chars time / replay time (aim: 3)" '%s' "$rep_new" "${rep_old:-}"
+row "  std::to_chars time / replay time (aim: 3)" '%.2f' \
+  "$(val new replay BM_ToCharsFields real_time)/$(val new replay BM_ReplayStatements real_time)" \
+  "$(val old replay BM_ToCharsFields real_time)/$(val old replay BM_ReplayStatements real_time)"
 fw=$(calc '%.1f' "$(field "$tref" bytes)/$(field "$tref" seconds)/1e6")
 row "replay, MB/s (fwrite into fresh files: $fw MB/s)" '%.1f' \
-  "$(calc '%.4f' "$rbytes/$(val new replay BM_ReplayStatements real_time)/1e3")" \
-  "$(calc '%.4f' "$(val old replay BM_ReplayStatements bytes)/$(val old replay BM_ReplayStatements real_time)/1e3")"
+  "$rbytes/$(val new replay BM_ReplayStatements real_time)/1e3" \
+  "$(val old replay BM_ReplayStatements bytes)/$(val old replay BM_ReplayStatements real_time)/1e3"
 row "  replay rate / fwrite rate (aim: 0.3)" '%.3f' \
   "$rbytes/$(val new replay BM_ReplayStatements real_time)/1e3/$fw" \
   "$(val old replay BM_ReplayStatements bytes)/$(val old replay BM_ReplayStatements real_time)/1e3/$fw"

@@ -384,17 +384,21 @@ class Format {
     int first = 0;             // steps before it belong to an earlier pass
     bool ok = true;
 
-    constexpr Step* add(Step::Kind kind) {
+    // A new step; when the plan is full, false, and the plan is given up.
+    // (Indices, not pointers tested against null: a sanitized constant
+    // evaluation cannot compare those.)
+    constexpr bool add(Step::Kind kind) {
       if (f.nsteps_ == max_steps) {
         ok = false;
-        return nullptr;
+        return false;
       }
-      Step* s = &f.steps_[f.nsteps_++];
-      *s = Step{};
-      s->kind = kind;
-      return s;
+      f.steps_[f.nsteps_] = Step{};
+      f.steps_[f.nsteps_++].kind = kind;
+      return true;
     }
-    constexpr Step* last() { return f.nsteps_ > first ? &f.steps_[f.nsteps_ - 1] : nullptr; }
+    constexpr Step& added() { return f.steps_[f.nsteps_ - 1]; }
+    // Whether this pass has a step yet; its last one is added().
+    constexpr bool any() const { return f.nsteps_ > first; }
     constexpr std::int32_t take_lead() {
       const std::int64_t lead = pending;
       pending = 0;
@@ -418,17 +422,16 @@ class Format {
         return;
       }
       const std::int32_t lead = take_lead();
-      Step* prev = last();
-      if (prev != nullptr && prev->kind == Step::Kind::text && prev->text == offset && prev->len == len &&
-          joins(*prev, lead)) {
-        join(*prev, lead, 1);
+      if (any() && added().kind == Step::Kind::text && added().text == offset && added().len == len &&
+          joins(added(), lead)) {
+        join(added(), lead, 1);
         return;
       }
-      Step* s = add(Step::Kind::text);
-      if (s == nullptr) return;
-      s->lead = lead;
-      s->text = static_cast<std::uint16_t>(offset);
-      s->len = static_cast<std::uint16_t>(len);
+      if (!add(Step::Kind::text)) return;
+      Step& s = added();
+      s.lead = lead;
+      s.text = static_cast<std::uint16_t>(offset);
+      s.len = static_cast<std::uint16_t>(len);
     }
     // A literal; an apostrophe literal with doubled delimiters goes in pieces,
     // each ending with the first of a pair.
@@ -447,31 +450,31 @@ class Format {
     }
     constexpr void slash(std::int32_t times) {
       pending = 0;  // a record end drops the blanks of a skip
-      Step* prev = last();
-      if (prev != nullptr && prev->kind == Step::Kind::slash && prev->count < 0x40000000) {
-        prev->count += times;
+      if (any() && added().kind == Step::Kind::slash && added().count < 0x40000000) {
+        added().count += times;
         return;
       }
-      Step* s = add(Step::Kind::slash);
-      if (s != nullptr) s->count = times;
+      if (add(Step::Kind::slash)) added().count = times;
     }
     // count fields of n's descriptor, each after lead blanks.
     constexpr void fields(const Node& n, std::int32_t lead, std::int32_t count) {
-      Step* prev = last();
-      if (prev != nullptr && prev->kind == Step::Kind::data && prev->op == n.op && prev->w == n.w &&
-          prev->d == n.d && prev->e == n.e && prev->count <= 0x3fffffff - count && joins(*prev, lead)) {
-        join(*prev, lead, count);
-        return;
+      if (any()) {
+        Step& prev = added();
+        if (prev.kind == Step::Kind::data && prev.op == n.op && prev.w == n.w && prev.d == n.d && prev.e == n.e &&
+            prev.count <= 0x3fffffff - count && joins(prev, lead)) {
+          join(prev, lead, count);
+          return;
+        }
       }
-      Step* s = add(Step::Kind::data);
-      if (s == nullptr) return;
-      s->op = n.op;
-      s->w = static_cast<std::int16_t>(n.w);
-      s->d = static_cast<std::int16_t>(n.d);
-      s->e = static_cast<std::int16_t>(n.e);
-      s->lead = lead;
-      s->gap = lead;
-      s->count = count;
+      if (!add(Step::Kind::data)) return;
+      Step& s = added();
+      s.op = n.op;
+      s.w = n.w;
+      s.d = n.d;
+      s.e = n.e;
+      s.lead = lead;
+      s.gap = lead;
+      s.count = count;
     }
     // A data descriptor repeated `times`: the blanks of a skip before it stand
     // before its first field only.
