@@ -82,20 +82,6 @@ class TextOut {
 
  private:
   friend class Units;
-class Format;
-struct Arg;
-
-// Sees every formatted and list-directed output statement of the Units it is
-// set on, before the statement is carried out (benchmarks replay a run's
-// statements from it). The items only point at the caller's values.
-class StatementLog {
- public:
-  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
-  virtual void listed(int unit, std::span<const Arg> items) = 0;
-
- protected:
-  ~StatementLog() = default;
-};
   std::string name_;
   std::FILE* file_ = nullptr;      // nullptr: memory sink
   bool owned_ = false;             // fclose on close
@@ -140,20 +126,6 @@ class TextIn {
 
  private:
   friend class Units;
-class Format;
-struct Arg;
-
-// Sees every formatted and list-directed output statement of the Units it is
-// set on, before the statement is carried out (benchmarks replay a run's
-// statements from it). The items only point at the caller's values.
-class StatementLog {
- public:
-  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
-  virtual void listed(int unit, std::span<const Arg> items) = 0;
-
- protected:
-  ~StatementLog() = default;
-};
   std::string name_;
   std::string data_;   // the whole file, read when it is opened
   std::size_t pos_ = 0;
@@ -184,20 +156,6 @@ class Tape {
 
  private:
   friend class Units;
-class Format;
-struct Arg;
-
-// Sees every formatted and list-directed output statement of the Units it is
-// set on, before the statement is carried out (benchmarks replay a run's
-// statements from it). The items only point at the caller's values.
-class StatementLog {
- public:
-  virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
-  virtual void listed(int unit, std::span<const Arg> items) = 0;
-
- protected:
-  ~StatementLog() = default;
-};
   enum class Last : std::uint8_t { none, read, write };
   std::string name_;
   std::FILE* file_ = nullptr;    // nullptr: a tape that discards (writes dropped, reads find nothing)
