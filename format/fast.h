@@ -349,6 +349,25 @@ FIO_FAST_INLINE void exponent_part(char* q, int x, int given) {
   }
 }
 
+// A number of len characters (sign and the 0 before the point counted)
+// right-justified in w columns after lead blanks: the blanks, the sign, the 0,
+// and where the rest of the number goes; nullptr, the field all asterisks, when
+// it does not fit.
+FIO_FAST_INLINE char* begin_number(char* p, int lead, int w, int len, bool neg, bool lead_zero) {
+  if (len > w) {
+    blanks(p, lead);
+    stars(p + lead, w);
+    return nullptr;
+  }
+  blanks(p, lead + w);
+  char* q = p + lead + w - len;
+  *q = '-';
+  q += neg ? 1 : 0;
+  *q = '0';
+  q += lead_zero ? 1 : 0;
+  return q;
+}
+
 // [-][0].d1..dn E±ee (lead_digit false) or [-]d1.d2..dn E±ee (lead_digit true),
 // the digits the last n of dig; the 0 of the first form only when the field has
 // room.
@@ -358,17 +377,8 @@ FIO_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digi
   int len = (neg ? 1 : 0) + 1 + n + exp_len;  // lead_digit: d1 '.' and n-1 digits
   const bool lead_zero = !lead_digit && len < w;
   len += lead_zero ? 1 : 0;
-  if (exp_len == 0 || len > w) {
-    blanks(p, lead);
-    stars(p + lead, w);
-    return;
-  }
-  blanks(p, lead + w);
-  char* q = p + lead + w - len;
-  *q = '-';
-  q += neg ? 1 : 0;
-  *q = '0';
-  q += lead_zero ? 1 : 0;
+  char* q = begin_number(p, lead, w, exp_len == 0 ? w + 1 : len, neg, lead_zero);
+  if (q == nullptr) return;
   if (lead_digit) {
     q[0] = first_of_last(dig, n);
     q[1] = '.';
@@ -389,17 +399,8 @@ FIO_FAST_INLINE void lay_fixed(char* p, int lead, int w, bool neg, const Digits&
   int len = (neg ? 1 : 0) + int_digits + 1 + places;
   const bool lead_zero = int_digits == 0 && len < w;
   len += lead_zero ? 1 : 0;
-  if (len > w) {
-    blanks(p, lead);
-    stars(p + lead, w);
-    return;
-  }
-  blanks(p, lead + w);
-  char* q = p + lead + w - len;
-  *q = '-';
-  q += neg ? 1 : 0;
-  *q = '0';
-  q += lead_zero ? 1 : 0;
+  char* q = begin_number(p, lead, w, len, neg, lead_zero);
+  if (q == nullptr) return;
   put_last(q, dig, int_digits + places);  // the point goes in after the integer digits
   q += int_digits;
   put_last(q + 1, dig, places);

@@ -61,18 +61,8 @@ double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, cons
   }
   if (n <= 1 || m == 0) return yt(1);
 
-  // The interval that holds x, or the end interval nearest to it.
-  int i = 1;
-  if ((xt(i) - x) * (xt(i + 1) - x) > 0) {
-    int step = (xt(i + 1) - xt(i)) * (x - xt(i)) > 0 ? 1 : -1;
-    while (!(i + step <= 0 || i + step >= n)) {
-      i += step;
-      if (!((xt(i) - x) * (xt(i + 1) - x) > 0)) break;
-    }
-  }
-
-  if (m != 2 && m != -2)
-    return (yt(i) * (xt(i + 1) - x) - yt(i + 1) * (xt(i) - x)) / (xt(i + 1) - xt(i));
+  const int i = linear::interval(x, n, xtab);
+  if (m != 2 && m != -2) return linear::interpolate(x, i, xtab, ytab);
 
   if (n == 2) tablereport(units, n + 1, n, xtab, ytab);
 

@@ -113,11 +113,10 @@ inline double discot11(double x, double z, const double* xtab, const double* yta
   return line(z, ztab + (iz - 1), w);
 }
 
-// ftlup in a linear mode (m not 0, +-2) on a table of n > 1 entries whose order
-// has been checked.
-inline double ftlup(double x, int n, const double* xtab, const double* ytab) {
+// ftlup's search (n > 1): the interval i, i+1 that holds x, or the end
+// interval nearest to it.
+inline int interval(double x, int n, const double* xtab) {
   auto xt = [xtab](int i) { return xtab[i - 1]; };
-  auto yt = [ytab](int i) { return ytab[i - 1]; };
   int i = 1;
   if ((xt(i) - x) * (xt(i + 1) - x) > 0) {
     int step = (xt(i + 1) - xt(i)) * (x - xt(i)) > 0 ? 1 : -1;
@@ -126,7 +125,20 @@ inline double ftlup(double x, int n, const double* xtab, const double* ytab) {
       if (!((xt(i) - x) * (xt(i + 1) - x) > 0)) break;
     }
   }
+  return i;
+}
+
+// ftlup's linear interpolation in interval i.
+inline double interpolate(double x, int i, const double* xtab, const double* ytab) {
+  auto xt = [xtab](int k) { return xtab[k - 1]; };
+  auto yt = [ytab](int k) { return ytab[k - 1]; };
   return (yt(i) * (xt(i + 1) - x) - yt(i + 1) * (xt(i) - x)) / (xt(i + 1) - xt(i));
+}
+
+// ftlup in a linear mode (m not 0, +-2) on a table of n > 1 entries whose order
+// has been checked.
+inline double ftlup(double x, int n, const double* xtab, const double* ytab) {
+  return interpolate(x, interval(x, n, xtab), xtab, ytab);
 }
 
 }  // namespace linear
