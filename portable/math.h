@@ -18,10 +18,9 @@ double atan(double x);
 double atan2(double y, double x);
 
 float exp(float x);
+float pow(float x, float y);
 float sin(float x);
 float cos(float x);
 float atan2(float y, float x);
 
 }  // namespace pm
-
-#include "portable/pow_float.h"  // float pow(float x, float y), inline
