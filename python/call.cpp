@@ -174,6 +174,7 @@ std::string reason_of(std::string_view diagnostics, std::string_view program) {
     std::string_view line = diagnostics.substr(0, end);
     diagnostics = end == std::string_view::npos ? std::string_view() : diagnostics.substr(end + 1);
     if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     if (line.empty()) continue;
     if (!reason.empty()) reason += "; ";
     reason += line;

@@ -11,11 +11,12 @@
 
 namespace pyrun {
 
-// A record of tarvex-surface.csv, by its column names.
+// A record of tarvex-surface.csv, by its column names (the integers as wide
+// as the reals: no padding between the columns).
 struct SurfaceRow {
-  std::int32_t ncase;
+  std::int64_t ncase;
   double tau;
-  std::int32_t n;
+  std::int64_t n;
   double x, delta, recession, tsurf, tback, mdot, mcdot, msdot, qc, qr, qs, qcomb;
 };
 

@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,15 +36,15 @@ namespace sz = tarvex::sizing;
 // The highest back-face temperature of a station over every step of the run,
 // and its time (as the sizing measures it).
 struct PeakRow {
-  std::int32_t n;
+  std::int64_t n;
   double x, tback, tau;
 };
 
-// A station of the sizing report.
+// A station of the sizing report; tback, tau and margin are NaN when the
+// station was not measured (the run ended before its first step).
 struct SizedRow {
-  std::int32_t n;
+  std::int64_t n;
   double x, given, sized, tback, tau, margin;
-  bool known;  // tback and tau were measured
 };
 
 // The field of one print, as Python sees it.
@@ -256,7 +257,9 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
   std::vector<SizedRow> rows;
   for (int n = 1; n <= res.l; ++n) {
     const sz::Station& st = res.stations[n - 1];
-    rows.push_back(SizedRow{n, st.x, st.given, st.sized, st.tb, st.when, limit - st.tb, st.known});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    rows.push_back(st.known ? SizedRow{n, st.x, st.given, st.sized, st.tb, st.when, limit - st.tb}
+                            : SizedRow{n, st.x, st.given, st.sized, nan, nan, nan});
   }
   r.stations = array_of(rows);
   r.runs = res.runs;
@@ -280,7 +283,7 @@ PYBIND11_MODULE(tarvex, m) {
                           "recession", tsurf, "tsurf", tback, "tback", mdot, "mdot", mcdot, "mcdot", msdot, "msdot",
                           qc, "qc", qr, "qr", qs, "qs", qcomb, "qcomb");
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
-  PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin, known);
+  PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
   run_error = make_run_error(m);
 
@@ -292,6 +295,10 @@ PYBIND11_MODULE(tarvex, m) {
       .def_readonly("x", &Print::x, "Distance of each station along the surface.")
       .def_readonly("eta", &Print::eta, "Normalised coordinate of each row: 0 at the back face, 1 at the surface.")
       .def_readonly("depth", &Print::depth, "Depth of each node below the heated surface, shape (stations, rows).")
+      .def(py::pickle([](const Print& p) { return py::make_tuple(p.ncase, p.tau, p.t, p.x, p.eta, p.depth); },
+                      [](const py::tuple& t) {
+                        return Print{t[0].cast<std::int32_t>(), t[1].cast<double>(), t[2], t[3], t[4], t[5]};
+                      }))
       .def("__repr__", [](const Print& p) {
         return "<tarvex.Print case " + std::to_string(p.ncase) + ", tau " + py::repr(py::float_(p.tau)).cast<std::string>() +
                ">";
@@ -313,6 +320,15 @@ PYBIND11_MODULE(tarvex, m) {
                     "Per station of the first case: the highest back-face temperature over every step of the run "
                     "(tback) and its time (tau), as the sizing measures it.")
       .def_readonly("console", &RunResult::console, "What the run wrote on the console.")
+      .def(py::pickle(
+          [](const RunResult& r) {
+            return py::make_tuple(r.input, r.status, r.message, r.halted_at, r.surface, r.field, r.back_face_peak,
+                                  r.console);
+          },
+          [](const py::tuple& t) {
+            return RunResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5], t[6],
+                             t[7].cast<std::string>()};
+          }))
       .def("__repr__", [](const RunResult& r) {
         return "<tarvex.Result of " + r.input + ": status " + std::to_string(r.status) + ", " +
                std::to_string(py::len(r.field)) + " prints>";
@@ -326,10 +342,19 @@ PYBIND11_MODULE(tarvex, m) {
                     "The sized deltao of the first case (the doubles of the report's deltao line), or None.")
       .def_readonly("stations", &SizeResult::stations,
                     "The table of the report: per station x, the given and the sized thickness, the back-face "
-                    "peak tback, its time tau and the margin to the limit (known: measured).")
+                    "peak tback, its time tau and the margin to the limit (NaN: not measured).")
       .def_readonly("runs", &SizeResult::runs, "Search runs made.")
       .def_readonly("report", &SizeResult::report, "The lines of tarvex-size.txt as the command line writes them.")
       .def_readonly("deltao_line", &SizeResult::deltao_line, "The profile as a line for the input group.")
+      .def(py::pickle(
+          [](const SizeResult& r) {
+            return py::make_tuple(r.input, r.status, r.message, r.profile, r.stations, r.runs, r.report,
+                                  r.deltao_line);
+          },
+          [](const py::tuple& t) {
+            return SizeResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5].cast<int>(),
+                              t[6].cast<std::vector<std::string>>(), t[7].cast<std::string>()};
+          }))
       .def("__repr__", [](const SizeResult& r) {
         return "<tarvex.Sizing of " + r.input + ": status " + std::to_string(r.status) + ", " +
                std::to_string(r.runs) + " search runs>";

@@ -124,8 +124,10 @@ Assignment assignment(const Members& members, const std::string& key, py::handle
                             std::to_string(m->extent[k]));
   a.first = (sub[0] - 1) + (sub[1] - 1) * m->extent[0];
   const std::vector<py::object> values = values_of(key, *m, value, subs == 0);
-  const int size = m->extent[0] * m->extent[1];
-  if (static_cast<int>(values.size()) > size - a.first)
+  // An element takes one value, as the group reads it; a member takes as many
+  // as it has elements, from its first.
+  const int size = subs > 0 ? 1 : m->extent[0] * m->extent[1];
+  if (static_cast<int>(values.size()) > size)
     throw py::value_error("overrides: " + key + " is given more values than it has elements");
   for (const py::object& v : values) {
     if (m->type == fio::Member::Type::f64) {

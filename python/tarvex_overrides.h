@@ -16,7 +16,7 @@ namespace pyrun {
 namespace py = pybind11;
 
 // Values for consecutive elements of one member, in array element order from
-// element first (0 for a scalar or the first element).
+// element first (0: the first element).
 struct Assignment {
   int member = 0;   // index in the group
   std::string name;
@@ -32,10 +32,12 @@ struct CaseOverrides {
 
 // overrides: None, {name: value, ...} for the first case, or {case: {name:
 // value, ...}, ...}. A name is a member ("deltao"), or an element of one
-// ("deltao(3)", "tab(2, 1)"); a value is a number, a sequence of numbers
-// (consecutive elements from there, as a namelist assigns them), or for a
-// member of two subscripts a two-dimensional array of its whole shape. Raises
-// ValueError or TypeError naming the member that cannot take the value.
+// ("deltao(3)", "t(2, 1)"), which takes one number. A member takes a number
+// (its first element, as "deltao = 0.01" in the group assigns it), a
+// sequence of numbers (its elements from the first, in array element order),
+// or for a member of two subscripts a two-dimensional array of its whole
+// shape. Raises ValueError or TypeError naming the member that cannot take the
+// value.
 std::vector<CaseOverrides> parse_overrides(py::handle overrides);
 
 class Overrides final : public tarvex::Observer {

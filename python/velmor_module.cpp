@@ -316,6 +316,13 @@ PYBIND11_MODULE(velmor, m) {
       .def_readonly("points", &RunResult::points,
                     "A numpy structured array with the columns of velmor-points.csv.")
       .def_readonly("console", &RunResult::console, "What the run wrote on the console.")
+      .def(py::pickle(
+          [](const RunResult& r) {
+            return py::make_tuple(r.input, r.status, r.message, r.stations, r.points, r.console);
+          },
+          [](const py::tuple& t) {
+            return RunResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5].cast<std::string>()};
+          }))
       .def("__repr__", [](const RunResult& r) {
         return "<velmor.Result of " + r.input + ": status " + std::to_string(r.status) + ", " +
                std::to_string(py::len(r.stations)) + " stations>";
