@@ -9,6 +9,8 @@
 #   report bytes written per second      vs fwrite of the same bytes into the same place
 #   peak memory of each program          vs a trivial C++ program; and at 10 times the work
 #   a batch of 64 tarvex runs            -j cores (at most 16) vs -j 1, and its peak memory
+#   the Python module (where built)      64 runs through ThreadPoolExecutor(cores) vs -j cores;
+#                                        a discarding run vs the program's run with its files
 # Usage: bench/run.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -32,7 +34,13 @@ fi
 
 echo "building in $build ..."
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target tarvex velmor format_bench tarvex_bench velmor_bench benchtool >/dev/null
+targets="tarvex velmor format_bench tarvex_bench velmor_bench benchtool"
+python=""
+if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then
+  targets="$targets tarvex_python"
+  python=$build/python
+fi
+cmake --build "$build" -j "$jobs" --target $targets >/dev/null
 
 work=$build/bench-work
 rm -rf "$work"
@@ -119,6 +127,18 @@ for f in "$work/batch/out/case64"/*; do
   esac || { echo "batch: $(basename "$f") differs from the single run" >&2; exit 1; }
 done
 
+# The Python module over the same 64 inputs, each run with its files, and one
+# discarding run of the case.
+if [ -n "$python" ]; then
+  echo "running the Python module ..."
+  pymod() { PYTHONPATH=$python /usr/bin/python3 "$top/bench/python.py" "$@"; }
+  pn=$(pymod pool "$work/batch/py" "$cores" "$work"/batch/case*.in)
+  for f in "$work/batch/out/case64"/*; do
+    cmp -s "$f" "$work/batch/py/case64/$(basename "$f")" || { echo "python: $(basename "$f") differs from the batch" >&2; exit 1; }
+  done
+  pd=$(pymod discard "$work/inputs/nosecap.in")
+fi
+
 echo
 echo "Format engine vs snprintf, the same 4096 values (ratio: engine time / snprintf time, below 1 is faster)"
 printf '  %-9s %-9s %11s %13s %11s %13s %7s\n' engine snprintf "engine ns" "engine /s" "snprintf ns" "snprintf /s" ratio
@@ -204,3 +224,15 @@ printf '  %-8s %-26s %10s   %-28s %10s\n' velmor "100 stations" "$(kib "$(field 
   "10 cases of 100 (NEXT 2)" "$(kib "$(field "$v10" peak_kib)")"
 echo "  (velmor holds its deck in memory whole: $(wc -c <"$work/inputs/duct.dat") and" \
   "$(wc -c <"$work/inputs/duct-10x.dat") bytes)"
+
+if [ -n "$python" ]; then
+  echo
+  echo "Python module tarvex: the same 64 runs with their files through ThreadPoolExecutor($cores)"
+  printf '  %-34s %10s\n' "module, $cores threads" "$(calc '%.2f s' "$(field "$pn" seconds)")"
+  printf '  %-34s %10s\n' "command line, -j $cores" "$(calc '%.2f s' "$(field "$bn" seconds)")"
+  printf '  %-34s %10s   (aim: at most 1.10)\n' "module / command line" \
+    "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bn" seconds)")"
+  printf '  %-34s %10s\n' "one discarding run (no file)" "$(calc '%.3f s' "$(field "$pd" seconds)")"
+  printf '  %-34s %10s   (discarding / with files %s)\n' "the program's run with its files" \
+    "$(calc '%.3f s' "$(field "$t1" seconds)")" "$(calc '%.2f' "$(field "$pd" seconds)/$(field "$t1" seconds)")"
+fi

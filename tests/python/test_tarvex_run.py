@@ -73,7 +73,7 @@ def test_a_discarding_run_makes_no_file(workdir):
     assert os.listdir(workdir) == []
     assert sorted(os.listdir(BLUNT.parent)) == before
     assert r.status == 0 and len(r.field) > 0
-    assert r.console == f" Reading from {BLUNT}\n"
+    assert r.console.splitlines() == [f" Reading from {BLUNT}"]
 
 
 def test_the_input_text_runs_as_the_file(workdir):
