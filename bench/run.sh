@@ -132,7 +132,7 @@ done
 if [ -n "$python" ]; then
   echo "running the Python module ..."
   pymod() { PYTHONPATH=$python /usr/bin/python3 "$top/bench/python.py" "$@"; }
-  pn=$(pymod pool "$work/batch/py" "$cores" "$work"/batch/case*.in)
+  pn=$(cd "$work/batch" && pymod pool py "$cores" case*.in)
   for f in "$work/batch/out/case64"/*; do
     cmp -s "$f" "$work/batch/py/case64/$(basename "$f")" || { echo "python: $(basename "$f") differs from the batch" >&2; exit 1; }
   done

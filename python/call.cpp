@@ -139,6 +139,42 @@ void Call::run(const std::function<void()>& work, const std::function<void()>& t
   if (failure) std::rethrow_exception(failure);
 }
 
+Where where_of(py::handle output_dir) {
+  if (output_dir.is_none()) return {};
+  return {true, py::str(py::module_::import("os").attr("fsdecode")(output_dir)).cast<std::string>()};
+}
+
+bool hold_directory(const frontend::Program& program, const std::string& dir, fio::sys::DirectoryLock& lock,
+                    Outcome& outcome) {
+  std::string why;
+  if (!frontend::make_directory(dir, why)) {
+    outcome.diagnostics = std::string(program.name) + ": cannot create the output directory " + dir + ": " + why + "\n";
+    outcome.refused = true;
+    return false;
+  }
+  outcome.refused = !frontend::lock_directory(program, dir, lock, outcome.diagnostics);
+  return !outcome.refused;
+}
+
+void set_up(fio::Units& units, const frontend::Program& program, const Where& where, Outcome& outcome) {
+  if (where.files) {
+    frontend::set_run_files(units, program, where.dir, &outcome.diagnostics);
+  } else {
+    units.set_discard();
+    units.set_diagnostics(&outcome.diagnostics);
+  }
+  units.open_memory_out(6);
+  units.open_memory_in(5, "", "console");
+}
+
+void raise_failure(py::handle error, const frontend::Program& program, const Input& in, const Outcome& outcome,
+                   const fio::Ending& ending) {
+  if (outcome.interrupted != 0) raise_interrupted();
+  if (outcome.refused) raise_run_error(error, in.shown(), reason_of(outcome.diagnostics, program.name), 2);
+  if (ending.kind == fio::Ending::Kind::failed && ending.message.empty())
+    raise_run_error(error, in.shown(), reason_of(in.named(outcome.diagnostics), program.name), ending.status);
+}
+
 py::handle make_run_error(py::module_& m) {
   const std::string name = m.attr("__name__").cast<std::string>() + ".RunError";
   PyObject* type = PyErr_NewExceptionWithDoc(

@@ -11,6 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "format/fs.h"
+#include "format/run.h"
+#include "format/units.h"
+#include "frontend/runfiles.h"
+
 namespace pyrun {
 
 namespace py = pybind11;
@@ -59,6 +64,48 @@ class Call {
   // call.
   void run(const std::function<void()>& work, const std::function<void()>& tick);
 };
+
+// Where a call's run writes: its files into dir exactly as the command line
+// writes them (files), or no file at all.
+struct Where {
+  bool files = false;
+  std::string dir;
+};
+Where where_of(py::handle output_dir);  // None: no file
+
+// What a run leaves for the calling thread.
+struct Outcome {
+  std::string diagnostics, console;
+  bool refused = false;  // the directory cannot be made or is in use: diagnostics say why
+  int interrupted = 0;   // the signal that stopped the run, 0 when none did
+};
+
+// The directory made and its lock held (frontend/runfiles.h); false, with
+// outcome refused, when either cannot be had.
+bool hold_directory(const frontend::Program& program, const std::string& dir, fio::sys::DirectoryLock& lock,
+                    Outcome& outcome);
+// Units for the run: its files where it writes them (none: discarding
+// units), its console and diagnostics collected into the outcome.
+void set_up(fio::Units& units, const frontend::Program& program, const Where& where, Outcome& outcome);
+
+// On the worker thread: body(units) runs the program on units set up for the
+// call, with the directory held for the whole run.
+template <class Body>
+void run_units(const frontend::Program& program, const Where& where, Outcome& outcome, Body body) {
+  fio::sys::DirectoryLock lock;
+  if (where.files && !hold_directory(program, where.dir, lock, outcome)) return;
+  fio::Units units(program.name);
+  set_up(units, program, where, outcome);
+  body(units);
+  outcome.interrupted = units.interrupted();
+  outcome.console = units.memory_out(6);
+}
+
+// After the run, the exceptions of a run that gives no result:
+// KeyboardInterrupt after an interrupt, error (RunError) when the run was
+// refused or failed with a diagnostic of its own.
+void raise_failure(py::handle error, const frontend::Program& program, const Input& in, const Outcome& outcome,
+                   const fio::Ending& ending);
 
 // Asks every running call of the module to stop at its next step.
 void interrupt_all();

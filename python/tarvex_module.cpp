@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "format/fs.h"
 #include "frontend/runfiles.h"
 #include "python/call.h"
 #include "python/tarvex_collect.h"
@@ -79,10 +78,6 @@ class RunCount final : public tarvex::Observer {
   std::atomic<int> runs{0};
 };
 
-std::string fs_path(py::handle path) {
-  return py::str(py::module_::import("os").attr("fsdecode")(path)).cast<std::string>();
-}
-
 // A diagnostic line of the run as the message of its result: without the
 // program and the input it names.
 std::string message_of(const Input& in, const std::string& diagnostics) {
@@ -110,69 +105,42 @@ struct RunJob {
   sz::Watcher watcher;
   tarvex::Progress progress;
   tarvex::Verdict verdict;
-  std::string diagnostics, console;
-  bool refused = false;  // the run did not start: diagnostics say why
-  int interrupted = 0;
+  Outcome outcome;
 };
 
 py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool debug_log,
                py::handle progress) {
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
-  const bool files = !output_dir.is_none();
-  const std::string dir = files ? fs_path(output_dir) : std::string();
+  const Where where = where_of(output_dir);
+  const frontend::Program& program = frontend::tarvex_program;
   Call call;
   auto job = std::make_unique<RunJob>(cases);
   tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
-        fio::sys::DirectoryLock lock;
-        if (files) {
-          std::string why;
-          if (!frontend::make_directory(dir, why)) {
-            j.diagnostics = "tarvex: cannot create the output directory " + dir + ": " + why + "\n";
-            j.refused = true;
-            return;
-          }
-          if (!frontend::lock_directory(frontend::tarvex_program, dir, lock, j.diagnostics)) {
-            j.refused = true;
-            return;
-          }
-        }
-        fio::Units units("tarvex");
-        if (files) {
-          frontend::set_run_files(units, frontend::tarvex_program, dir, &j.diagnostics);
-        } else {
-          units.set_discard();
-          units.set_diagnostics(&j.diagnostics);
-        }
-        units.open_memory_out(6);
-        units.open_memory_in(5, "", "console");
-        if (!debug_log) units.discard_file("tarvex.dbg");
-        tarvex::Observers observers;
-        observers.add(j.overrides);
-        if (files && csv) observers.add(j.csv);
-        observers.add(j.collector);
-        observers.add(j.watcher);
-        observers.add(j.progress);
-        observers.add(j.verdict);
-        observers.add(interrupt);
-        tarvex::run_program(units, observers, in.path());
-        j.interrupted = units.interrupted();
-        j.console = units.memory_out(6);
+        run_units(program, where, j.outcome, [&](fio::Units& units) {
+          if (!debug_log) units.discard_file("tarvex.dbg");
+          tarvex::Observers observers;
+          observers.add(j.overrides);
+          if (where.files && csv) observers.add(j.csv);
+          observers.add(j.collector);
+          observers.add(j.watcher);
+          observers.add(j.progress);
+          observers.add(j.verdict);
+          observers.add(interrupt);
+          tarvex::run_program(units, observers, in.path());
+        });
       },
       [&] {
         if (progress.is_none()) return;
         progress(job->progress.ncase.load(), job->progress.tau.load(), job->progress.endtau.load());
       });
   RunJob& j = *job;
-  if (j.interrupted != 0) raise_interrupted();
-  if (j.refused) raise_run_error(run_error, in.shown(), reason_of(j.diagnostics, "tarvex"), 2);
+  raise_failure(run_error, program, in, j.outcome, j.verdict.ending());
   const fio::Ending& ending = j.verdict.ending();
   using Kind = fio::Ending::Kind;
-  if (ending.kind == Kind::failed && ending.message.empty())
-    raise_run_error(run_error, in.shown(), reason_of(in.named(j.diagnostics), "tarvex"), ending.status);
   if (ending.kind == Kind::ended || ending.kind == Kind::suspect) {
     const std::string unread = unread_case(cases, j.overrides.cases_read);
     if (!unread.empty()) throw py::value_error(unread);
@@ -181,7 +149,8 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
   RunResult r;
   r.input = in.shown();
   r.status = ending.status;
-  const std::string message = !ending.message.empty() ? in.named(ending.message) : message_of(in, j.diagnostics);
+  const std::string message =
+      !ending.message.empty() ? in.named(ending.message) : message_of(in, j.outcome.diagnostics);
   r.message = message.empty() ? py::none() : py::object(py::str(message));
   r.halted_at = j.collector.halted ? py::object(py::make_tuple(j.collector.halt_case, j.collector.halt_tau))
                                    : py::object(py::none());
@@ -199,7 +168,7 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
     for (int n = 1; n <= std::min(w.l, tarvex::maxstations); ++n)
       peaks.push_back(PeakRow{n, w.x[n - 1], w.tb[n - 1], w.when[n - 1]});
   r.back_face_peak = array_of(peaks);
-  r.console = in.named(j.console);
+  r.console = in.named(j.outcome.console);
   return py::cast(std::move(r));
 }
 

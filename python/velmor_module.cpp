@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "format/fs.h"
 #include "frontend/runfiles.h"
 #include "python/call.h"
 #include "velmor/driver.h"
@@ -104,10 +103,6 @@ struct RunResult {
 };
 
 py::handle run_error;
-
-std::string fs_path(py::handle path) {
-  return py::str(py::module_::import("os").attr("fsdecode")(path)).cast<std::string>();
-}
 
 // A numpy structured array of n records with these columns (name, numpy
 // type); the columns are filled by the caller.
@@ -226,70 +221,43 @@ struct RunJob {
   Collector collector;
   velmor::Progress progress;
   velmor::Verdict verdict;
-  std::string diagnostics, console;
-  bool refused = false;
-  int interrupted = 0;
+  Outcome outcome;
 };
 
 py::object run(py::handle deck, py::handle output_dir, bool csv, py::handle progress) {
   const Input in(deck, "deck");
-  const bool files = !output_dir.is_none();
-  const std::string dir = files ? fs_path(output_dir) : std::string();
+  const Where where = where_of(output_dir);
+  const frontend::Program& program = frontend::velmor_program;
   Call call;
   auto job = std::make_unique<RunJob>();
   velmor::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
-        fio::sys::DirectoryLock lock;
-        if (files) {
-          std::string why;
-          if (!frontend::make_directory(dir, why)) {
-            j.diagnostics = "velmor: cannot create the output directory " + dir + ": " + why + "\n";
-            j.refused = true;
-            return;
-          }
-          if (!frontend::lock_directory(frontend::velmor_program, dir, lock, j.diagnostics)) {
-            j.refused = true;
-            return;
-          }
-        }
-        fio::Units units("velmor");
-        if (files) {
-          frontend::set_run_files(units, frontend::velmor_program, dir, &j.diagnostics);
-        } else {
-          units.set_discard();
-          units.set_diagnostics(&j.diagnostics);
-        }
-        units.open_memory_out(6);
-        units.open_memory_in(5, "", "console");
-        velmor::Observers observers;
-        if (files && csv) observers.add(j.csv);
-        observers.add(j.collector);
-        observers.add(j.progress);
-        observers.add(j.verdict);
-        observers.add(interrupt);
-        velmor::run_program(units, observers, in.path());
-        j.interrupted = units.interrupted();
-        j.console = units.memory_out(6);
+        run_units(program, where, j.outcome, [&](fio::Units& units) {
+          velmor::Observers observers;
+          if (where.files && csv) observers.add(j.csv);
+          observers.add(j.collector);
+          observers.add(j.progress);
+          observers.add(j.verdict);
+          observers.add(interrupt);
+          velmor::run_program(units, observers, in.path());
+        });
       },
       [&] {
         if (progress.is_none()) return;
         progress(job->progress.ncase.load(), job->progress.nstation.load());
       });
   RunJob& j = *job;
-  if (j.interrupted != 0) raise_interrupted();
-  if (j.refused) raise_run_error(run_error, in.shown(), reason_of(j.diagnostics, "velmor"), 2);
   const fio::Ending& ending = j.verdict.ending();
-  if (ending.kind == fio::Ending::Kind::failed && ending.message.empty())
-    raise_run_error(run_error, in.shown(), reason_of(in.named(j.diagnostics), "velmor"), ending.status);
+  raise_failure(run_error, program, in, j.outcome, ending);
   RunResult r;
   r.input = in.shown();
   r.status = ending.status;
   r.message = ending.message.empty() ? py::object(py::none()) : py::object(py::str(in.named(ending.message)));
   r.stations = station_table(j.collector.stations, in);
   r.points = point_table(j.collector.points, j.collector.stations, in);
-  r.console = in.named(j.console);
+  r.console = in.named(j.outcome.console);
   return py::cast(std::move(r));
 }
 
