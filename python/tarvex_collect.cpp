@@ -20,15 +20,16 @@ void Collector::printed(const Run& run) {
                                  back_face_temperature(run, n), mass_loss_rate(run, n), oxidation_rate(run, n),
                                  sublimation_rate(run, n), convective_heating(run, n), radiative_heating(run, n),
                                  net_heat_input(run, n), combustion_heat(run, n)});
-  prints.push_back(FieldPrint{ncase, tau, l, s, t.size(), x.size(), eta.size()});
+  Field& f = field;
+  f.prints.push_back(FieldPrint{ncase, tau, l, s, f.t.size(), f.x.size(), f.eta.size()});
   for (int n = 1; n <= l; ++n) {
-    x.push_back(position(run, n));
+    f.x.push_back(position(run, n));
     for (int m = 1; m <= s; ++m) {
-      t.push_back(temperature(run, m, n));
-      depth.push_back(tarvex::depth(run, m, n));
+      f.t.push_back(temperature(run, m, n));
+      f.depth.push_back(tarvex::depth(run, m, n));
     }
   }
-  for (int m = 1; m <= s; ++m) eta.push_back(tarvex::eta(run, m));
+  for (int m = 1; m <= s; ++m) f.eta.push_back(tarvex::eta(run, m));
 }
 
 void Collector::run_ended(const Run& run, int) {

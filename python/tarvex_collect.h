@@ -31,6 +31,14 @@ struct FieldPrint {
   std::size_t rows;      // offset of its first row in eta
 };
 
+// The fields of every print of a run: of every print, station by station and
+// within a station row by row from the back face (as tarvex-field.csv).
+struct Field {
+  std::vector<FieldPrint> prints;
+  std::vector<double> t, depth;
+  std::vector<double> x, eta;
+};
+
 class Collector final : public tarvex::Observer {
  public:
   void case_started(const tarvex::Run& run) override;
@@ -38,11 +46,7 @@ class Collector final : public tarvex::Observer {
   void run_ended(const tarvex::Run& run, int status) override;
 
   std::vector<SurfaceRow> surface;
-  std::vector<FieldPrint> prints;
-  // Of every print, station by station and within a station row by row from
-  // the back face (as tarvex-field.csv).
-  std::vector<double> t, depth;
-  std::vector<double> x, eta;
+  Field field;
   bool halted = false;
   std::int32_t halt_case = 0;
   double halt_tau = 0;

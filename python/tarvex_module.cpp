@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -92,8 +93,56 @@ py::array_t<T> array_of(const std::vector<T>& v) {
   return py::array_t<T>(static_cast<py::ssize_t>(v.size()), v.data());
 }
 
-py::array_t<double> matrix(const std::vector<double>& v, std::size_t at, int rows, int columns) {
-  return py::array_t<double>({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)}, v.data() + at);
+// The same without a copy: the array holds the values.
+template <class T>
+py::array_t<T> array_of(std::vector<T>&& v) {
+  auto* held = new std::vector<T>(std::move(v));
+  const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+}
+
+// A read-only view of values that field (a tarvex.Field) holds.
+py::array view(const double* at, std::initializer_list<py::ssize_t> shape, const py::object& field) {
+  py::array a = py::array_t<double>(std::vector<py::ssize_t>(shape), at, field);
+  a.attr("setflags")(py::arg("write") = false);
+  return a;
+}
+
+// Print i of the field (negative: from the end).
+Print print_of(const py::object& self, py::ssize_t i) {
+  const Field& f = self.cast<const Field&>();
+  const auto n = static_cast<py::ssize_t>(f.prints.size());
+  if (i < 0) i += n;
+  if (i < 0 || i >= n) throw py::index_error("print " + std::to_string(i) + " of " + std::to_string(n));
+  const FieldPrint& p = f.prints[static_cast<std::size_t>(i)];
+  return Print{p.ncase, p.tau, view(f.t.data() + p.nodes, {p.l, p.s}, self),
+               view(f.x.data() + p.stations, {p.l}, self), view(f.eta.data() + p.rows, {p.s}, self),
+               view(f.depth.data() + p.nodes, {p.l, p.s}, self)};
+}
+
+template <class T>
+std::vector<T> vector_of(const py::handle& a) {
+  return a.cast<std::vector<T>>();
+}
+
+py::tuple field_state(const Field& f) {
+  py::list prints;
+  for (const FieldPrint& p : f.prints) prints.append(py::make_tuple(p.ncase, p.tau, p.l, p.s, p.nodes, p.stations, p.rows));
+  return py::make_tuple(prints, array_of(f.t), array_of(f.depth), array_of(f.x), array_of(f.eta));
+}
+
+std::shared_ptr<Field> field_from(const py::tuple& state) {
+  auto f = std::make_shared<Field>();
+  for (py::handle p : state[0].cast<py::list>()) {
+    const py::tuple t = p.cast<py::tuple>();
+    f->prints.push_back(FieldPrint{t[0].cast<std::int32_t>(), t[1].cast<double>(), t[2].cast<int>(), t[3].cast<int>(),
+                                   t[4].cast<std::size_t>(), t[5].cast<std::size_t>(), t[6].cast<std::size_t>()});
+  }
+  f->t = vector_of<double>(state[1]);
+  f->depth = vector_of<double>(state[2]);
+  f->x = vector_of<double>(state[3]);
+  f->eta = vector_of<double>(state[4]);
+  return f;
 }
 
 // Everything a run owns that the calling thread reads afterwards.
@@ -154,14 +203,9 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
   r.message = message.empty() ? py::none() : py::object(py::str(message));
   r.halted_at = j.collector.halted ? py::object(py::make_tuple(j.collector.halt_case, j.collector.halt_tau))
                                    : py::object(py::none());
-  r.surface = array_of(j.collector.surface);
-  py::list field;
-  for (const FieldPrint& p : j.collector.prints)
-    field.append(py::cast(Print{p.ncase, p.tau, matrix(j.collector.t, p.nodes, p.l, p.s),
-                                py::array_t<double>(p.l, j.collector.x.data() + p.stations),
-                                py::array_t<double>(p.s, j.collector.eta.data() + p.rows),
-                                matrix(j.collector.depth, p.nodes, p.l, p.s)}));
-  r.field = field;
+  r.surface = array_of(std::move(j.collector.surface));
+  // Held once: the prints' arrays are made when they are asked for.
+  r.field = py::cast(std::make_shared<Field>(std::move(j.collector.field)));
   std::vector<PeakRow> peaks;
   const sz::Watcher& w = j.watcher;
   if (w.steps > 0)
@@ -186,10 +230,16 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
                 py::handle progress) {
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
+  // The sizing reads the input alone before its search runs: what it sizes
+  // and the stations it sizes them at come from the input.
   for (const CaseOverrides& c : cases)
-    for (const Assignment& a : c.assignments)
-      if (c.ncase == 1 && (a.name == "deltao" || a.name == "l"))
+    for (const Assignment& a : c.assignments) {
+      if (a.name != "deltao" && a.name != "l") continue;
+      if (c.ncase == 1)
         throw py::value_error("overrides: " + a.name + " of the first case is what the sizing sizes: give it in the input");
+      throw py::value_error("overrides of case " + std::to_string(c.ncase) + " give " + a.name +
+                            ": only the thickness of the first case is sized, at its stations");
+    }
   const sz::Goal goal{limit, tolerance, uniform, max_runs};
   Call call;
   auto job = std::make_unique<SizeJob>(cases);
@@ -273,6 +323,23 @@ PYBIND11_MODULE(tarvex, m) {
                ">";
       });
 
+  py::class_<Field, std::shared_ptr<Field>>(m, "Field", "The fields of every print of a run: a sequence of tarvex.Print.")
+      .def("__len__", [](const Field& f) { return f.prints.size(); })
+      .def("__getitem__", [](const py::object& self, py::ssize_t i) { return print_of(self, i); })
+      .def("__getitem__",
+           [](const py::object& self, const py::slice& slice) {
+             py::ssize_t start = 0, stop = 0, step = 0, length = 0;
+             if (!slice.compute(static_cast<py::ssize_t>(self.cast<const Field&>().prints.size()), &start, &stop,
+                                &step, &length))
+               throw py::error_already_set();
+             py::list prints;
+             for (py::ssize_t k = 0; k < length; ++k) prints.append(print_of(self, start + k * step));
+             return prints;
+           })
+      .def(py::pickle([](const Field& f) { return field_state(f); },
+                      [](const py::tuple& state) { return field_from(state); }))
+      .def("__repr__", [](const Field& f) { return "<tarvex.Field of " + std::to_string(f.prints.size()) + " prints>"; });
+
   py::class_<RunResult>(m, "Result", "The results of a run.")
       .def_readonly("input", &RunResult::input)
       .def_readonly("status", &RunResult::status,
@@ -284,7 +351,8 @@ PYBIND11_MODULE(tarvex, m) {
       .def_readonly("surface", &RunResult::surface,
                     "A numpy structured array with the columns of tarvex-surface.csv: a record per station at "
                     "every print (pandas.DataFrame(result.surface) makes a frame of it).")
-      .def_readonly("field", &RunResult::field, "A list of tarvex.Print, one per print.")
+      .def_readonly("field", &RunResult::field,
+                    "The fields of the prints: a sequence of tarvex.Print, one per print (field[k], len(field)).")
       .def_readonly("back_face_peak", &RunResult::back_face_peak,
                     "Per station of the first case: the highest back-face temperature over every step of the run "
                     "(tback) and its time (tau), as the sizing measures it.")

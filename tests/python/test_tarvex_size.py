@@ -70,6 +70,8 @@ def test_overrides_size_the_edited_input(tmp_path, monkeypatch):
 def test_sizings_that_cannot_start_raise(workdir):
     with pytest.raises(ValueError, match="overrides: deltao of the first case is what the sizing sizes"):
         tarvex.size(PANEL, 500.0, overrides={"deltao": [0.02] * 6})
+    with pytest.raises(ValueError, match="overrides of case 2 give l: only the thickness of the first case is sized"):
+        tarvex.size(PANEL, 500.0, overrides={2: {"l": 4}})
     with pytest.raises(tarvex.RunError) as e:
         tarvex.size(PANEL, float("inf"))
     assert e.value.reason == "the limit must be finite, the tolerance positive and the runs at least 1"
