@@ -129,13 +129,24 @@ done
 
 # The Python module over the same 64 inputs, each run with its files, and one
 # discarding run of the case.
+# Each side twice, in turn, the best of each; the files of the one before are
+# removed and flushed first (64 runs write 1.7 GB: the one that comes second
+# would otherwise wait for the first one's writes).
 if [ -n "$python" ]; then
   echo "running the Python module ..."
   pymod() { PYTHONPATH=$python /usr/bin/python3 "$top/bench/python.py" "$@"; }
-  pn=$(cd "$work/batch" && pymod pool py "$cores" case*.in)
-  for f in "$work/batch/out/case64"/*; do
+  best() { if [ "$(calc '%d' "$(field "$1" seconds) < $(field "$2" seconds)")" = 1 ]; then echo "$1"; else echo "$2"; fi; }
+  pool() { rm -rf "$work/batch/py" "$work/batch/out"; sync; (cd "$work/batch" && pymod pool py "$cores" case*.in); }
+  cp -R "$work/batch/out/case64" "$work/single"  # a run of the batch, for the module's files
+  pn=$(pool)
+  for f in "$work/single"/*; do
     cmp -s "$f" "$work/batch/py/case64/$(basename "$f")" || { echo "python: $(basename "$f") differs from the batch" >&2; exit 1; }
   done
+  rm -rf "$work/batch/py"; sync
+  bp=$(batchrun "$cores")
+  pn=$(best "$pn" "$(pool)")
+  rm -rf "$work/batch/py"; sync
+  bp=$(best "$bp" "$(batchrun "$cores")")
   pd=$(pymod discard "$work/inputs/nosecap.in")
 fi
 
@@ -229,9 +240,9 @@ if [ -n "$python" ]; then
   echo
   echo "Python module tarvex: the same 64 runs with their files through ThreadPoolExecutor($cores)"
   printf '  %-34s %10s\n' "module, $cores threads" "$(calc '%.2f s' "$(field "$pn" seconds)")"
-  printf '  %-34s %10s\n' "command line, -j $cores" "$(calc '%.2f s' "$(field "$bn" seconds)")"
+  printf '  %-34s %10s\n' "command line, -j $cores" "$(calc '%.2f s' "$(field "$bp" seconds)")"
   printf '  %-34s %10s   (aim: at most 1.10)\n' "module / command line" \
-    "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bn" seconds)")"
+    "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bp" seconds)")"
   printf '  %-34s %10s\n' "one discarding run (no file)" "$(calc '%.3f s' "$(field "$pd" seconds)")"
   printf '  %-34s %10s   (discarding / with files %s)\n' "the program's run with its files" \
     "$(calc '%.3f s' "$(field "$t1" seconds)")" "$(calc '%.2f' "$(field "$pd" seconds)/$(field "$t1" seconds)")"
