@@ -52,6 +52,7 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
   app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")->type_name("N");
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
   app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
+  app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
   app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"

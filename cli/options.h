@@ -19,9 +19,10 @@ struct Common {
   std::string jobs;  // -j as given; empty: one run per core
   bool quiet = false;
   bool csv = false;  // --csv: the results as CSV files beside the run files
+  bool vtk = false;  // --vtk: the results as VTK files for ParaView beside the run files
 };
 
-// Adds the options of both programs to app (--csv among them); inputname names the arguments in
+// Adds the options of both programs to app (--csv and --vtk among them); inputname names the arguments in
 // the help ("INPUT", "DECK"), files lists the files a run writes, for the help.
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
 

@@ -11,9 +11,11 @@
 #include "cli/signals.h"
 #include "cli/tarvex_sizing.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/output/verdict.h"
+#include "tarvex/output/vtkfiles.h"
 #include "tarvex/run/driver.h"
 
 namespace {
@@ -21,8 +23,11 @@ namespace {
 constexpr std::string_view files =
     "Files of a run: tarvex.out (report), tarvex.dbg (debug log), tarvex.f7 to tarvex.f9\n"
     "(tapes), tarvex.fig and tarvex.gnu1 to tarvex.gnu3 (plot frames); with --csv also\n"
-    "tarvex-surface.csv (a record per station at every print) and tarvex-field.csv (a record\n"
-    "per node at every print), in the units of the input. With --size-for: the sizing report\n"
+    "tarvex-surface.csv (a record per station at every print), tarvex-field.csv (a record\n"
+    "per node at every print) and tarvex-history.csv (a record per station at every case\n"
+    "start and step); with --vtk also tarvex-field.pvd (for ParaView: a time series of the\n"
+    "layer and its surface, tarvex-field-NNNN.vtu and tarvex-surface-NNNN.vtu at every\n"
+    "print); all in the units of the input. With --size-for: the sizing report\n"
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
@@ -36,14 +41,19 @@ struct Options {
 };
 
 // The observers that the command line attaches to a run: first (when given),
-// the CSV files with --csv, the status line's progress (when given), and for a
-// run named on the command line its verdict and the interrupts.
+// the CSV files and the history with --csv, the VTK files with --vtk, the
+// status line's progress (when given), and for a run named on the command line
+// its verdict and the interrupts.
 class Outputs {
  public:
   Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
       : interrupt_(cli::interrupt_signal()) {
     if (first != nullptr) list_.add(*first);
-    if (options.common.csv) list_.add(csv_);
+    if (options.common.csv) {
+      list_.add(csv_);
+      list_.add(history_);
+    }
+    if (options.common.vtk) list_.add(vtk_);
     if (progress != nullptr) list_.add(*progress);
     if (named) {
       list_.add(verdict_);
@@ -57,6 +67,8 @@ class Outputs {
 
  private:
   tarvex::CsvFiles csv_;
+  tarvex::HistoryFile history_;
+  tarvex::VtkFiles vtk_;
   tarvex::Verdict verdict_;
   tarvex::Interrupt interrupt_;
   tarvex::Observers list_;
@@ -82,8 +94,11 @@ void run_one(const Options& options, const cli::Job& job, bool collect, cli::Out
   fio::sys::DirectoryLock lock;  // for the whole run: search runs, the run with its files, the report
   if (!cli::lock_directory(program, job, lock, outcome)) return;
   if (!options.sizing.on) return run_files(options, job, collect, outcome, progress, nullptr);
+  // The search runs show their progress and stop at an interrupt as well.
+  tarvex::Interrupt interrupt(cli::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
+  shown.add(interrupt);
   cli::run_sized(job, collect, outcome, options.sizing, shown,
                  [&](const cli::Job& j, bool c, cli::Outcome& o, tarvex::Observer* first) {
                    run_files(options, j, c, o, progress, first);

@@ -15,29 +15,33 @@
 #include "velmor/output/interrupt.h"
 #include "velmor/output/progress.h"
 #include "velmor/output/verdict.h"
+#include "velmor/output/vtkfiles.h"
 
 namespace {
 
 constexpr std::string_view files =
     "File of a run: velmor.out (the duct report); with --csv also velmor-points.csv (a record\n"
-    "per printed point) and velmor-stations.csv (a record per station), in the units of the\n"
-    "deck. A deck named on a NEXT -1 name card is opened relative to the working directory,\n"
-    "as at the console.";
+    "per printed point) and velmor-stations.csv (a record per station); with --vtk also\n"
+    "velmor.vtm (for ParaView: a block per case, velmor-case-NNNN.vtu, its stations as a grid\n"
+    "in the (z, r) plane); all in the units of the deck. A deck named on a NEXT -1 name\n"
+    "card is opened relative to the working directory, as at the console.";
 
 // Every file a run of velmor may write in its directory.
 const cli::Program& program = frontend::velmor_program;
 
 // The run of one deck (none: the name is asked for at the console) with the
-// observers of the command line: the CSV files with --csv, the status line's
-// progress (when given), and for a deck named on the command line its verdict
-// and the interrupts.
+// observers of the command line: the CSV files with --csv, the VTK files with
+// --vtk, the status line's progress (when given), and for a deck named on the
+// command line its verdict and the interrupts.
 fio::Ending run_deck(const cli::Common& common, fio::Units& units, std::optional<std::string_view> deck,
                      velmor::Progress* progress, int& status) {
   velmor::CsvFiles csv;
+  velmor::VtkFiles vtk;
   velmor::Verdict verdict;
   velmor::Interrupt interrupt(cli::interrupt_signal());
   velmor::Observers observers;
   if (common.csv) observers.add(csv);
+  if (common.vtk) observers.add(vtk);
   if (progress != nullptr) observers.add(*progress);
   if (deck) {
     observers.add(verdict);

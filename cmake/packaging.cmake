@@ -13,7 +13,7 @@ install(TARGETS tarvex velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB PLOT_TOOLS ${CMAKE_SOURCE_DIR}/tools/plot-*.sh)
 list(REMOVE_ITEM PLOT_TOOLS ${CMAKE_SOURCE_DIR}/tools/plot-setup.sh)
 file(GLOB PLOT_FILES ${CMAKE_SOURCE_DIR}/tools/*.gp ${CMAKE_SOURCE_DIR}/tools/*.awk
-     ${CMAKE_SOURCE_DIR}/tools/plot-setup.sh)
+     ${CMAKE_SOURCE_DIR}/tools/plot-setup.sh ${CMAKE_SOURCE_DIR}/tools/paraview-field.py)
 set(TOOLS_DIR ${CMAKE_INSTALL_DATADIR}/tarvex-velmor/tools)
 install(PROGRAMS ${PLOT_TOOLS} DESTINATION ${TOOLS_DIR})
 install(FILES ${PLOT_FILES} DESTINATION ${TOOLS_DIR})
@@ -22,7 +22,10 @@ foreach(tool ${PLOT_TOOLS})
   get_filename_component(name ${tool} NAME_WE)
   get_filename_component(file ${tool} NAME)
   file(WRITE ${CMAKE_BINARY_DIR}/entry/${name}
-       "#!/bin/sh\n# Runs the plot tool where it is installed.\nexec \"$(dirname \"$0\")/${TOOLS_FROM_BIN}/${file}\" \"$@\"\n")
+       "#!/bin/sh\n# Runs the plot tool where it is installed (also through a symlink to this file).\n"
+       "self=$0\nwhile [ -L \"$self\" ]; do\n  link=$(readlink \"$self\")\n"
+       "  case \"$link\" in /*) self=$link ;; *) self=$(dirname \"$self\")/$link ;; esac\ndone\n"
+       "exec \"$(dirname \"$self\")/${TOOLS_FROM_BIN}/${file}\" \"$@\"\n")
   install(PROGRAMS ${CMAKE_BINARY_DIR}/entry/${name} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -592,7 +592,7 @@ void Units::fail(std::string_view what) {
 
 void Units::stop(std::string_view reason) {
   stop_length_ = std::min(reason.size(), sizeof stop_reason_);
-  std::memcpy(stop_reason_, reason.data(), stop_length_);
+  if (stop_length_ > 0) std::memcpy(stop_reason_, reason.data(), stop_length_);
   throw RunEnd{0};
 }
 

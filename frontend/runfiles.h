@@ -24,9 +24,12 @@ struct Program {
 inline const Program tarvex_program{"tarvex",
                                     {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9",
                                      "tarvex.fig", "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3",
-                                     "tarvex-surface.csv", "tarvex-field.csv", "tarvex-size.txt"},
-                                    16};
-inline const Program velmor_program{"velmor", {"velmor.out", "velmor-points.csv", "velmor-stations.csv"}, 8};
+                                     "tarvex-surface.csv", "tarvex-field.csv", "tarvex-history.csv",
+                                     "tarvex-size.txt", "tarvex-field.pvd", "tarvex-field-*.vtu",
+                                     "tarvex-surface-*.vtu"},
+                                    20};
+inline const Program velmor_program{
+    "velmor", {"velmor.out", "velmor-points.csv", "velmor-stations.csv", "velmor.vtm", "velmor-case-*.vtu"}, 10};
 
 // Makes the directory with its parents. False, with the reason in why, when it
 // cannot be made or something other than a directory is there.

@@ -15,8 +15,8 @@
 #include "frontend/runfiles.h"
 #include "python/call.h"
 #include "python/tarvex_collect.h"
+#include "python/tarvex_files.h"
 #include "python/tarvex_overrides.h"
-#include "tarvex/output/csvfiles.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/output/verdict.h"
@@ -149,7 +149,7 @@ std::shared_ptr<Field> field_from(const py::tuple& state) {
 struct RunJob {
   explicit RunJob(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
-  tarvex::CsvFiles csv;
+  FileOutputs files;
   Collector collector;
   sz::Watcher watcher;
   tarvex::Progress progress;
@@ -157,7 +157,7 @@ struct RunJob {
   Outcome outcome;
 };
 
-py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool debug_log,
+py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool vtk, bool debug_log,
                py::handle progress) {
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
@@ -173,7 +173,8 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
           if (!debug_log) units.discard_file("tarvex.dbg");
           tarvex::Observers observers;
           observers.add(j.overrides);
-          if (where.files && csv) observers.add(j.csv);
+          j.files.attach(where.files && csv, where.files && vtk);
+          if (j.files.any()) observers.add(j.files);
           observers.add(j.collector);
           observers.add(j.watcher);
           observers.add(j.progress);
@@ -270,6 +271,14 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
   const bool sized = res.end == sz::Result::End::sized;
   r.status = sized ? 0 : 2;
   r.message = sized ? py::object(py::none()) : py::object(py::str(in.named(res.why)));
+  // Sized, but a back face may peak after the run: the command line's status 1 and its line.
+  const std::string rising = sized ? sz::rising_stations(res) : std::string();
+  if (!rising.empty()) {
+    const bool one = rising.find(',') == std::string::npos;
+    r.status = 1;
+    r.message = py::str("sized, but the back face" + std::string(one ? " of " : "s of ") + rising +
+                        (one ? " is" : " are") + " still rising at the end of the run: extend endtau");
+  }
   double deltao[tarvex::maxstations];
   sz::profile(res, deltao);
   r.profile = sized ? py::object(py::array_t<double>(res.l, deltao)) : py::object(py::none());
@@ -373,8 +382,10 @@ PYBIND11_MODULE(tarvex, m) {
 
   py::class_<SizeResult>(m, "Sizing", "The result of a sizing.")
       .def_readonly("input", &SizeResult::input)
-      .def_readonly("status", &SizeResult::status, "0: sized; 2: the search stopped without a profile.")
-      .def_readonly("message", &SizeResult::message, "Why the search stopped, or None.")
+      .def_readonly("status", &SizeResult::status,
+                    "0: sized; 1: sized, but a back face was still rising at the end of the run; 2: the search "
+                    "stopped without a profile.")
+      .def_readonly("message", &SizeResult::message, "Why the status is not 0 (the command line's line), or None.")
       .def_readonly("profile", &SizeResult::profile,
                     "The sized deltao of the first case (the doubles of the report's deltao line), or None.")
       .def_readonly("stations", &SizeResult::stations,
@@ -398,7 +409,7 @@ PYBIND11_MODULE(tarvex, m) {
       });
 
   m.def("run", &run, py::arg("input"), py::kw_only(), py::arg("overrides") = py::none(),
-        py::arg("output_dir") = py::none(), py::arg("csv") = false, py::arg("debug_log") = true,
+        py::arg("output_dir") = py::none(), py::arg("csv") = false, py::arg("vtk") = false, py::arg("debug_log") = true,
         py::arg("progress") = py::none(),
         R"doc(Runs every case of an input as `tarvex INPUT` does and returns a tarvex.Result.
 
@@ -407,7 +418,8 @@ overrides   {member: value} for the first case, or {case: {member: value}}: D243
             written at the end of that case's group ("deltao": [0.01, 0.012], "deltao(2)": 0.012)
 output_dir  None: no file is made; else the run files go there, exactly as `tarvex -o DIR INPUT`
             writes them (temporary names, the lock of the directory, earlier files removed)
-csv         with output_dir: also tarvex-surface.csv and tarvex-field.csv
+csv         with output_dir: also tarvex-surface.csv, tarvex-field.csv and tarvex-history.csv (as --csv)
+vtk         with output_dir: also the VTK files for ParaView (as --vtk)
 debug_log   False: no tarvex.dbg (as --no-debug-log)
 progress    a callable progress(case, tau, endtau), called from the calling thread a few times a second
 

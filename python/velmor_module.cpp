@@ -17,6 +17,7 @@
 #include "velmor/output/interrupt.h"
 #include "velmor/output/progress.h"
 #include "velmor/output/verdict.h"
+#include "velmor/output/vtkfiles.h"
 #include "velmor/results.h"
 
 namespace py = pybind11;
@@ -218,13 +219,14 @@ py::object point_table(const std::vector<PointRow>& points, const std::vector<St
 // Everything a run owns that the calling thread reads afterwards.
 struct RunJob {
   velmor::CsvFiles csv;
+  velmor::VtkFiles vtk;
   Collector collector;
   velmor::Progress progress;
   velmor::Verdict verdict;
   Outcome outcome;
 };
 
-py::object run(py::handle deck, py::handle output_dir, bool csv, py::handle progress) {
+py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::handle progress) {
   const Input in(deck, "deck");
   const Where where = where_of(output_dir);
   const frontend::Program& program = frontend::velmor_program;
@@ -237,6 +239,7 @@ py::object run(py::handle deck, py::handle output_dir, bool csv, py::handle prog
         run_units(program, where, j.outcome, [&](fio::Units& units) {
           velmor::Observers observers;
           if (where.files && csv) observers.add(j.csv);
+          if (where.files && vtk) observers.add(j.vtk);
           observers.add(j.collector);
           observers.add(j.progress);
           observers.add(j.verdict);
@@ -297,13 +300,14 @@ PYBIND11_MODULE(velmor, m) {
       });
 
   m.def("run", &run, py::arg("deck"), py::kw_only(), py::arg("output_dir") = py::none(), py::arg("csv") = false,
-        py::arg("progress") = py::none(),
+        py::arg("vtk") = false, py::arg("progress") = py::none(),
         R"doc(Runs a deck as `velmor DECK` does and returns a velmor.Result.
 
 deck        a path (str or os.PathLike), or the deck text itself (a str with a line end); a deck named on
             a NEXT -1 card is opened relative to the working directory, as on the command line
 output_dir  None: no file is made; else velmor.out goes there, exactly as `velmor -o DIR DECK` writes it
 csv         with output_dir: also velmor-points.csv and velmor-stations.csv
+vtk         with output_dir: also velmor.vtm and its case grids for ParaView (as --vtk)
 progress    a callable progress(case, station), called from the calling thread a few times a second
 
 Stations without a solution and FATAL or SPLINT errors are a status; a deck that cannot be read raises

@@ -74,6 +74,13 @@ if command -v gnuplot >/dev/null 2>&1; then
   "$bin/plot-tarvex" "$work/installed/run" "$work/images" >/dev/null || fail "the installed plot tool failed"
   [ -s "$work/images/tarvex-contours.png" ] && [ -s "$work/images/tarvex-history-tsurf.png" ] ||
     fail "the installed plot tool made no picture"
+  # Through a symlink to the entry point, as a user's own bin/ would hold it.
+  mkdir -p "$work/mybin"
+  ln -s "$bin/plot-tarvex" "$work/mybin/plot-tarvex"
+  "$work/mybin/plot-tarvex" --help | grep -q "^Usage: plot-tarvex.sh" || fail "plot-tarvex --help through a symlink"
+  "$work/mybin/plot-tarvex" -o "$work/linked" "$work/installed/run" >/dev/null ||
+    fail "the installed plot tool failed through a symlink"
+  [ -s "$work/linked/tarvex-history-tsurf.png" ] || fail "the plot tool made no picture through a symlink"
 fi
 case "$targets" in
   *tarvex_python*)

@@ -92,6 +92,27 @@ check "tarvex -j 2 (arcjet)" "$rc" "$work/linux/tarvex-twocases" "$cli/batch/arc
 rc=0; (cd "$cli" && wine "$top/build-win/velmor/velmor.exe" -q --csv -o deck stage1.dat >/dev/null 2>"$cli/stderr.txt") || rc=$?
 check "velmor -o DIR DECK" "$rc" "$work/linux/velmor-compressor" "$cli/deck"
 
+# Ctrl-C reaches the Windows build as a console control event (wine delivers a
+# SIGINT of its process that way): the run stops at its next time step, keeps
+# its files as .partial files and ends with status 130.
+long=$cli/interrupt
+mkdir -p "$long"
+sed -e 's/ tauo = 0.0, deltau = 0.5, dtmax = 0.5, endtau = 400.0/ tauo = 0.0, deltau = 0.0005, dtmax = 0.0005, endtau = 40000.0/' \
+    -e 's/prfreq = 50.0/prfreq = 0.5/' examples/tarvex-sizing/panel.in > "$long/long.in"
+(cd "$long" && exec wine "$top/build-win/tarvex/tarvex.exe" -q --no-debug-log -o r long.in >/dev/null 2>stderr.txt) &
+waited=0
+while [ ! -s "$long/r/.tarvex.out."*.tmp ] 2>/dev/null && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+pid=$(pgrep -f "tarvex.exe -q --no-debug-log -o r long.in" | head -n 1)
+rc=0
+if [ -n "$pid" ]; then kill -INT "$pid"; fi
+wait $! || rc=$?
+if [ "$rc" -eq 130 ] && [ -s "$long/r/tarvex.out.partial" ] && [ ! -e "$long/r/tarvex.out" ] &&
+   grep -q '^tarvex: long.in: interrupted at case 1, tau ' "$long/stderr.txt"; then
+  echo "tarvex interrupted by Ctrl-C: status 130, the files kept as .partial files"
+else
+  echo "tarvex interrupted by Ctrl-C: status $rc"; cat "$long/stderr.txt"; ls -a "$long/r"; status=1
+fi
+
 # The .zip of the Windows build holds both programs.
 if (cd build-win && cpack -G ZIP -B "$work/zip" >"$work/cpack.log" 2>&1); then
   zip=$(ls "$work"/zip/*.zip)

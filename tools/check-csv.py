@@ -4,8 +4,9 @@ csv module: the header must be the documented one (docs/results-csv.md), every
 record must have a field for each column, the numeric columns must read as
 numbers (nan, inf and -inf included), and the number of records must be the one
 the report gives: a surface record per station and a field record per node at
-every print of tarvex.out; a station record per station and 51 point records per
-point table of velmor.out.
+every print of tarvex.out, a history record per station at every case start
+("Initial tauZero" in tarvex.dbg) and after every step (" Update tau"); a
+station record per station and 51 point records per point table of velmor.out.
 
 Usage: tools/check-csv.py [BUILD_DIR]   (default: build)
 Prints one line per file and "N passed, N failed"; exit status 1 when any fails.
@@ -23,6 +24,7 @@ TOP = Path(__file__).resolve().parent.parent
 HEADERS = {
     "tarvex-surface.csv": "case,tau,n,x,delta,recession,tsurf,tback,mdot,mcdot,msdot,qc,qr,qs,qcomb",
     "tarvex-field.csv": "case,tau,n,m,x,eta,depth,t",
+    "tarvex-history.csv": "case,tau,n,x,delta,runrecession,tsurf,tback,mdot",
     "velmor-points.csv": "deck,case,station,i,r,z,s,v,vvcr,vm,beta,ps,psi",
     "velmor-stations.csv": (
         "deck,case,station,title,end,why,unconverged,supersonic,sonic,zmsfl,flow,delpsi,ntot,passes,nsub,nadd,"
@@ -67,6 +69,17 @@ def tarvex_counts(report):
         surface += stations
         field += stations * rows
     return surface, field
+
+
+def history_count(debug):
+    """History records the debug log calls for: l at each case start and after each step."""
+    records = stations = 0
+    for line in debug.splitlines():
+        if line.startswith(" L="):
+            stations = int(line[3:].strip().rstrip(","))
+        elif line.startswith("Initial tauZero") or line.startswith(" Update tau"):
+            records += stations
+    return records
 
 
 def velmor_counts(report):
@@ -126,6 +139,7 @@ def main():
             if program == "tarvex":
                 counts = dict(zip(("tarvex-surface.csv", "tarvex-field.csv"),
                                   tarvex_counts((work / "tarvex.out").read_text())))
+                counts["tarvex-history.csv"] = history_count((work / "tarvex.dbg").read_text())
             else:
                 counts = dict(zip(("velmor-stations.csv", "velmor-points.csv"),
                                   velmor_counts((work / "velmor.out").read_text())))

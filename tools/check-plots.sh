@@ -1,10 +1,13 @@
 #!/bin/sh
 # Runs every example with --csv, renders its plots with tools/plot-tarvex.sh or
 # tools/plot-velmor.sh, and checks that each image is there and is a PNG of some
-# substance: the four histories of every tarvex example (and the frame plots of
-# those that set iplot), the three profiles and the meridional view of every
-# velmor example. Also checks that a plot tool pointed at a directory without the
-# CSV files names the file it needs and exits 2.
+# substance: the four histories of every tarvex example (made, or left out with
+# a note when the quantity never changes: the sizing example has no recession)
+# and its temperature map, the frame plots of those that set iplot, the three
+# profiles and the meridional view of every velmor example. Also: --help, a
+# batch directory (one set of pictures per run), a symlinked tool, --units, and
+# a tool pointed at a directory without the CSV files names the file it needs
+# and exits 2.
 # Usage: tools/check-plots.sh [BUILD_DIR]   (default: build; the programs are built there if missing)
 set -eu
 cd "$(dirname "$0")/.."
@@ -54,9 +57,20 @@ for dir in examples/*/; do
     continue
   fi
   if [ "$program" = tarvex ]; then
-    want="tarvex-history-tsurf.png tarvex-history-tback.png tarvex-history-recession.png tarvex-history-massloss.png"
+    want="tarvex-field-map.png"
+    for q in tsurf tback recession massloss; do
+      if grep -q "/tarvex-history-$q.png: left out, " "$run/plots.log"; then
+        if [ -f "$run/images/tarvex-history-$q.png" ]; then fail "$name/tarvex-history-$q.png: left out, but made"
+        else pass "$name/tarvex-history-$q.png: left out ($(sed -n "s|.*/tarvex-history-$q.png: left out, ||p" "$run/plots.log"))"; fi
+      else
+        want="$want tarvex-history-$q.png"
+      fi
+    done
+    if [ "$name" = tarvex-sizing ] && ! grep -q "tarvex-history-recession.png: left out" "$run/plots.log"; then
+      fail "$name: the recession, 0 throughout, is not left out"
+    fi
     # The frame plots the tool reports (a case with iplot set); the plotting example must have all three.
-    frames=$(sed -n 's|.*/\(tarvex-[a-z]*\.png\): [0-9]* [a-z -]*$|\1|p' "$run/plots.log" | grep -v history || true)
+    frames=$(sed -n 's|.*/\(tarvex-[a-z]*\.png\): [0-9]* [a-z -]*.*$|\1|p' "$run/plots.log" | grep -v -e history -e field-map || true)
     [ "$name" = tarvex-plot ] && frames="tarvex-contours.png tarvex-massloss.png tarvex-temperatures.png"
     want="$want $frames"
   else
@@ -64,6 +78,27 @@ for dir in examples/*/; do
   fi
   for png in $want; do image "$run/images/$png" "$name/$png"; done
 done
+
+# --help, a batch directory, a symlinked tool and --units.
+for program in tarvex velmor; do
+  if "$top/tools/plot-$program.sh" --help | grep -q "^Usage: plot-$program.sh"; then pass "plot-$program.sh --help"
+  else fail "plot-$program.sh --help"; fi
+done
+batch=$work/batch
+mkdir -p "$batch/in"
+cp examples/tarvex-twocases/arcjet.in examples/tarvex-sizing/panel.in "$batch/in/"
+if (cd "$batch" && "$build/tarvex/tarvex" -q --csv -o runs in/arcjet.in in/panel.in >/dev/null 2>&1) &&
+   "$top/tools/plot-tarvex.sh" --units si "$batch/runs" >"$batch/plots.log" 2>&1; then
+  for r in arcjet panel; do image "$batch/runs/$r/tarvex-history-tback.png" "batch directory: $r/tarvex-history-tback.png"; done
+else
+  fail "plot-tarvex.sh --units si on a batch directory: $(tr '\n' ' ' <"$batch/plots.log")"
+fi
+ln -s "$top/tools/plot-velmor.sh" "$work/plot-velmor"
+if "$work/plot-velmor" -o "$work/linked" "$work/velmor-compressor" >"$work/linked.log" 2>&1; then
+  image "$work/linked/velmor-meridional.png" "plot-velmor.sh through a symlink"
+else
+  fail "plot-velmor.sh through a symlink: $(tr '\n' ' ' <"$work/linked.log")"
+fi
 
 # Without the CSV files: the file it needs, and status 2.
 mkdir "$work/empty"

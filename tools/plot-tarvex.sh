@@ -1,81 +1,104 @@
 #!/bin/sh
-# Turns the results of a tarvex run into PNG images with gnuplot.
-# Histories from tarvex-surface.csv (a run with --csv), one curve per station:
-#   tarvex-history-tsurf.png      surface temperature against time
-#   tarvex-history-tback.png      back-face temperature against time
-#   tarvex-history-recession.png  recession of the surface against time
-#   tarvex-history-massloss.png   surface mass-loss rate against time
-# Frames of the plot files of a case with iplot set, one curve per frame:
-#   tarvex.gnu1 -> tarvex-contours.png      surface contours
-#   tarvex.gnu2 -> tarvex-massloss.png      mass-loss rates along the surface
-#   tarvex.gnu3 -> tarvex-temperatures.png  temperature profiles along the surface
-# Usage: tools/plot-tarvex.sh DIR [OUTDIR]   (DIR: where tarvex ran; OUTDIR: DIR)
-# Exit status 2 when DIR has no tarvex-surface.csv (the frame plots are still
-# made when there are frames) or nothing can be plotted; 0 otherwise.
-set -eu
-. "$(cd "$(dirname "$0")" && pwd)/plot-setup.sh"
-status=0
-made=0
+# Turns the results of tarvex runs into PNG images with gnuplot; tarvex --help
+# of this tool says what it draws.
+usage_text="Usage: plot-tarvex.sh [--units si|english] [-o OUTDIR] DIR...
+       plot-tarvex.sh DIR OUTDIR
 
-# ---------------------------------------------------------------- histories
-surface=$dir/tarvex-surface.csv
-if [ -f "$surface" ]; then
-  # One block per (case, station), in the order of the file; two blank lines
-  # between blocks make each a gnuplot index. The legend gives x, and the case
-  # when the run has more than one.
-  awk -v hist="$tmp/history.dat" -v titles="$tmp/titles.gp" "$(cat "$here/csv.awk")"'
-    NR == 1 { csvheader($0, col); next }
-    {
-      csvsplit($0, f)
-      key = f[col["case"]] SUBSEP f[col["n"]]
-      if (!(key in block)) {
-        block[key] = ++nb
-        ncase[nb] = f[col["case"]]; nst[nb] = f[col["n"]]; xs[nb] = f[col["x"]]
-        if (f[col["case"]] != f1) cases++
-        f1 = f[col["case"]]
-      }
-      b = block[key]
-      rows[b] = rows[b] f[col["tau"]] " " f[col["tsurf"]] " " f[col["tback"]] " " f[col["recession"]] " " f[col["mdot"]] "\n"
-    }
-    END {
-      for (b = 1; b <= nb; b++) printf "%s\n\n", rows[b] > hist
-      printf "nb = %d\n", nb > titles
-      for (b = 1; b <= nb; b++)
-        printf "t%d = \"%s%d: x = %.6g\"\n", b, (cases > 1 ? "case " ncase[b] ", " : ""), nst[b], xs[b] > titles
-    }' "$surface"
-  nb=$(sed -n 's/^nb = //p' "$tmp/titles.gp")
-  if [ "${nb:-0}" -gt 0 ]; then
-    mkdir -p "$out"
-    gnuplot -e "hist='$tmp/history.dat'; titles='$tmp/titles.gp'; out='$out'; term='$term'" "$here/tarvex-history.gp"
-    for q in tsurf tback recession massloss; do echo "$out/tarvex-history-$q.png: $nb stations"; done
-    made=1
+Draws the results of a tarvex run made with --csv (DIR: where it ran) as PNG
+images, into DIR or OUTDIR (with several runs: OUTDIR/<name of each DIR>). A DIR
+that holds runs in its subdirectories (the output directory of a batch) stands
+for each of them.
+
+From tarvex-history.csv (a record per station at every step; without it, from
+the prints of tarvex-surface.csv), a curve per station (colour) and case (line
+style), from the start of the run:
+  tarvex-history-tsurf.png      surface temperature
+  tarvex-history-tback.png      back-face temperature (the limit of a sized run,
+                                from tarvex-size.txt, as a line)
+  tarvex-history-recession.png  recession of the surface since the run started
+  tarvex-history-massloss.png   surface mass-loss rate
+A quantity that never changes (no recession, no mass loss) is left out with a
+note. From tarvex-field.csv:
+  tarvex-field-map.png          the temperature through the layer, x along the
+                                surface against the depth, at up to six prints
+From the plot frames of a case with iplot set, each frame labelled with its time:
+  tarvex-contours.png           tarvex.gnu1: contours (the first: the back face)
+  tarvex-massloss.png           tarvex.gnu2: mass-loss rate along the surface
+  tarvex-temperatures.png       tarvex.gnu3: temperature along the surface, a
+                                panel per profiled row
+
+Options:
+  --units si|english  label the axes in SI (K, s, m, kg/(m^2 s)) or English
+                      (°R, s, ft, lb/(ft^2 s)) units; without it they say
+                      \"units of the input\" (tarvex is unit-agnostic)
+  -o, --output-dir D  where the images go
+  -h, --help          this text
+
+Exit status: 0 when every run was drawn; 2 after a line on standard error when a
+file the plots need is missing or a run has nothing to draw."
+marker=tarvex-surface.csv
+set -eu
+. "$(dirname "$(readlink -f "$0" 2>/dev/null || printf '%s' "$0")")/plot-setup.sh"
+
+# One run: DIR, OUTDIR. Returns 2 when something it needs is missing.
+plot_run() {
+  dir=$1
+  out=$2
+  status=0
+  surface=$dir/tarvex-surface.csv
+  if [ ! -f "$surface" ]; then
+    echo "$me: the plots need $surface (run tarvex with --csv)" >&2
+    return 2
+  fi
+  history=$dir/tarvex-history.csv
+  [ -f "$history" ] || history=$surface
+  work=$tmp/$(printf '%s' "$dir" | cksum | cut -d' ' -f1)
+  mkdir -p "$work"
+  # A file that is not there: an empty one of its own name.
+  file() { if [ -f "$1" ]; then printf '%s' "$1"; else : >"$work/none-${1##*/}"; printf '%s' "$work/none-${1##*/}"; fi; }
+  awk -v t="$work" -v histname="$(basename "$history")" "$(cat "$here/csv.awk" "$here/tarvex-prepare.awk")" \
+    "$(file "$dir/tarvex.dbg")" "$(file "$dir/tarvex.out")" "$(file "$dir/tarvex-size.txt")" "$history" \
+    "$surface" "$(file "$dir/tarvex-field.csv")" "$(file "$dir/tarvex.gnu1")" "$(file "$dir/tarvex.gnu2")" \
+    "$(file "$dir/tarvex.gnu3")"
+  value() { sed -n "s/^$1 = //p" "$work/meta.gp" | head -n 1; }
+  nh=$(value nh)
+  if [ "${nh:-0}" -eq 0 ]; then
+    echo "$me: $history holds no records" >&2
+    return 2
+  fi
+  mkdir -p "$out"
+  gnuplot -e "t='$work'; out='$out'; term='$term'; units='$units'" "$here/tarvex-history.gp"
+  for q in tsurf tback recession massloss; do
+    if [ "$(value "constant_$q")" = 1 ]; then
+      echo "$out/tarvex-history-$q.png: left out, $q is $(value "value_$q" | tr -d '"') throughout"
+    else
+      echo "$out/tarvex-history-$q.png: $(value nst) stations, $(value ncases) cases, from $(basename "$history")"
+    fi
+  done
+  if [ "$(value nmap)" -gt 0 ]; then
+    echo "$out/tarvex-field-map.png: $(value nmap) prints"
   else
-    echo "$me: $surface holds no records" >&2
+    echo "$me: no $dir/tarvex-field.csv: no temperature map" >&2
     status=2
   fi
-else
-  echo "$me: the histories need $surface (run tarvex with --csv)" >&2
-  status=2
-fi
-
-# ---------------------------------------------------------------- frames
-# Frames of a plot file: runs of lines with text, each ended by a blank record.
-frames() {
-  [ -f "$1" ] || { echo 0; return; }
-  awk 'NF { open = 1; next } open { n++; open = 0 } END { print n + open }' "$1"
+  n1=$(value n1)
+  n2=$(value n2)
+  n3=$(value n3)
+  if [ $((n1 + n2 + n3)) -gt 0 ]; then
+    gnuplot -e "t='$work'; out='$out'; term='$term'; units='$units'" "$here/tarvex-plots.gp"
+    [ "$n1" -gt 0 ] && echo "$out/tarvex-contours.png: $n1 contours"
+    [ "$n2" -gt 0 ] && echo "$out/tarvex-massloss.png: $n2 mass-loss frames"
+    [ "$n3" -gt 0 ] && echo "$out/tarvex-temperatures.png: $n3 temperature profiles in $(value nrows) rows"
+  else
+    echo "$me: no plot frames in $dir/tarvex.gnu1..3 (no case set iplot): no frame plots" >&2
+  fi
+  return $status
 }
-n1=$(frames "$dir/tarvex.gnu1")
-n2=$(frames "$dir/tarvex.gnu2")
-n3=$(frames "$dir/tarvex.gnu3")
-if [ $((n1 + n2 + n3)) -gt 0 ]; then
-  mkdir -p "$out"
-  gnuplot -e "dir='$dir'; out='$out'; n1=$n1; n2=$n2; n3=$n3; term='$term'" "$here/tarvex-plots.gp"
-  [ "$n1" -gt 0 ] && echo "$out/tarvex-contours.png: $n1 contours"
-  [ "$n2" -gt 0 ] && echo "$out/tarvex-massloss.png: $n2 mass-loss frames"
-  [ "$n3" -gt 0 ] && echo "$out/tarvex-temperatures.png: $n3 temperature profiles"
-  made=1
-else
-  echo "$me: no plot frames in $dir/tarvex.gnu1..3 (the case did not set iplot): no frame plots" >&2
-fi
-[ "$made" -eq 1 ] || status=2
-exit $status
+
+result=0
+exec 3<"$outs"
+while IFS= read -r run; do
+  IFS= read -r dest <&3
+  plot_run "$run" "$dest" || result=2
+done <"$runs"
+exit $result

@@ -1,26 +1,51 @@
 #!/bin/sh
-# Turns the CSV files of a velmor run (--csv) into PNG images with gnuplot:
-#   velmor-v.png           total velocity V across the passage, one curve per station
-#   velmor-vm.png          meridional velocity VM across the passage
-#   velmor-beta.png        flow angle BETA across the passage
-#   velmor-meridional.png  the duct in the (z, r) plane: each station's line from
-#                          hub to shroud, its points coloured by VM, and the hub
-#                          and shroud outlines through the stations' ends
-# The curves come from velmor-points.csv, which holds the stations with IPRINT
-# set; the meridional view draws every station of velmor-stations.csv.
-# Usage: tools/plot-velmor.sh DIR [OUTDIR]   (DIR: where velmor ran; OUTDIR: DIR)
-# Exit status 2 when DIR lacks either CSV file or nothing can be plotted.
+# Turns the CSV files of velmor runs into PNG images with gnuplot; --help says
+# what it draws.
+usage_text="Usage: plot-velmor.sh [--units si|english] [-o OUTDIR] DIR...
+       plot-velmor.sh DIR OUTDIR
+
+Draws the results of a velmor run made with --csv (DIR: where it ran) as PNG
+images, into DIR or OUTDIR (with several runs: OUTDIR/<name of each DIR>). A DIR
+that holds runs in its subdirectories (the output directory of a batch) stands
+for each of them.
+  velmor-v.png           total velocity V from hub to shroud, a curve per
+                         station with printed points, titled by its title card
+  velmor-vm.png          meridional velocity VM
+  velmor-beta.png        flow angle BETA
+  velmor-meridional.png  the duct in the (z, r) plane: each station's line from
+                         hub to shroud, its points coloured by VM, the hub and
+                         shroud through the stations' ends (a gap between decks
+                         that a NEXT -1 card chains stays a gap)
+
+Options:
+  --units si|english  label the axes in SI (m/s, m) or English (ft/s, ft) units;
+                      without it they say \"units of the input\" (velmor is
+                      unit-agnostic; BETA is in degrees either way)
+  -o, --output-dir D  where the images go
+  -h, --help          this text
+
+Exit status: 0 when every run was drawn; 2 after a line on standard error when a
+file the plots need is missing or a run has no station."
+marker=velmor-stations.csv
 set -eu
-. "$(cd "$(dirname "$0")" && pwd)/plot-setup.sh"
+. "$(dirname "$(readlink -f "$0" 2>/dev/null || printf '%s' "$0")")/plot-setup.sh"
+
+plot_run() {
+dir=$1
+out=$2
 for f in velmor-stations.csv velmor-points.csv; do
-  [ -f "$dir/$f" ] || { echo "$me: the plots need $dir/$f (run velmor with --csv)" >&2; exit 2; }
+  [ -f "$dir/$f" ] || { echo "$me: the plots need $dir/$f (run velmor with --csv)" >&2; return 2; }
 done
+t=$tmp/$(printf '%s' "$dir" | cksum | cut -d' ' -f1)
+mkdir -p "$t"
 
 # From the stations: their lines (two points each), the hub and shroud outlines
 # (one block per case), and the ends of solved stations without printed points
 # (coloured by their hub and shroud VM). From the points: one block per station
 # with its profiles, and every point with its VM.
-awk -v t="$tmp" "$(cat "$here/csv.awk")"'
+runtitle=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p;q}' "$dir/velmor.out" 2>/dev/null || true)
+awk -v t="$t" -v runtitle="$runtitle" "$(cat "$here/csv.awk")"'
+  function q(s) { gsub(/\\/, "\\\\", s); gsub(/"/, "\\\"", s); return "\"" s "\"" }
   FNR == 1 { file++; if (file == 1) csvheader($0, sc); else csvheader($0, pc); next }
   file == 1 {
     csvsplit($0, f)
@@ -29,6 +54,13 @@ awk -v t="$tmp" "$(cat "$here/csv.awk")"'
     if (c != lastcase) cases++
     lastcase = c
     ns++
+    title[c, f[sc["station"]]] = f[sc["title"]]
+    if (!(f[sc["deck"]] in seen)) { seen[f[sc["deck"]]] = 1; decks = decks (decks == "" ? "" : ", ") f[sc["deck"]] }
+    for (k = 0; k < 2; k++) {
+      z = f[sc[k ? "ztip" : "zhub"]] + 0; r = f[sc[k ? "rtip" : "rhub"]] + 0
+      if (ns == 1 && k == 0) { zlo = zhi = z; rlo = rhi = r }
+      if (z < zlo) zlo = z; if (z > zhi) zhi = z; if (r < rlo) rlo = r; if (r > rhi) rhi = r
+    }
     printf "%s %s\n%s %s\n\n", f[sc["zhub"]], f[sc["rhub"]], f[sc["ztip"]], f[sc["rtip"]] >> (t "/lines.dat")
     printf "%s %s\n", f[sc["zhub"]], f[sc["rhub"]] >> (t "/hub.dat")
     printf "%s %s\n", f[sc["ztip"]], f[sc["rtip"]] >> (t "/tip.dat")
@@ -50,24 +82,38 @@ awk -v t="$tmp" "$(cat "$here/csv.awk")"'
   }
   END {
     for (b = 1; b <= nb; b++) printf "%s\n\n", rows[b] > (t "/profiles.dat")
-    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\n", nb, ns, np, nends > (t "/titles.gp")
-    for (b = 1; b <= nb; b++)
-      printf "t%d = \"%sstation %d\"\n", b, (cases > 1 ? "case " bc[b] ", " : ""), bs[b] > (t "/titles.gp")
+    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\ncases = %d\n", nb, ns, np, nends, cases > (t "/titles.gp")
+    printf "zlo = %.9g\nzhi = %.9g\nrlo = %.9g\nrhi = %.9g\n", zlo, zhi, rlo, rhi > (t "/titles.gp")
+    printf "decks = %s\nruntitle = %s\n", q(decks), q(runtitle) > (t "/titles.gp")
+    for (b = 1; b <= nb; b++) {
+      name = title[bc[b], bs[b]]
+      if (name == "") name = "station " bs[b]
+      printf "t%d = %s\n", b, q((cases > 1 ? "case " bc[b] ": " : "") name) > (t "/titles.gp")
+    }
   }' "$dir/velmor-stations.csv" "$dir/velmor-points.csv"
 
-value() { sed -n "s/^$1 = //p" "$tmp/titles.gp"; }
+value() { sed -n "s/^$1 = //p" "$t/titles.gp"; }
 ns=$(value ns)
 nb=$(value nb)
 if [ "$ns" -eq 0 ]; then
   echo "$me: $dir/velmor-stations.csv holds no stations" >&2
-  exit 2
+  return 2
 fi
 mkdir -p "$out"
-gnuplot -e "tmp='$tmp'; out='$out'; term='$term'" "$here/velmor-plots.gp"
+gnuplot -e "tmp='$t'; out='$out'; term='$term'; units='$units'" "$here/velmor-plots.gp"
 if [ "$nb" -gt 0 ]; then
   for q in v vm beta; do echo "$out/velmor-$q.png: $nb stations"; done
 else
   echo "$me: no station of the run printed its points (IPRINT 0): no profile plots" >&2
 fi
 echo "$out/velmor-meridional.png: $ns stations"
-exit 0
+return 0
+}
+
+result=0
+exec 3<"$outs"
+while IFS= read -r run; do
+  IFS= read -r dest <&3
+  plot_run "$run" "$dest" || result=2
+done <"$runs"
+exit $result

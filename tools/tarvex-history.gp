@@ -1,46 +1,133 @@
-# Histories of a tarvex run from tarvex-surface.csv (written with --csv), as
-# tools/plot-tarvex.sh prepares them: one data block per curve (a station of a
-# case) in hist, holding the columns
-#   1 tau  2 surface temperature  3 back-face temperature  4 recession  5 mass-loss rate
-# and, in titles, nb = number of blocks and t1, t2, ... their legend texts.
+# The histories and the temperature maps of a tarvex run, from the files that
+# tools/tarvex-prepare.awk makes in the directory t (see there):
+#   tarvex-history-tsurf.png      surface temperature against time
+#   tarvex-history-tback.png      back-face temperature against time (with the
+#                                 limit of a sized run)
+#   tarvex-history-recession.png  recession of the surface over the run
+#   tarvex-history-massloss.png   surface mass-loss rate against time
+#   tarvex-field-map.png          the temperature through the layer, x along the
+#                                 surface against the depth, at up to six prints
+# A history whose quantity never changes is left out (the tool says so).
+# Colour per station, line style per case.
 #
 # Variables (gnuplot -e "name=value; ..."):
-#   hist     the prepared data file                      (required)
-#   titles   the gnuplot file of nb and t1..tnb           (required)
-#   out      directory for the images                    default "."
-#   term     terminal: "pngcairo" or "png"                default "pngcairo"
-# Values are in the units of the input; time is the case time tau.
+#   t        the directory of the prepared files       (required)
+#   out      directory for the images                  default "."
+#   term     terminal: "pngcairo" or "png"              default "pngcairo"
+#   units    "si", "english" or "" (units of the input) default ""
 
 if (!exists("out")) out = "."
 if (!exists("term")) term = "pngcairo"
-load titles
+if (!exists("units")) units = ""
+load t."/meta.gp"
+set encoding utf8
+
+if (units eq "si") {
+  uT = "K"; ut = "s"; uL = "m"; uM = "kg/(m^2 s)"
+} else {
+  if (units eq "english") { uT = "°R"; ut = "s"; uL = "ft"; uM = "lb/(ft^2 s)" } else { uT = ""; ut = ""; uL = ""; uM = "" }
+}
+label(name, u) = (units eq "" ? name." (units of the input)" : name." [".u."]")
+# The heading at the top left: what the picture shows, the input and the title
+# of each case (a label of its own, so that a long title is not cut).
+casetitle(c) = (exists(sprintf("title%d", c)) ? value(sprintf("title%d", c)) : "")
+heading(what) = "unset label 101; unset label 102; unset label 103; " . \
+  sprintf("set label 101 %s at screen 0.012, screen 0.975 left font ',13' noenhanced; ", quoted(what)) . \
+  sprintf("set label 102 %s at screen 0.012, screen 0.975 offset 0, -1.4 left font ',11' noenhanced; ", \
+          quoted(input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1))) . \
+  (ncases > 1 ? sprintf("set label 103 %s at screen 0.012, screen 0.975 offset 0, -2.6 left font ',11' noenhanced; ", \
+                        quoted(sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")))) : "") . \
+  "unset title; set tmargin " . (ncases > 1 ? "7" : "6")
+noheading = "unset label 101; unset label 102; unset label 103"
+# A gnuplot string in single quotes (a quote doubled).
+quoted(s) = "'" . gsubq(s) . "'"
+gsubq(s) = (strstrt(s, "'") == 0 ? s : s[1:strstrt(s, "'") - 1] . "''" . gsubq(s[strstrt(s, "'") + 1:]))
+casestyle(c) = (c - 1) % 4 + 1
+array dashname[4] = ["solid", "dashed", "dotted", "dash-dot"]
+colour(n) = (nst > 1 ? (n - 1.0) / (nst - 1.0) : 0.0)
 
 if (term eq "pngcairo") {
-  set terminal pngcairo size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal pngcairo size 1100,700 enhanced font "Sans,11" linewidth 1.5
 } else {
-  set terminal png size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal png size 1100,700 enhanced font "Sans,11" linewidth 1.5
 }
 set datafile missing "nan"
 set grid lc rgb "#c8c8c8" lw 0.6 dt 2
-set key outside right top vertical Left reverse samplen 2 spacing 1.1 title "station"
 set palette defined (0 "#440154", 1 "#3b528b", 2 "#21908d", 3 "#5dc963", 4 "#e0c000")
 unset colorbox
 set format x "%g"
 set format y "%g"
-set xlabel "time tau"
+set xlabel label("time tau", ut)
 set offsets 0, 0, graph 0.04, graph 0.04
-curve(i) = (nb > 1 ? (i - 1.0) / (nb - 1.0) : 0.0)
-# Points on the curves while they are few enough to be seen.
-style = (nb <= 10 ? "linespoints pt 7 ps 0.5" : "lines")
+set key outside right top vertical Left reverse samplen 3 spacing 1.1 noenhanced
 
 array file[4] = ["tsurf", "tback", "recession", "massloss"]
-array heading[4] = ["Surface temperature", "Back-face temperature", "Recession of the surface since the case start", "Surface mass-loss rate"]
+array what[4] = ["Surface temperature against time", "Back-face temperature against time", \
+                 "Recession of the surface since the run started", "Surface mass-loss rate against time"]
 array axis[4] = ["surface temperature tsurf", "back-face temperature tback", "recession (thickness lost)", "mass-loss rate mdot"]
+array unit[4]
+unit[1] = uT; unit[2] = uT; unit[3] = uL; unit[4] = uM
 
 do for [q=1:4] {
-  set output out."/tarvex-history-".file[q].".png"
-  set title heading[q]." against time (tarvex-surface.csv)" font ",14"
-  set ylabel axis[q]
-  plot for [k=1:nb] hist index (k-1) using 1:(column(q+1)) with @style lc palette frac curve(k) title value(sprintf("t%d", k))
+  if (!value("constant_".file[q])) {
+    set output out."/tarvex-history-".file[q].".png"
+    set ylabel label(axis[q], unit[q])
+    unset arrow
+    unset label
+    eval heading(what[q]." (".histname.")")
+    # The start of every case after the first, and the limit of a sized run.
+    do for [c=2:ncases] {
+      set arrow from value(sprintf("cstart%d", c)), graph 0 to value(sprintf("cstart%d", c)), graph 1 nohead lc rgb "#808080" dt 3
+      set label sprintf("case %d", c) at value(sprintf("cstart%d", c)), graph 0.97 offset 0.5, 0 tc rgb "#606060"
+    }
+    lim = (q == 2 && limit == limit) ? 1 : 0
+    cmd = "plot for [b=1:nh] t.'/hist.dat' index (b-1) using 1:(column(q+1)) with lines " . \
+          "lc palette frac colour(value(sprintf('hst%d', b))) dt casestyle(value(sprintf('hcase%d', b))) notitle"
+    # The key: a line per station, then a line style per case, then the limit.
+    cmd = cmd . ", for [n=1:nst] keyentry with lines lc palette frac colour(n) dt 1 title sprintf('station %d, x = %s', n, value(sprintf('stx%d', n)))"
+    if (ncases > 1) {
+      cmd = cmd . ", for [c=1:ncases] keyentry with lines lc rgb '#303030' dt casestyle(c) title sprintf('case %d (%s)', c, dashname[casestyle(c)])"
+    }
+    if (lim) {
+      cmd = cmd . sprintf(", %.17g with lines lc rgb '#c00000' lw 2 dt 2 title 'limit %g (tarvex-size.txt)'", limit, limit)
+    }
+    eval cmd
+    set output
+  }
+}
+unset arrow
+unset label
+
+# ---------------------------------------------------------------- maps
+# The panels share one colour scale, drawn once at the right.
+short(name, u) = (units eq "" ? name : name." [".u."]")
+if (nmap > 0) {
+  cols = (nmap <= 3 ? nmap : 3)
+  lines = (nmap + cols - 1) / cols
+  set terminal @term size 430 * cols + 200, 360 * lines + 110 enhanced font "Sans,10" linewidth 1.2
+  set output out."/tarvex-field-map.png"
+  eval heading("Temperature through the layer at ".(nmap > 1 ? sprintf("%d prints", nmap) : "the last print")." (tarvex-field.csv)".(units eq "" ? ", in the units of the input" : ""))
+  top = 1 - (ncases > 1 ? 118.0 : 100.0) / (360 * lines + 110)
+  set multiplot layout lines, cols margins screen 0.07, 0.86, 0.08, top spacing screen 0.07, 0.12
+  set view map
+  set pm3d map interpolate 6,6
+  set palette defined (0 "#000004", 1 "#420a68", 2 "#932667", 3 "#dd513a", 4 "#fca50a", 5 "#fcffa4")
+  set cbrange [maplow:maphigh]
+  set cblabel short("temperature", uT)
+  set xlabel short("x along the surface", uL)
+  set ylabel short("depth below the heated surface", uL)
+  set yrange [*:*] reverse
+  unset key
+  unset grid
+  set format cb "%g"
+  unset colorbox
+  do for [j=1:nmap] {
+    if (j == nmap) { set colorbox vertical user origin screen 0.9, screen 0.12 size screen 0.018, screen (top - 0.2) }
+    set title value(sprintf("maptitle%d", j)) font ",11" noenhanced
+    splot t.sprintf("/map%d.dat", j) using 1:2:3 with pm3d notitle, \
+          "" using 1:2:3 with points pt 7 ps 0.35 lc rgb "#ffffff" notitle
+    eval noheading
+  }
+  unset multiplot
   set output
 }

@@ -1,99 +1,103 @@
-# Plots of the histories a plotting tarvex case leaves in its working directory:
-#   tarvex.gnu1  surface contours          (axial coordinate, radius)
-#   tarvex.gnu2  mass-loss rates            (surface distance, mass-loss rate)
-#   tarvex.gnu3  temperature profiles       (surface distance, temperature)
-# Each frame of a file (one contour, one print, one profile) is a block of lines
-# ended by a record holding one blank, which gnuplot reads as a blank line, so
-# frame k is data block k-1 (every :::k-1::k-1). Each frame becomes one curve,
-# labelled and coloured by its frame number.
+# The plot frames that a plotting tarvex case (iplot set) writes, as
+# tools/tarvex-prepare.awk prepares them in the directory t:
+#   tarvex-contours.png      tarvex.gnu1: the contour at the case start (as the
+#                            program writes it, the back face: zs + deltao sin theta,
+#                            rs) and the surface at each plot time
+#   tarvex-massloss.png      tarvex.gnu2: the mass-loss rate along the surface at
+#                            each print
+#   tarvex-temperatures.png  tarvex.gnu3: the temperature along the surface at
+#                            each print, one panel per profiled row
+# Every frame's legend gives its time.
 #
-# Variables (gnuplot -e "name=value; ..."), as tools/plot-tarvex.sh sets them:
-#   dir      directory of the run                          default "."
-#   out      directory for the images                      default dir
-#   n1 n2 n3 number of frames of gnu1, gnu2, gnu3           counted with awk when not given
-#   term     terminal: "pngcairo" or "png"                  default "pngcairo"
+# Variables (gnuplot -e "name=value; ..."):
+#   t        the directory of the prepared files       (required)
+#   out      directory for the images                  default "."
+#   term     terminal: "pngcairo" or "png"              default "pngcairo"
+#   units    "si", "english" or "" (units of the input) default ""
 
-if (!exists("dir")) dir = "."
-if (!exists("out")) out = dir
+if (!exists("out")) out = "."
 if (!exists("term")) term = "pngcairo"
+if (!exists("units")) units = ""
+load t."/meta.gp"
+set encoding utf8
 
-# A frame ends at a record that is empty or blanks only; a last frame without
-# its separator still counts.
-frames(f) = int(system(sprintf("awk 'NF { open = 1; next } open { n++; open = 0 } END { print n + open }' '%s' 2>/dev/null", f)))
-if (!exists("n1")) n1 = frames(dir."/tarvex.gnu1")
-if (!exists("n2")) n2 = frames(dir."/tarvex.gnu2")
-if (!exists("n3")) n3 = frames(dir."/tarvex.gnu3")
+if (units eq "si") {
+  uT = "K"; uL = "m"; uM = "kg/(m^2 s)"
+} else {
+  if (units eq "english") { uT = "°R"; uL = "ft"; uM = "lb/(ft^2 s)" } else { uT = ""; uL = ""; uM = "" }
+}
+label(name, u) = (units eq "" ? name." (units of the input)" : name." [".u."]")
+# The heading at the top left: what the picture shows, the input and the title
+# of each case (a label of its own, so that a long title is not cut).
+casetitle(c) = (exists(sprintf("title%d", c)) ? value(sprintf("title%d", c)) : "")
+heading(what) = "unset label 101; unset label 102; unset label 103; " . \
+  sprintf("set label 101 %s at screen 0.012, screen 0.975 left font ',13' noenhanced; ", quoted(what)) . \
+  sprintf("set label 102 %s at screen 0.012, screen 0.975 offset 0, -1.4 left font ',11' noenhanced; ", \
+          quoted(input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1))) . \
+  (ncases > 1 ? sprintf("set label 103 %s at screen 0.012, screen 0.975 offset 0, -2.6 left font ',11' noenhanced; ", \
+                        quoted(sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")))) : "") . \
+  "unset title; set tmargin " . (ncases > 1 ? "7" : "6")
+noheading = "unset label 101; unset label 102; unset label 103"
+# A gnuplot string in single quotes (a quote doubled).
+quoted(s) = "'" . gsubq(s) . "'"
+gsubq(s) = (strstrt(s, "'") == 0 ? s : s[1:strstrt(s, "'") - 1] . "''" . gsubq(s[strstrt(s, "'") + 1:]))
 
 if (term eq "pngcairo") {
-  set terminal pngcairo size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal pngcairo size 1100,700 enhanced font "Sans,11" linewidth 1.5
 } else {
-  set terminal png size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal png size 1100,700 enhanced font "Sans,11" linewidth 1.5
 }
-
 set grid lc rgb "#c8c8c8" lw 0.6 dt 2
 set border lw 1
-set key outside right top vertical Left reverse samplen 2 spacing 1.1 title "frame"
+set key outside right top vertical Left reverse samplen 2 spacing 1.1 noenhanced
 set palette defined (0 "#440154", 1 "#3b528b", 2 "#21908d", 3 "#5dc963", 4 "#e0c000")
-set cblabel "frame number"
-set colorbox vertical user origin 0.90, 0.12 size 0.015, 0.76
+unset colorbox
 set offsets 0, 0, graph 0.04, 0
 set format x "%g"
 set format y "%g"
-
-# The key lists the frames while they fit; a long history is drawn in one pass,
-# each frame coloured by its block number (column -1), and told by the colour
-# bar alone.
-maxkey = 24
 curve(i, n) = (n > 1 ? (i - 1.0) / (n - 1.0) : 0.0)
-legend(n) = (n <= maxkey ? "unset colorbox; set key; set rmargin" : "set colorbox; unset key; set rmargin at screen 0.86")
-
+# The key lists every frame while they fit; beyond, the first and the last.
+maxkey = 24
+keyed(i, n) = (n <= maxkey || i == 1 || i == n)
 
 if (n1 > 0) {
   set output out."/tarvex-contours.png"
-  set title "Surface contours (tarvex.gnu1)" font ",14"
-  set xlabel "axial coordinate"
-  set ylabel "radius"
+  eval heading("Surface contours (tarvex.gnu1); the first frame of a case is its back face")
+  set xlabel label("axial coordinate z", uL)
+  set ylabel label("radius r", uL)
   set size ratio -1
-  set cbrange [1:(n1 > 1 ? n1 : 2)]
-  eval legend(n1)
-  if (n1 <= maxkey) {
-    plot for [i=1:n1] dir."/tarvex.gnu1" every :::(i-1)::(i-1) using 1:2 \
-         with linespoints pt 7 ps 0.6 lc palette frac curve(i, n1) title sprintf("%d", i)
-  } else {
-    plot dir."/tarvex.gnu1" using 1:2:(column(-1) + 1) with lines lc palette notitle
-  }
+  plot for [i=1:n1] t."/gnu1.dat" index (i-1) using 1:2 with linespoints pt 7 ps 0.6 \
+       lc palette frac curve(i, n1) title (keyed(i, n1) ? value(sprintf("f1title%d", i)) : "")
   set size noratio
   set output
 }
 
 if (n2 > 0) {
   set output out."/tarvex-massloss.png"
-  set title "Mass-loss rate along the surface at each print (tarvex.gnu2)" font ",14"
-  set xlabel "surface distance x"
-  set ylabel "mass-loss rate"
-  set cbrange [1:(n2 > 1 ? n2 : 2)]
-  eval legend(n2)
-  if (n2 <= maxkey) {
-    plot for [i=1:n2] dir."/tarvex.gnu2" every :::(i-1)::(i-1) using 1:2 \
-         with linespoints pt 7 ps 0.6 lc palette frac curve(i, n2) title sprintf("%d", i)
-  } else {
-    plot dir."/tarvex.gnu2" using 1:2:(column(-1) + 1) with lines lc palette notitle
-  }
+  eval heading("Mass-loss rate along the surface at each print (tarvex.gnu2)")
+  set xlabel label("surface distance x", uL)
+  set ylabel label("mass-loss rate", uM)
+  plot for [i=1:n2] t."/gnu2.dat" index (i-1) using 1:2 with linespoints pt 7 ps 0.6 \
+       lc palette frac curve(i, n2) title (keyed(i, n2) ? value(sprintf("f2title%d", i)) : "")
   set output
 }
 
 if (n3 > 0) {
+  height = 300 * nrows + 110
+  set terminal @term size 1100, height enhanced font "Sans,11" linewidth 1.5
   set output out."/tarvex-temperatures.png"
-  set title "Temperature profiles along the surface at each print (tarvex.gnu3)" font ",14"
-  set xlabel "surface distance x"
-  set ylabel "temperature"
-  set cbrange [1:(n3 > 1 ? n3 : 2)]
-  eval legend(n3)
-  if (n3 <= maxkey) {
-    plot for [i=1:n3] dir."/tarvex.gnu3" every :::(i-1)::(i-1) using 1:2 \
-         with linespoints pt 7 ps 0.6 lc palette frac curve(i, n3) title sprintf("%d", i)
-  } else {
-    plot dir."/tarvex.gnu3" using 1:2:(column(-1) + 1) with lines lc palette notitle
+  eval heading("Temperature along the surface at each print (tarvex.gnu3), a panel per row")
+  set multiplot layout nrows, 1 margins screen 0.08, 0.8, 60.0 / height, 1 - 100.0 / height spacing screen 0.1, 100.0 / height
+  set xlabel label("surface distance x", uL)
+  do for [r=1:nrows] {
+    m = value(sprintf("row%d", r))
+    k = value(sprintf("nin%d", r))
+    set title sprintf("row %d%s", m, (m == 1 ? " (the back face)" : m == gridrows ? " (the heated surface)" : "")) font ",11"
+    set ylabel label("temperature", uT)
+    plot for [i=1:k] t.sprintf("/row%d.dat", r) index (i-1) using 1:2 with linespoints pt 7 ps 0.5 \
+         lc palette frac curve(i, k) title (keyed(i, k) ? value(sprintf("r%dtitle%d", r, i)) : "")
+    eval noheading
   }
+  unset multiplot
   set output
 }

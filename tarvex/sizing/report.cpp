@@ -20,8 +20,18 @@ namespace {
 
 constexpr fio::Format tablehead{
     "(1X,'station',14X,'x',3X,'given thickness',3X,A15,14X,'Tb',4X,'time of Tb',6X,'margin')"};
-constexpr fio::Format tablerow{"(1X,I7,ES15.6,ES18.7,ES18.7,F16.4,F14.4,F12.4)"};
+constexpr fio::Format tablerow{"(1X,I7,ES15.6,ES18.7,ES18.7,A,A,A)"};
 constexpr fio::Format tableblank{"(1X,I7,15X,ES18.7,ES18.7,15X,'-',13X,'-',11X,'-')"};
+
+// A column of Tb, its time or the margin: Fw.4 while the value fits with a
+// blank before it, else ESw.(w-9)E3, which always does (a limit of 1e308 gives
+// margins that no fixed form holds).
+std::string fitted(double v, int w) {
+  char field[64];
+  fio::edit_fixed(field, v, w, 4);
+  if (field[0] != ' ') fio::edit_sci(field, v, w, w - 9, 3);
+  return std::string(field, static_cast<std::size_t>(w));
+}
 
 // The records that body writes with the format engine, one line each.
 template <class Body>
@@ -57,11 +67,17 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
       const Station& st = r.stations[n - 1];
       const double margin = goal.limit - st.tb;
       if (st.known)
-        fio::write(u, unit, tablerow, {n, st.x, st.given, st.sized, st.tb, st.when, margin});
+        fio::write(u, unit, tablerow,
+                   {n, st.x, st.given, st.sized, std::string_view(fitted(st.tb, 16)),
+                    std::string_view(fitted(st.when, 14)), std::string_view(fitted(margin, 12))});
       else
         fio::write(u, unit, tableblank, {n, st.given, st.sized});
     }
   });
+  const std::string rising = rising_stations(r);
+  if (sized && !rising.empty())
+    lines.push_back(fio::cat(" S", rising.substr(1),
+                             ": still rising at the end of the run: the peak may come later; extend endtau"));
   lines.push_back("");
   double deltao[maxstations];
   profile(r, deltao);

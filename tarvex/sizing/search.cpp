@@ -17,9 +17,10 @@ constexpr double margin = 1e-3;      // a step inside a bracket keeps this fract
 
 }  // namespace
 
-Search::Search(double start, double halfband) : start_(start), halfband_(halfband), u_(start) {}
+Search::Search(double start, const Band& band) : start_(start), band_(band), u_(start) {}
 
-void Search::measured(double f) {
+void Search::measured(double tb) {
+  const double f = band_.offset(tb);
   u0_ = u1_;
   f0_ = f1_;
   have0_ = have1_;
@@ -35,7 +36,7 @@ void Search::measured(double f) {
     }
   }
   add(true, f);
-  if (std::fabs(f) <= halfband_) {
+  if (band_.holds(tb)) {
     state_ = State::inband;
     return;
   }

@@ -1,8 +1,8 @@
 // The search of one factor on the whole given profile (all of a uniform sizing,
 // the first part of a per-station one): the logarithm u of the factor at which
 // the largest back-face temperature Tb lands in the band [limit - tolerance,
-// limit]. Every run of the input gives one measurement at
-// the current u; the search keeps a bracket, a smaller factor that was too hot
+// limit] (band.h). Every run of the input gives one measurement of Tb at the
+// current u; the search keeps a bracket, a smaller factor that was too hot
 // and a larger one that was too cold, and the slope of the last secant, and
 // moves u:
 //   - without a bracket it grows (too hot) or shrinks (too cold) the profile by
@@ -17,6 +17,7 @@
 // back face reaches it).
 #pragma once
 
+#include "tarvex/sizing/band.h"
 #include "tarvex/sizing/bounds.h"
 
 namespace tarvex::sizing {
@@ -35,15 +36,15 @@ class Search {
     narrowed,   // the bracket closed without a measurement in the band
   };
 
-  // start: u of the first run; halfband: half the width of the band. The
-  // measurements f are Tb minus the middle of the band.
-  Search(double start, double halfband);
+  // start: u of the first run; band: where Tb must land. The search steers
+  // by f, Tb minus the middle of the band (the values of the bracket).
+  Search(double start, const Band& band);
 
   double u() const { return u_; }
   State state() const { return state_; }
 
-  // The run at u() measured f.
-  void measured(double f);
+  // The run at u() measured the back face tb.
+  void measured(double tb);
   // The run at u() burnt through: the layer is too thin, and Tb has no value.
   void burnt_through();
 
@@ -60,7 +61,8 @@ class Search {
   const End& cold() const { return cold_; }
 
  private:
-  double start_, halfband_;
+  double start_;
+  Band band_;
   double u_;
   State state_ = State::searching;
   End hot_, cold_;

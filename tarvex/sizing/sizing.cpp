@@ -33,8 +33,14 @@ int discarding(std::string_view input, Watcher& watcher, const Observers& others
   return run_program(units, observers, input);
 }
 
+// A list of stations that names more than one.
+bool several(std::string_view stations) { return stations.find(',') != std::string_view::npos; }
+
+// "1 search run", "2 search runs".
+std::string search_runs(int k) { return fio::cat(k, k == 1 ? " search run" : " search runs"); }
+
 // Why the input cannot be sized, or "" when it can.
-std::string refusal(const Watcher& scan) {
+std::string refusal(const Watcher& scan, const Band& band) {
   if (scan.l == 0) return "the input holds no case to size";
   if (scan.refused_case != 0 && scan.refused_for_deltao)
     return fio::cat("case ", scan.refused_case, " gives deltao again: only the thickness of the first case is sized");
@@ -46,6 +52,20 @@ std::string refusal(const Watcher& scan) {
     if (!(std::isfinite(d) && d > 0))
       return fio::cat("deltao(", n, ") = ", shortest(d), " of the first case is no thickness to size from");
   }
+  // The band must lie above where the back face starts: a limit at or below
+  // it has nothing to size, and a band that reaches down to it takes a layer
+  // of any thickness, however thick, as sized.
+  int hottest = 1;
+  for (int n = 2; n <= scan.l; ++n)
+    if (scan.start[n - 1] > scan.start[hottest - 1]) hottest = n;
+  const double start = scan.start[hottest - 1];
+  if (!(band.limit > start))
+    return fio::cat("the limit ", figure(band.limit), " is at or below the back face's initial temperature, ",
+                    figure(start), " at station ", hottest, " of the first case");
+  if (!(band.tolerance < band.limit - start))
+    return fio::cat("the tolerance ", figure(band.tolerance),
+                    " is not below the limit minus the back face's initial temperature, ", figure(band.limit), " - ",
+                    figure(start), " = ", figure(band.limit - start), " (station ", hottest, " of the first case)");
   return "";
 }
 
@@ -117,20 +137,11 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
       if (apart < nearly_equal) jump = std::max(jump, change);
     }
   if (jump <= tolerance) return "";  // not what keeps them from the band
-  std::string rising;
-  int count = 0;
-  for (int n = 1; n <= l; ++n) {
-    const Station& st = r.stations[n - 1];
-    if (st.known && st.when == r.last) {
-      rising += (count > 0 ? ", " : " ") + std::to_string(n);
-      ++count;
-    }
-  }
   std::string text = fio::cat("; the back faces jump by up to ", brief(jump),
                               " between nearly equal profiles, as the time steps of the run change with the thickness");
-  if (count > 0)
-    text += fio::cat(" (", count == 1 ? "station" : "stations", rising, count == 1 ? " is" : " are",
-                     " hottest at the last time step, still rising)");
+  const std::string rising = rising_stations(r);
+  if (!rising.empty())
+    text += fio::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
   return text + fio::cat(": a tolerance above ", brief(jump), " may converge");
 }
 
@@ -138,8 +149,8 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
 class Sizer {
  public:
   Sizer(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics)
-      : input_(input), goal_(goal), others_(others), diagnostics_(diagnostics), half_(goal.tolerance / 2),
-        middle_(goal.limit - half_), factor_(0.0, half_) {}
+      : input_(input), goal_(goal), others_(others), diagnostics_(diagnostics), band_{goal.limit, goal.tolerance},
+        middle_(band_.middle()), factor_(0.0, band_) {}
 
   Result size();
 
@@ -164,12 +175,13 @@ class Sizer {
   const Goal& goal_;
   const Observers& others_;
   std::string* diagnostics_;
-  const double half_, middle_;
+  const Band band_;
+  const double middle_;
   Watcher scan_;
   Result r_;
   int l_ = 0;
   Search factor_;
-  Stations stations_{0, nullptr, 0};
+  Stations stations_{0, nullptr, Band{}};
   bool per_station_ = false;  // the factor search has handed over to the stations
   int station_runs_ = 0;      // runs of the per-station part
   Station best_[maxstations];  // per station: the stations of the best run so far
@@ -194,13 +206,13 @@ bool Sizer::refused() {
   }
   scan_.read_only();
   if (discarding(input_, scan_, {}, diagnostics_) != 0) return true;
-  r_.why = refusal(scan_);
+  r_.why = refusal(scan_, band_);
   if (!r_.why.empty()) return true;
   l_ = scan_.l;
   r_.l = l_;
   double given[maxstations];
   for (int n = 1; n <= l_; ++n) given[n - 1] = pm::log(scan_.given[n - 1]);
-  stations_ = Stations(l_, given, half_);
+  stations_ = Stations(l_, given, band_);
   return false;
 }
 
@@ -214,8 +226,8 @@ bool Sizer::measure(int k, SearchRun& run) {
   r_.burnt_through = w.halt == burnthrough;
   if (r_.burnt_through) ++r_.burnthroughs;
   for (int n = 1; n <= l_; ++n)
-    r_.stations[n - 1] =
-        Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1], w.steps > 0};
+    r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
+                                 w.steps > 0, w.rising(n)};
   if (status != 0) {
     r_.why = fio::cat("search run ", k, " ended with status ", status);
     return false;
@@ -232,7 +244,7 @@ bool Sizer::measure(int k, SearchRun& run) {
   run.inband = !r_.burnt_through;
   for (int n = 1; n <= l_; ++n) {
     run.f[n - 1] = w.tb[n - 1] - middle_;
-    run.inband = run.inband && std::fabs(run.f[n - 1]) <= half_;
+    run.inband = run.inband && band_.holds(w.tb[n - 1]);
   }
   if (!r_.burnt_through) {
     completed_.emplace_back();
@@ -249,8 +261,7 @@ bool Sizer::factor_step(const SearchRun& run) {
   if (r_.burnt_through) {
     factor_.burnt_through();
   } else {
-    const double top = *std::max_element(w.tb, w.tb + l_);
-    factor_.measured(top - middle_);
+    factor_.measured(*std::max_element(w.tb, w.tb + l_));
   }
   if (factor_.state() == Search::State::inband && (goal_.uniform || run.inband)) {
     r_.end = Result::End::sized;
@@ -286,7 +297,7 @@ void Sizer::start_per_station(const SearchRun& run) {
   }
   const bool back = have_previous_ && then < now;
   for (int n = 1; n <= l_; ++n) u[n - 1] = pm::log(scan_.given[n - 1]) + (back ? previous_.u : at);
-  stations_.start(u, back ? g : run.f, slope);
+  stations_.start(u, back ? previous_.tb : run.watcher.tb, slope);
   per_station_ = true;
   if (!back) {
     std::copy(r_.stations, r_.stations + l_, best_);
@@ -303,7 +314,7 @@ void Sizer::station_step(const SearchRun& run) {
   if (r_.burnt_through)
     stations_.burnt_through(run.watcher.burnt_through);
   else
-    stations_.measured(run.f);
+    stations_.measured(run.watcher.tb);
   if (std::equal(run.u, run.u + l_, stations_.best_u())) std::copy(r_.stations, r_.stations + l_, best_);
 }
 
@@ -311,7 +322,7 @@ void Sizer::station_step(const SearchRun& run) {
 void Sizer::why_stopped() {
   const bool searched = r_.why.empty() || stations_.state() == Stations::State::stalled;
   if (r_.why.empty())
-    r_.why = fio::cat("no profile put every back face in the band within ", goal_.maxruns, " search runs");
+    r_.why = fio::cat("no profile put every back face in the band within ", search_runs(goal_.maxruns));
   if (searched) {
     const std::string jumps = hint(r_, l_, completed_, goal_.tolerance);
     if (!jumps.empty())
@@ -359,6 +370,17 @@ Result size(std::string_view input, const Goal& goal, const Observers& others, s
   return Sizer(input, goal, others, diagnostics).size();
 }
 
+std::string rising_stations(const Result& result) {
+  std::string list;
+  int count = 0;
+  for (int n = 1; n <= held(result.l); ++n)
+    if (result.stations[n - 1].known && result.stations[n - 1].rising) {
+      list += fio::cat(count > 0 ? ", " : " ", n);
+      ++count;
+    }
+  return count == 0 ? "" : (count == 1 ? "station" : "stations") + list;
+}
+
 void profile(const Result& result, double* deltao) {
   for (int n = 1; n <= result.l; ++n) deltao[n - 1] = result.stations[n - 1].sized;
 }
@@ -370,6 +392,7 @@ bool confirm(Result& result, const Watcher& final) {
     same = same && st.tb == final.tb[n - 1] && st.when == final.when[n - 1];
     st.tb = final.tb[n - 1];
     st.when = final.when[n - 1];
+    st.rising = final.rising(n);
   }
   return same;
 }

@@ -3,7 +3,10 @@
 // limit. The criterion of station N is Tb(N), the highest back-face temperature
 // after any time step of any case of the run. Per station, every station gets a
 // thickness with limit - tolerance <= Tb(N) <= limit; uniform, one factor on the
-// given profile brings the largest Tb(N) into that band.
+// given profile brings the largest Tb(N) into that band (band.h). The band must
+// lie above the first case's initial back face, else the sizing is refused. A
+// station whose Tb came with the last step of the run is marked rising: its
+// back face may peak later, above the limit.
 //
 // The search runs the whole input once per iteration, on units that discard
 // every file (a search run costs computing only): first one factor on the
@@ -38,6 +41,7 @@ struct Station {
   double tb = 0;     // the back face at that thickness
   double when = 0;   // the time of tb
   bool known = false;  // tb and when were measured (the run did not end before)
+  bool rising = false;  // tb came with the last step of the run: the back face was still rising at its end
 };
 
 struct Result {
@@ -63,6 +67,10 @@ struct Result {
 // runs' diagnostic lines go (nullptr: standard error).
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics);
 
+// The stations whose back face was still rising at the end of the run
+// ("station 3", "stations 1, 2, 3"), or "" when none was.
+std::string rising_stations(const Result& result);
+
 // The sized profile, to give to the final run (per station or uniform alike).
 void profile(const Result& result, double* deltao);
 
@@ -71,8 +79,9 @@ void profile(const Result& result, double* deltao);
 bool confirm(Result& result, const Watcher& final);
 
 // The report: the goal, a table of the stations (x, given and sized thickness,
-// Tb, its time, the margin to the limit), the number of runs and the profile
-// as a namelist line to paste into the input; one line a record.
+// Tb, its time, the margin to the limit), a line for each station still rising
+// at the end of the run, the number of runs and the profile as a namelist line
+// to paste into the input; one line a record.
 std::vector<std::string> report(const Result& result, const Goal& goal, std::string_view input);
 
 // The namelist line " deltao = v1, v2, ..." with the shortest decimal forms

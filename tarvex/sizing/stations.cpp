@@ -48,8 +48,8 @@ bool solve(double (*a)[maxstations], double* b, double* x, int l) {
 
 }  // namespace
 
-Stations::Stations(int l, const double* given, double halfband)
-    : l_(std::clamp(l, 0, maxstations)), halfband_(halfband), trust_(doubling) {
+Stations::Stations(int l, const double* given, const Band& band)
+    : l_(std::clamp(l, 0, maxstations)), band_(band), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
     u_[n] = given[n];
     lo_[n] = given[n] + pm::log(smallest_factor);
@@ -57,10 +57,12 @@ Stations::Stations(int l, const double* given, double halfband)
   }
 }
 
-void Stations::start(const double* u, const double* f, const double* slope) {
+void Stations::start(const double* u, const double* tb, const double* slope) {
   std::copy(u, u + l_, u_);
   std::copy(u, u + l_, ub_);
-  std::copy(f, f + l_, fb_);
+  std::copy(tb, tb + l_, tbb_);
+  for (int n = 0; n < l_; ++n) fb_[n] = band_.offset(tb[n]);
+  const double* f = fb_;
   double sum = 0, top = 0;
   int valid = 0;
   for (int n = 0; n < l_; ++n) {
@@ -74,20 +76,24 @@ void Stations::start(const double* u, const double* f, const double* slope) {
   const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
   for (int n = 0; n < l_; ++n)
     jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
-  bool inband = true;
-  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
-  if (inband) {
+  if (inband(tb)) {
     state_ = State::inband;
     return;
   }
-  if (!at_bound(u_, f)) step();
+  if (!at_bound(u_, tb)) step();
 }
 
-bool Stations::at_bound(const double* u, const double* f) {
+bool Stations::inband(const double* tb) const {
+  for (int n = 0; n < l_; ++n)
+    if (!band_.holds(tb[n])) return false;
+  return true;
+}
+
+bool Stations::at_bound(const double* u, const double* tb) {
   for (int n = 0; n < l_; ++n) {
-    if (u[n] <= lo_[n] && f[n] < -halfband_)
+    if (u[n] <= lo_[n] && band_.below(tb[n]))
       state_ = raised_[n] ? State::burning : State::toocold;
-    else if (u[n] >= hi_[n] && f[n] > halfband_)
+    else if (u[n] >= hi_[n] && band_.above(tb[n]))
       state_ = State::toohot;
     else
       continue;
@@ -97,12 +103,13 @@ bool Stations::at_bound(const double* u, const double* f) {
   return false;
 }
 
-void Stations::measured(const double* f) {
-  bool inband = true;
-  for (int n = 0; n < l_; ++n) inband = inband && std::fabs(f[n]) <= halfband_;
+void Stations::measured(const double* tb) {
+  double f[maxstations];
+  for (int n = 0; n < l_; ++n) f[n] = band_.offset(tb[n]);
+  const bool all = inband(tb);
   // Not farther from the band: a back face that a thicker layer no longer
   // cools (it stays at its starting temperature) still lets the search go on.
-  const bool better = inband || squares(f, l_) <= squares(fb_, l_);
+  const bool better = all || squares(f, l_) <= squares(fb_, l_);
   // The secant of the step from the best run (Broyden's update).
   double s[maxstations], ss = 0;
   for (int m = 0; m < l_; ++m) {
@@ -120,12 +127,13 @@ void Stations::measured(const double* f) {
   if (better) {
     std::copy(u_, u_ + l_, ub_);
     std::copy(f, f + l_, fb_);
+    std::copy(tb, tb + l_, tbb_);
   }
-  if (inband) {
+  if (all) {
     state_ = State::inband;
     return;
   }
-  if (at_bound(u_, f)) return;
+  if (at_bound(u_, tb)) return;
   step();
 }
 
@@ -175,7 +183,7 @@ void Stations::step() {
     for (int n = 0; n < l_; ++n) d[n] *= trust_ / top;
   if (toward(d)) return;
   // Every station that the step would move is held at a bound.
-  if (!at_bound(ub_, fb_)) state_ = State::stalled;
+  if (!at_bound(ub_, tbb_)) state_ = State::stalled;
 }
 
 }  // namespace tarvex::sizing

@@ -27,6 +27,7 @@
 // nearer (the temperatures jump with the time steps of the run).
 #pragma once
 
+#include "tarvex/sizing/band.h"
 #include "tarvex/sizing/bounds.h"
 #include "tarvex/state/arrays.h"
 
@@ -45,40 +46,41 @@ class Stations {
   };
 
   // l stations, given: the logarithms of the given thicknesses (for the
-  // bounds); halfband: half the width of the band. The measurements f(N) are
+  // bounds); band: where every Tb(N) must land. The search steers by f(N),
   // Tb(N) minus the middle of the band.
-  Stations(int l, const double* given, double halfband);
+  Stations(int l, const double* given, const Band& band);
 
-  // The first run: at u it measured f, and each station's slope df(N)/du(N)
-  // is slope(N) (one that is not negative is replaced by the mean of the
-  // others).
-  void start(const double* u, const double* f, const double* slope);
+  // The first run: at u it measured the back faces tb, and each station's
+  // slope dTb(N)/du(N) is slope(N) (one that is not negative is replaced by
+  // the mean of the others).
+  void start(const double* u, const double* tb, const double* slope);
 
   const double* u() const { return u_; }
   State state() const { return state_; }
   int culprit() const { return culprit_; }
-  // The best profile so far and its measurements.
+  // The best profile so far.
   const double* best_u() const { return ub_; }
-  const double* best_f() const { return fb_; }
 
-  // The run at u() completed with the measurements f(1..l).
-  void measured(const double* f);
+  // The run at u() completed with the back faces tb(1..l).
+  void measured(const double* tb);
   // The run at u() burnt through at the stations flagged.
   void burnt_through(const bool* stations);
 
  private:
   int l_;
-  double halfband_;
+  Band band_;
   double u_[maxstations] = {};              // the next run
   double lo_[maxstations] = {}, hi_[maxstations] = {};  // bounds of u, lo raised by burn-throughs
   bool raised_[maxstations] = {};           // lo raised by a burn-through
-  double ub_[maxstations] = {}, fb_[maxstations] = {};  // the best run so far
+  double ub_[maxstations] = {}, fb_[maxstations] = {};  // the best run so far: u and f
+  double tbb_[maxstations] = {};                        // and its back faces
   double jac_[maxstations][maxstations] = {};      // estimate of df(N)/du(M), [N][M]
   double trust_;                     // the largest step allowed on any station
   State state_ = State::searching;
   int culprit_ = 0;
 
-  bool at_bound(const double* u, const double* f);  // a station held at a bound on the wrong side
+  bool inband(const double* tb) const;                // every station in the band
+  bool at_bound(const double* u, const double* tb);  // a station held at a bound on the wrong side
   void step();  // the next u() from the best run
   bool toward(const double* d);  // u() = best + d within the bounds; false when it does not move
 };

@@ -28,7 +28,10 @@ bool Watcher::case_read(Run& run, const fio::Group& group) {
     // that the number of stations can be trusted.
     if (read_only_) checkinput(run);
     l = run.in.l;
-    for (int n = 1; n <= held(l); ++n) given[n - 1] = run.in.deltao(n);
+    for (int n = 1; n <= held(l); ++n) {
+      given[n - 1] = run.in.deltao(n);
+      start[n - 1] = run.in.t(1, n);
+    }
     if (profile_ != nullptr)
       for (int n = 1; n <= held(l); ++n) run.in.deltao(n) = profile_[n - 1];
   } else if (refused_case == 0 && (gave(group, "deltao") || run.in.l != l)) {
@@ -51,6 +54,7 @@ void Watcher::step_ended(const Run& run) {
     if (steps == 0 || !(v <= top)) {
       top = v;
       when[n - 1] = step_time(run);
+      step[n - 1] = steps + 1;
     }
   }
   ++steps;

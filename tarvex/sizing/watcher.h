@@ -24,9 +24,11 @@ class Watcher final : public Observer {
   // What the run showed.
   int l = 0;                          // stations of the first case
   double given[maxstations] = {};     // deltao of the first case as its group left it
+  double start[maxstations] = {};     // t(1, n), the back face, of the first case as its group left it
   double x[maxstations] = {};         // the positions of the stations
   double tb[maxstations] = {};        // highest back-face temperature
   double when[maxstations] = {};      // the time of it
+  int step[maxstations] = {};         // the step of it, counted from 1 over the whole run
   int steps = 0;                      // time steps recorded
   double last = 0;                    // the time of the last of them
   int refused_case = 0;               // a later case that gives deltao or another l
@@ -34,6 +36,10 @@ class Watcher final : public Observer {
   int refused_l = 0;                  // the l that it gave
   std::string_view halt;              // the halt that ended the run, if one did
   bool burnt_through[maxstations] = {};  // after a burn-through: the station is at or below deltmin
+
+  // The highest back face of station n came with the last step of the run:
+  // the back face was still rising when the run ended.
+  bool rising(int n) const { return steps > 0 && step[n - 1] == steps; }
 
  private:
   const double* profile_;

@@ -28,8 +28,25 @@ inline double thickness(const Run& r, int n) { return r.pk.delta(n); }
 // Depth of node (m, n) below the heated surface.
 inline double depth(const Run& r, int m, int n) { return r.pk.delta(n) * (1 - r.pk.eta(m)); }
 
+// The body's meridian half-plane, z along the axis of revolution and r the
+// distance from it: the layer of station n lies along its normal
+// (-sin theta, cos theta), from the back face, rs from the axis, out to the
+// heated surface (the height y = eta delta above the back face moves r by
+// y cos theta, as the scale factor h3 has it). zs is the heated surface's axial
+// coordinate as it stood at the thickness deltao of the step's start, so the
+// back face lies at zs + deltao sin theta. (On a body of revolution the
+// recession adjustment moves zs with the surface, so this stays put; otherwise
+// zs stays where the input put it, and this holds at the case start.)
+inline double sin_theta(const Run& r, int n) { return r.pk.sint(n); }
+inline double cos_theta(const Run& r, int n) { return r.pk.cost(n); }
+inline double back_face_r(const Run& r, int n) { return r.in.rs(n); }
+inline double back_face_z(const Run& r, int n) { return r.in.zs(n) + r.in.deltao(n) * r.pk.sint(n); }
+
 // The field of the last sweep.
 inline double temperature(const Run& r, int m, int n) { return r.pk.ttf(m, n); }
+// The field the current step started from; at case_started, before any sweep,
+// the starting field of the case.
+inline double start_temperature(const Run& r, int m, int n) { return r.in.t(m, n); }
 inline double surface_temperature(const Run& r, int n) { return r.pk.ttf(r.in.s, n); }
 inline double back_face_temperature(const Run& r, int n) { return r.pk.ttf(1, n); }
 

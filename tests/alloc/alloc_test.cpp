@@ -25,14 +25,17 @@
 #include "cli/batch.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
 #include "tarvex/output/verdict.h"
+#include "tarvex/output/vtkfiles.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/watcher.h"
 #include "tests/support/process.h"
 #include "velmor/driver.h"
 #include "velmor/output/csvfiles.h"
+#include "velmor/output/vtkfiles.h"
 
 #ifndef SOURCE_DIR
 #error "SOURCE_DIR must name the source tree"
@@ -263,18 +266,60 @@ class TarvexCases final : public tarvex::Observer {
   }
 };
 
+// The allocations made inside the printed event of the observers between
+// PrintStart and PrintEnd (the VTK files, which open files at every print).
+struct PrintTally {
+  int prints = 0;
+  std::int64_t news = 0, mallocs = 0;
+};
+class PrintStart final : public tarvex::Observer {
+ public:
+  void printed(const tarvex::Run&) override {
+    news = counter.news;
+    mallocs = counter.mallocs;
+  }
+  std::int64_t news = 0, mallocs = 0;
+};
+class PrintEnd final : public tarvex::Observer {
+ public:
+  PrintEnd(const PrintStart& start, PrintTally& tally) : start_(start), tally_(tally) {}
+  void printed(const tarvex::Run&) override {
+    ++tally_.prints;
+    tally_.news += counter.news - start_.news;
+    tally_.mallocs += counter.mallocs - start_.mallocs;
+  }
+
+ private:
+  const PrintStart& start_;
+  PrintTally& tally_;
+};
+
 // Every case of the input, as the program runs it on its files (with csv the
-// CSV files too); others: observers attached before the counting one, and
-// prepare sets up the units before the run.
+// CSV files too, with vtk the VTK files, their prints tallied in prints);
+// others: observers attached before the counting one, and prepare sets up the
+// units before the run.
 Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
-                   std::initializer_list<tarvex::Observer*> others = {}) {
+                   std::initializer_list<tarvex::Observer*> others = {}, PrintTally* prints = nullptr) {
   fio::Units u("tarvex");
   if (prepare) prepare(u);
   tarvex::CsvFiles files;
+  tarvex::HistoryFile history;
+  tarvex::VtkFiles vtk;
+  PrintTally unused;
+  PrintStart start;
+  PrintEnd end(start, prints != nullptr ? *prints : unused);
   TarvexCases cases;
   tarvex::Observers observers;
   for (tarvex::Observer* other : others) observers.add(*other);
-  if (csv) observers.add(files);
+  if (csv) {
+    observers.add(files);
+    observers.add(history);
+  }
+  if (prints != nullptr) {
+    observers.add(start);
+    observers.add(vtk);
+    observers.add(end);
+  }
   observers.add(cases);
   EXPECT_EQ(tarvex::run_program(u, observers, input), 0);
   EXPECT_EQ(cases.halt_status, 0);
@@ -291,7 +336,8 @@ void PrintTo(const TarvexCase& c, std::ostream* os) { *os << c.input; }
 
 class TarvexAllocation : public testing::TestWithParam<TarvexCase> {};
 
-// With --csv the records of both CSV files are written at every print as well.
+// With --csv the records of both CSV files are written at every print as well,
+// and those of the history after every step.
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
   const TarvexCase& c = GetParam();
   const fs::path input = fs::path(SOURCE_DIR) / c.input;
@@ -311,8 +357,28 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileACaseComputes) {
     if (csv) {  // records beyond the header
       EXPECT_GT(fs::file_size("tarvex-surface.csv"), 200u);
       EXPECT_GT(fs::file_size("tarvex-field.csv"), 200u);
+      EXPECT_GT(fs::file_size("tarvex-history.csv"), 100u);  // at least the case start
     }
   }
+}
+
+// With --vtk every print creates its two files and the time series anew, and
+// opening a file allocates (the C library's FILE, the path): those are the only
+// allocations, a few per file.
+TEST_P(TarvexAllocation, WithVtkOnlyOpeningTheFilesOfAPrintAllocates) {
+  const TarvexCase& c = GetParam();
+  const fs::path input = fs::path(SOURCE_DIR) / c.input;
+  Workdir work(input);
+  PrintTally prints;
+  const Tally t = tarvex_cases(input.filename().string(), true, {}, {}, &prints);
+  EXPECT_EQ(t.units, c.cases);
+  EXPECT_GT(prints.prints, 0);
+  EXPECT_EQ(t.news - prints.news, 0) << "operator new calls outside the print files in " << c.input;
+  EXPECT_EQ(t.mallocs - prints.mallocs, c.halts ? 1 : 0) << "malloc calls outside the print files in " << c.input;
+  EXPECT_LE(prints.news + prints.mallocs, 3 * 8 * prints.prints) << prints.news << " news and " << prints.mallocs
+                                                                  << " mallocs in " << prints.prints << " prints";
+  EXPECT_TRUE(fs::exists("tarvex-field.pvd"));
+  EXPECT_TRUE(fs::exists("tarvex-surface-0001.vtu"));
 }
 
 TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
@@ -415,15 +481,19 @@ class VelmorStations final : public velmor::Observer {
 };
 
 // Every station of the deck and of the decks it chains to, as the program runs
-// them (with csv the CSV files too).
+// them (with csv the CSV files and the VTK files too).
 Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
   fio::Units u("velmor");
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
   velmor::CsvFiles files;
+  velmor::VtkFiles vtk;
   VelmorStations stations;
   velmor::Observers observers;
-  if (csv) observers.add(files);
+  if (csv) {
+    observers.add(files);
+    observers.add(vtk);
+  }
   observers.add(stations);
   EXPECT_EQ(velmor::run_program(u, observers, std::nullopt), 0);
   solved = stations.solved;
@@ -440,7 +510,8 @@ void PrintTo(const VelmorDeck& d, std::ostream* os) { *os << d.deck; }
 
 class VelmorAllocation : public testing::TestWithParam<VelmorDeck> {};
 
-// With --csv each station's records (and its printed points) are written too.
+// With --csv each station's records (and its printed points) are written too,
+// and with --vtk its points are kept for the case's file.
 TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
   const VelmorDeck& d = GetParam();
   const fs::path deck = fs::path(SOURCE_DIR) / d.deck;
@@ -455,6 +526,7 @@ TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
     EXPECT_EQ(t.mallocs, 0) << "malloc calls in " << d.deck;
     EXPECT_GT(fs::file_size("velmor.out"), 1000u);
     EXPECT_EQ(fs::exists("velmor-stations.csv"), csv);
+    EXPECT_EQ(fs::exists("velmor-case-0001.vtu"), csv);
     if (csv) {
       EXPECT_GT(fs::file_size("velmor-stations.csv"), 500u);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -354,6 +355,133 @@ std::string runname(const ::testing::TestParamInfo<Example>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TarvexCsv, ::testing::ValuesIn(tarvexruns()), runname);
 
+// The history against the debug log: a record per station at every case start
+// ("Initial tauZero,deltau,tau": tauo, then the end of the first step) and
+// after every step (" Update tau": the end of the next step), the times as the
+// log prints them; and against the prints: the records of the step that printed
+// hold that print's values.
+struct LoggedTime {
+  int ncase;
+  std::string tau;  // F12.4
+  bool start;       // the case start, else after a step
+  int l;
+};
+
+std::vector<LoggedTime> loggedtimes(const std::vector<std::string>& lines) {
+  std::vector<LoggedTime> times;
+  int ncase = 0, l = 0;
+  std::string next;  // the end of the next step, as the last line gave it
+  for (const std::string& line : lines) {
+    if (line.rfind(" L=", 0) == 0) l = std::stoi(line.substr(3));
+    if (line.rfind("Initial tauZero,deltau,tau", 0) == 0) {
+      times.push_back({++ncase, column(line, 26, 12), true, l});
+      next = column(line, 50, 12);
+    } else if (line.rfind(" Update tau,deltau,rodpc,ropcpp", 0) == 0) {
+      times.push_back({ncase, next, false, l});
+      next = column(line, 31, 12);
+    }
+  }
+  return times;
+}
+
+TEST_P(TarvexCsv, HistoryHasARecordPerStationAtEveryCaseStartAndStep) {
+  const Example& ex = GetParam();
+  ts::TempDir work;
+  runcsv(TARVEX_EXE, ex, work);
+  const Csv history = read_csv(work / "tarvex-history.csv");
+  EXPECT_EQ(history.header, (std::vector<std::string>{"case", "tau", "n", "x", "delta", "runrecession", "tsurf",
+                                                      "tback", "mdot"}));
+  const std::vector<LoggedTime> times = loggedtimes(lines_of(ts::read_file(work / "tarvex.dbg")));
+  ASSERT_FALSE(times.empty());
+  std::size_t hr = 0;
+  std::map<int, double> first;  // station: the thickness of the first case start
+  for (const LoggedTime& t : times) {
+    SCOPED_TRACE(ex.name + ", case " + std::to_string(t.ncase) + " at tau" + t.tau + (t.start ? " (start)" : ""));
+    ASSERT_LE(hr + static_cast<std::size_t>(t.l), history.rows.size());
+    for (int n = 1; n <= t.l; ++n, ++hr) {
+      EXPECT_EQ(history.at(hr, "case"), std::to_string(t.ncase));
+      EXPECT_EQ(history.at(hr, "n"), std::to_string(n));
+      EXPECT_EQ(fixed(todouble(history.at(hr, "tau")), 12, 4), t.tau);
+      const double delta = todouble(history.at(hr, "delta"));
+      first.emplace(n, delta);
+      EXPECT_EQ(todouble(history.at(hr, "runrecession")), first.at(n) - delta) << "station " << n;
+    }
+  }
+  EXPECT_EQ(hr, history.rows.size()) << "records beyond the logged steps";
+}
+
+TEST_P(TarvexCsv, HistoryHoldsTheValuesOfEveryPrint) {
+  const Example& ex = GetParam();
+  ts::TempDir work;
+  runcsv(TARVEX_EXE, ex, work);
+  const Csv surface = read_csv(work / "tarvex-surface.csv");
+  const Csv history = read_csv(work / "tarvex-history.csv");
+  // The prints: groups of l surface records of one case and tau.
+  struct Group {
+    std::size_t first, size;
+  };
+  std::vector<Group> prints;
+  for (std::size_t r = 0; r < surface.rows.size(); ++r)
+    if (surface.at(r, "n") == "1")
+      prints.push_back({r, 1});
+    else
+      ++prints.back().size;
+  // A halt prints in the middle of a step, which has no record.
+  if (ex.name.rfind("halt-", 0) == 0) prints.pop_back();
+  const char* const same[] = {"case", "n", "x", "delta", "tsurf", "tback", "mdot"};
+  std::size_t hr = 0;
+  for (std::size_t k = 0; k < prints.size(); ++k) {
+    const Group& p = prints[k];
+    SCOPED_TRACE(ex.name + ", print " + std::to_string(k + 1) + " at tau " + surface.at(p.first, "tau"));
+    auto matches = [&](std::size_t at) {
+      if (at + p.size > history.rows.size()) return false;
+      for (std::size_t j = 0; j < p.size; ++j)
+        for (const char* name : same)
+          if (history.at(at + j, name) != surface.at(p.first + j, name)) return false;
+      return true;
+    };
+    while (hr < history.rows.size() && !matches(hr)) ++hr;
+    ASSERT_LT(hr, history.rows.size()) << "no history records with the values of the print";
+    // The end-of-case print shows the time one step on; the others the step's.
+    const bool lastofcase = k + 1 == prints.size() || surface.at(prints[k + 1].first, "case") != surface.at(p.first, "case");
+    if (!lastofcase) {
+      EXPECT_EQ(history.at(hr, "tau"), surface.at(p.first, "tau"));
+    }
+    hr += p.size;
+  }
+}
+
+// The largest back-face temperature of each station over the steps is the
+// sizing's Tb, at its time of Tb (the worked example, sized per station).
+TEST(CsvFiles, HistoryBackFaceMaximaAreTheSizedTb) {
+  ts::TempDir work;
+  fs::copy_file(source / "examples" / "tarvex-sizing" / "panel.in", work / "panel.in");
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "--csv", "panel.in"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Csv history = read_csv(work / "tarvex-history.csv");
+  std::map<int, std::pair<double, double>> top;  // station: (tback, tau)
+  for (std::size_t k = 0; k < history.rows.size(); ++k) {
+    const int n = std::stoi(history.at(k, "n"));
+    const double tb = todouble(history.at(k, "tback"));
+    const double tau = todouble(history.at(k, "tau"));
+    if (k < 6) continue;  // the case start: the sizing watches the steps
+    auto [at, fresh] = top.emplace(n, std::make_pair(tb, tau));
+    if (!fresh && tb > at->second.first) at->second = {tb, tau};
+  }
+  int rows = 0;
+  for (const std::string& line : lines_of(ts::read_file(work / "tarvex-size.txt"))) {
+    // station, x, given, sized, Tb (F16.4), time of Tb (F14.4), margin
+    if (line.size() < 96 || line.find_first_not_of(' ') == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[7])))
+      continue;
+    const int n = std::stoi(line.substr(1, 7));
+    ASSERT_TRUE(top.count(n)) << line;
+    EXPECT_EQ(fixed(top.at(n).first, 16, 4), line.substr(59, 16)) << "Tb, station " << n;
+    EXPECT_EQ(fixed(top.at(n).second, 14, 4), line.substr(75, 14)) << "time of Tb, station " << n;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 6);
+}
+
 // ---------------------------------------------------------------- velmor
 
 // One station of the report as its outcome shows it.
@@ -547,13 +675,21 @@ struct CsvFile {
   const char* program;
   const char* name;
   int unit;
+  const char* option = "--csv";
 };
 
+// The files of --csv and of --vtk (the first print's, the first case's).
 const CsvFile csvfiles[] = {
     {"tarvex", "tarvex-surface.csv", 15},
     {"tarvex", "tarvex-field.csv", 16},
+    {"tarvex", "tarvex-history.csv", 17},
     {"velmor", "velmor-points.csv", 21},
     {"velmor", "velmor-stations.csv", 22},
+    {"tarvex", "tarvex-field.pvd", 18, "--vtk"},
+    {"tarvex", "tarvex-field-0001.vtu", 19, "--vtk"},
+    {"tarvex", "tarvex-surface-0001.vtu", 20, "--vtk"},
+    {"velmor", "velmor.vtm", 23, "--vtk"},
+    {"velmor", "velmor-case-0001.vtu", 24, "--vtk"},
 };
 
 fs::path exe(const CsvFile& f) { return std::string(f.program) == "tarvex" ? TARVEX_EXE : VELMOR_EXE; }
@@ -567,12 +703,12 @@ TEST(CsvFiles, NotWrittenWithoutTheOption) {
     const ts::RunResult r = ts::run_program(program, work.path(), std::nullopt, {in.filename().string()});
     EXPECT_EQ(r.status, 0);
     for (const auto& e : fs::directory_iterator(work.path()))
-      EXPECT_NE(e.path().extension(), ".csv") << e.path();
+      for (const char* ext : {".csv", ".vtu", ".pvd", ".vtm"}) EXPECT_NE(e.path().extension(), ext) << e.path();
   }
 }
 
-// A CSV file that cannot be created (a directory of its name): the run ends
-// with the file named on standard error and status 2.
+// A CSV or VTK file that cannot be created (a directory of its name): the run
+// ends with the file named on standard error and status 2.
 TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
   for (const CsvFile& f : csvfiles) {
     SCOPED_TRACE(f.name);
@@ -580,15 +716,15 @@ TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
     fs::copy_file(input(f), work.path() / input(f).filename());
     fs::create_directories(work / "out" / f.name);
     const ts::RunResult r =
-        ts::run_program(exe(f), work.path(), std::nullopt, {"--csv", "-o", "out", input(f).filename().string()});
+        ts::run_program(exe(f), work.path(), std::nullopt, {f.option, "-o", "out", input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + ": cannot create " +
                          (fs::path("out") / f.name).string() + ": Is a directory\n");
   }
 }
 
-// A CSV file that refuses its data (a link to a full device): the unit's write
-// failure, naming the file, and status 2.
+// A CSV or VTK file that refuses its data (a link to a full device): the unit's
+// write failure, naming the file, and status 2.
 TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const CsvFile& f : csvfiles) {
@@ -596,7 +732,7 @@ TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
     ts::TempDir work;
     fs::copy_file(input(f), work.path() / input(f).filename());
     fs::create_symlink("/dev/full", work / f.name);
-    const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {"--csv", input(f).filename().string()});
+    const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {f.option, input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + " (" + f.name +
                          "): write failed: No space left on device\n");
@@ -625,7 +761,7 @@ TEST(CsvFiles, BatchRunsWriteTheirOwnFiles) {
     ts::TempDir single;
     fs::copy_file(work / (std::string(run) + ".in"), single / "x.in");
     ASSERT_EQ(ts::run_program(TARVEX_EXE, single.path(), std::nullopt, {"--csv", "x.in"}).status, 0);
-    for (const char* f : {"tarvex-surface.csv", "tarvex-field.csv"})
+    for (const char* f : {"tarvex-surface.csv", "tarvex-field.csv", "tarvex-history.csv"})
       EXPECT_TRUE(ts::same_text(ts::read_file(work / "runs" / run / f), ts::read_file(single / f), f)) << run;
   }
 }

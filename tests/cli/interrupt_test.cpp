@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -135,6 +136,21 @@ TEST(BatchInterrupt, ASecondSignalEndsTheProcessAtOnce) {
   // The second signal may come before the first has stopped the run (killed
   // by it), or after (the run ended at its step with 130): never anything else.
   EXPECT_TRUE(r.signal == SIGINT || r.status == 130) << r.status << " " << r.signal;
+}
+
+TEST(SizingInterrupt, StopsTheSearchAndWritesNoFile) {
+  ts::TempDir work;
+  ts::write_file(work / "long.in", long_panel());
+  const auto start = std::chrono::steady_clock::now();
+  const ts::RunResult r = ts::run_program_signalled(
+      TARVEX_EXE, work.path(), {"-q", "--size-for", "500", "long.in"},
+      [&](int) { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); }, {SIGINT});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.err, "tarvex: long.in: interrupted in search run 1 of the sizing; no file was written\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"long.in"});
 }
 
 TEST(VelmorInterrupt, StopsAtTheNextStation) {

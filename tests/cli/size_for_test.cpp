@@ -1,7 +1,8 @@
 // tarvex --size-for as a program: the final run is the ordinary run of the
 // input with the sized profile pasted in, the report goes to standard output and
-// tarvex-size.txt, the worked example sizes to its reviewed profile, and every
-// refusal and stop is one line on standard error with status 2.
+// tarvex-size.txt, the worked example sizes to its reviewed profile, a sizing
+// whose back face still rises at the end of the run is flagged with status 1,
+// and every refusal and stop is one line on standard error with status 2.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using ts::records;
 
 // A slab of 3 identical stations under a constant flux, its back face
-// insulated: 400 steps of 0.25 s.
+// insulated: 400 steps of 0.25 s. Its back face rises to the end of the run.
 const char* const slab =
     "Slab under a constant flux, back face insulated\n"
     "&D2430\n"
@@ -37,6 +38,8 @@ const char* const slab =
     " tauo = 0.0, deltau = 0.25, dtmax = 0.25, endtau = 100.0\n"
     " errort = 1.0e-6, maxitt = 10, prfreq = 25.0\n"
     "/\n";
+
+const fs::path examples = fs::path(TEST_DATA_DIR) / "../../examples";
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -75,6 +78,8 @@ const std::vector<std::string> runfiles{"tarvex.dbg", "tarvex.f7",   "tarvex.f8"
 
 // The sized run's files are those of an ordinary run of the same input with the
 // profile line pasted into the first group: the same run path, nothing else.
+// The slab's back faces rise to the end: the files and the report are made as
+// for any sizing, and the status is 1.
 TEST(SizingProgram, FinalRunIsTheOrdinaryRunOfThePastedProfile) {
   for (const bool uniform : {false, true}) {
     ts::TempDir sized, pasted;
@@ -82,8 +87,10 @@ TEST(SizingProgram, FinalRunIsTheOrdinaryRunOfThePastedProfile) {
     std::vector<std::string> args{"--size-for", "500", "slab.in"};
     if (uniform) args.insert(args.begin(), "--size-uniform");
     const ts::RunResult r = ts::run_program(TARVEX_EXE, sized.path(), std::nullopt, args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err,
+              "tarvex: slab.in: sized, but the back faces of stations 1, 2, 3 are still rising at the end of the run: "
+              "extend endtau\n");
     const std::string report = ts::read_file(sized / "tarvex-size.txt");
     // The console: the ordinary run's line, then the report, as in the file.
     EXPECT_EQ(r.out, records(" Reading from slab.in\n") + report);
@@ -102,10 +109,11 @@ TEST(SizingProgram, FinalRunIsTheOrdinaryRunOfThePastedProfile) {
     EXPECT_TRUE(ts::same_files(sized.path(), pasted.path())) << (uniform ? "uniform" : "per station");
     // The report itself: the stations, the runs and the profile.
     const std::vector<std::string> l = lines(report);
-    ASSERT_EQ(l.size(), 11u) << report;
+    ASSERT_EQ(l.size(), 12u) << report;
     EXPECT_EQ(l[0], " Sizing of slab.in: the back face at most 500, band 499.9 to 500");
     EXPECT_EQ(l[4].substr(0, 49), "       1   0.000000E+00     2.0000000E-02     2.0") << l[4];
-    EXPECT_NE(l[8].find(" search runs, then one run with the run files"), std::string::npos) << l[8];
+    EXPECT_EQ(l[7], " Stations 1, 2, 3: still rising at the end of the run: the peak may come later; extend endtau");
+    EXPECT_NE(l[9].find(" search runs, then one run with the run files"), std::string::npos) << l[9];
     EXPECT_EQ(numbers(line).size(), 3u);
   }
 }
@@ -114,7 +122,7 @@ TEST(SizingProgram, FinalRunIsTheOrdinaryRunOfThePastedProfile) {
 // the band: see examples/tarvex-sizing/expected-profile), and the back faces in
 // the temperature dumps of its final run's debug log peak inside the band.
 TEST(SizingProgram, WorkedExampleGivesTheReviewedProfile) {
-  const fs::path example = fs::path(TEST_DATA_DIR) / "../../examples/tarvex-sizing";
+  const fs::path example = examples / "tarvex-sizing";
   const fs::path build = fs::path(TARVEX_EXE).parent_path().parent_path();
   ts::TempDir work;
   const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt,
@@ -197,7 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"later_case_gives_deltao", {"--size-for", "500", "slab.in"}, twocases.c_str(),
                 "tarvex: slab.in: case 2 gives deltao again: only the thickness of the first case is sized"},
         Refusal{"rejected_input", {"--size-for", "500", "slab.in"}, "Title\n&D2430 l = 25 /\n",
-                " Input rejected: l =          25 is outside 3 to 20"}),
+                " Input rejected: l =          25 is outside 3 to 20"},
+        // CLI11 would take an empty value as 0.
+        Refusal{"limit_empty", {"--size-for", "", "slab.in"}, slab,
+                "tarvex: --size-for: the value is empty: TLIMIT must be a number (see tarvex --help)"},
+        Refusal{"tolerance_empty", {"--size-for", "500", "--size-tolerance", "", "slab.in"}, slab,
+                "tarvex: --size-tolerance: the value is empty: DT must be a number (see tarvex --help)"},
+        Refusal{"runs_empty", {"--size-for", "500", "--size-max-runs", "", "slab.in"}, slab,
+                "tarvex: --size-max-runs: the value is empty: N must be a number (see tarvex --help)"},
+        // The band must lie above the back face's initial temperature, 300 K.
+        Refusal{"limit_at_the_initial_temperature", {"--size-for", "300", "slab.in"}, slab,
+                "tarvex: slab.in: the limit 300 is at or below the back face's initial temperature, 300 at station 1 "
+                "of the first case"},
+        Refusal{"tolerance_past_the_initial_temperature", {"--size-for", "500", "--size-tolerance", "1e20", "slab.in"},
+                slab,
+                "tarvex: slab.in: the tolerance 1e+20 is not below the limit minus the back face's initial "
+                "temperature, 500 - 300 = 200 (station 1 of the first case)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.what); });
 
 // A search that stops reports where it stopped (standard output and
@@ -221,16 +244,142 @@ TEST(SizingProgram, StoppedSearchReportsWhereItStopped) {
   EXPECT_EQ(numbers(profileline(report)).size(), 3u);
 }
 
+// One search run is "1 search run", in the line and in the report.
+TEST(SizingProgram, OneSearchRunIsSingular) {
+  ts::TempDir work;
+  ts::write_file(work / "slab.in", slab);
+  const ts::RunResult r =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "--size-max-runs", "1", "slab.in"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tarvex: slab.in: sizing stopped: no profile put every back face in the band within 1 search run\n");
+  EXPECT_NE(r.out.find(records(" Stopped after 1 search run: no profile put every back face in the band within 1 "
+                               "search run\n")),
+            std::string::npos)
+      << r.out;
+}
+
+// Tb, its time and the margin of the table: ordinary values in their fixed
+// forms, a margin of 1e308 in the exponent form, never asterisks (three runs:
+// the thinner layers of later runs diverge).
+TEST(SizingProgram, LimitOf1e308GivesNoAsterisks) {
+  ts::TempDir work;
+  ts::write_file(work / "slab.in", slab);
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt,
+                                          {"--size-for", "1e308", "--size-max-runs", "3", "slab.in"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "tarvex: slab.in: sizing stopped: no profile put every back face in the band within 3 search runs\n");
+  const std::string report = ts::read_file(work / "tarvex-size.txt");
+  EXPECT_EQ(report.find('*'), std::string::npos) << report;
+  const std::vector<std::string> l = lines(report);
+  ASSERT_GE(l.size(), 7u) << report;
+  for (std::size_t row = 4; row < 7; ++row) {
+    EXPECT_EQ(l[row].size(), 101u) << l[row];
+    EXPECT_EQ(l[row].substr(89), "  1.000E+308") << l[row];  // the margin
+    EXPECT_EQ(l[row].substr(59, 16).find('.'), 11u) << l[row];  // Tb in F16.4
+  }
+}
+
+// A tolerance of 150 K below a limit of 500 K on the worked example (its back
+// faces start at 300 K): every sized back face at most 500 and at least 350.
+TEST(SizingProgram, WideToleranceKeepsTheLimit) {
+  for (const bool uniform : {false, true}) {
+    ts::TempDir work;
+    fs::copy_file(examples / "tarvex-sizing/panel.in", work / "panel.in");
+    std::vector<std::string> args{"--size-for", "500", "--size-tolerance", "150", "panel.in"};
+    if (uniform) args.insert(args.begin(), "--size-uniform");
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> l = lines(ts::read_file(work / "tarvex-size.txt"));
+    ASSERT_GE(l.size(), 10u);
+    EXPECT_EQ(l[0], " Sizing of panel.in: the back face at most 500, band 350 to 500");
+    double top = 0;
+    for (std::size_t row = 4; row < 10; ++row) {
+      const double tb = std::strtod(l[row].substr(59, 16).c_str(), nullptr);
+      EXPECT_LE(tb, 500.0) << l[row];
+      if (!uniform) {
+        EXPECT_GE(tb, 350.0) << l[row];
+      }
+      top = std::max(top, tb);
+    }
+    EXPECT_GE(top, 350.0);
+  }
+}
+
+// The worked example ended at 150 s instead of 400 s: four of its back faces
+// (all six, uniform) have not peaked when the run ends, and the sized layer is
+// up to 9 % thinner than the one that holds the limit through the soak-back.
+// Sized for 450 K over its whole 400 s, the thicker first station peaks after
+// the end. The sizing writes its files and report as any other, says so for
+// those stations in the report, names them in one line and ends with status 1.
+TEST(SizingProgram, PeakAtTheLastStepIsFlaggedWithStatusOne) {
+  const std::string whole = ts::read_file(examples / "tarvex-sizing/panel.in");
+  std::string shortened = whole;
+  const std::string full = "endtau = 400.0";
+  ASSERT_NE(shortened.find(full), std::string::npos);
+  shortened.replace(shortened.find(full), full.size(), "endtau = 150.0");
+  struct Flagged {
+    const char* what;
+    const std::string& text;
+    const char* limit;
+    bool uniform;
+    const char* line;    // standard error, after "tarvex: panel.in: sized, but "
+    const char* report;  // the report, before ": still rising ..."
+    const char* end;     // the time of the last step, as the table writes it
+  };
+  const Flagged cases[] = {
+      {"ended at 150 s", shortened, "500", false, "the back faces of stations 1, 2, 3, 4 are", " Stations 1, 2, 3, 4",
+       "      150.0000"},
+      {"ended at 150 s, uniform", shortened, "500", true, "the back faces of stations 1, 2, 3, 4, 5, 6 are",
+       " Stations 1, 2, 3, 4, 5, 6", "      150.0000"},
+      {"a limit of 450", whole, "450", false, "the back face of station 1 is", " Station 1", "      400.0000"},
+  };
+  for (const Flagged& c : cases) {
+    ts::TempDir work;
+    ts::write_file(work / "panel.in", c.text);
+    std::vector<std::string> args{"--size-for", c.limit, "panel.in"};
+    if (c.uniform) args.insert(args.begin(), "--size-uniform");
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, args);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, std::string("tarvex: panel.in: sized, but ") + c.line +
+                         " still rising at the end of the run: extend endtau\n")
+        << c.what;
+    std::vector<std::string> want = runfiles;
+    want.insert(want.begin(), {"panel.in", "tarvex-size.txt"});
+    EXPECT_EQ(names(work.path()), want) << c.what;
+    const std::string report = ts::read_file(work / "tarvex-size.txt");
+    EXPECT_EQ(r.out, records(" Reading from panel.in\n") + report) << c.what;
+    const std::vector<std::string> l = lines(report);
+    ASSERT_GE(l.size(), 11u) << c.what;
+    EXPECT_EQ(l[10], std::string(c.report) +
+                         ": still rising at the end of the run: the peak may come later; extend endtau")
+        << c.what;
+    // The stations named are those whose Tb came at the end.
+    for (std::size_t row = 4; row < 10; ++row) {
+      const bool rising = l[row].substr(75, 14) == c.end;
+      EXPECT_EQ(rising, std::string(c.report).find(l[row].substr(7, 1)) != std::string::npos) << c.what << l[row];
+    }
+    // Ended early: thinner than the reviewed profile (0.019357 m at the first station).
+    const std::vector<double> sized = numbers(profileline(report));
+    ASSERT_EQ(sized.size(), 6u) << c.what;
+    if (&c.text == &shortened) {
+      EXPECT_LT(sized[0], 0.95 * 0.019357) << c.what;
+    }
+  }
+}
+
 // In a batch every input is sized in its own directory; the reports go into
 // the batch's console output.
 TEST(SizingProgram, BatchSizesEveryInput) {
   ts::TempDir work;
-  ts::write_file(work / "one.in", slab);
-  std::string thicker = slab;
-  thicker.replace(thicker.find("deltao = 3*0.02"), 15, "deltao = 3*0.03");
+  // The worked example's panel: its back faces peak before the end of the run.
+  const std::string panel = ts::read_file(examples / "tarvex-sizing/panel.in");
+  ts::write_file(work / "one.in", panel);
+  std::string thicker = panel;
+  thicker.replace(thicker.find("deltao = 6*0.01"), 15, "deltao = 6*0.02");
   ts::write_file(work / "two.in", thicker);
   const ts::RunResult r =
-      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-o", "sized", "--size-for", "480", "one.in", "two.in"});
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-o", "sized", "--size-for", "500", "one.in", "two.in"});
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::vector<double>> profiles;
   for (const char* name : {"one", "two"}) {
@@ -244,9 +393,9 @@ TEST(SizingProgram, BatchSizesEveryInput) {
               std::string::npos)
         << r.err;
   }
-  // The same slab from two starting thicknesses: the same layer to the band's width.
-  ASSERT_EQ(profiles[0].size(), 3u);
-  ASSERT_EQ(profiles[1].size(), 3u);
+  // The same panel from two starting thicknesses: the same layer to the band's width.
+  ASSERT_EQ(profiles[0].size(), 6u);
+  ASSERT_EQ(profiles[1].size(), 6u);
   EXPECT_NEAR(profiles[0][0] / profiles[1][0], 1, 1e-3);
 }
 

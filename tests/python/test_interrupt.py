@@ -69,7 +69,8 @@ def test_ctrl_c_stops_a_tarvex_run_at_its_next_step(workdir):
     names = sorted(os.listdir("d"))
     assert names == sorted(n + ".partial" for n in ["tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9",
                                                     "tarvex.fig", "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3",
-                                                    "tarvex-surface.csv", "tarvex-field.csv"])
+                                                    "tarvex-surface.csv", "tarvex-field.csv",
+                                                    "tarvex-history.csv"])
     # The directory is free again.
     assert tarvex.run(LONG, output_dir="d").status == 0
 

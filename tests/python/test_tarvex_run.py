@@ -33,8 +33,8 @@ def cli_line(stderr):
 @pytest.mark.parametrize("path", [p for _, p in INPUTS], ids=[i for i, _ in INPUTS])
 def test_run_writes_the_files_of_the_command_line_and_returns_their_values(path, workdir):
     name = copy_input(path, workdir)
-    status, stderr = command_line(TARVEX, ["--csv", "-o", "cli", name], workdir)
-    r = tarvex.run(name, output_dir="py", csv=True)
+    status, stderr = command_line(TARVEX, ["--csv", "--vtk", "-o", "cli", name], workdir)
+    r = tarvex.run(name, output_dir="py", csv=True, vtk=True)
     assert_same_files(workdir / "py", workdir / "cli")
     assert r.status == status
     assert r.message == cli_line(stderr)

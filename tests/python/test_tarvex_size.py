@@ -39,8 +39,10 @@ def test_size_gives_the_profile_and_report_of_the_command_line(path, limit, opti
     assert list(s.stations["sized"]) == deltao_values(report[-1])
     runs = f"{s.runs} search run" + ("" if s.runs == 1 else "s")
     assert any(line.startswith((f" {runs},", f" {runs} (", f" Stopped after {runs}:")) for line in report)
-    if status == 0:
-        assert s.message is None
+    if status in (0, 1):
+        # 1: sized, but a back face is still rising at the end of the run.
+        assert (s.message is None) == (status == 0)
+        assert stderr == ("" if status == 0 else f"tarvex: {name}: {s.message}\n")
         assert list(s.profile) == deltao_values(report[-1])
         band = options.get("tolerance", 0.1)
         # Every station in the band; uniform, the hottest one.

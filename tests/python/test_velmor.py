@@ -19,9 +19,9 @@ DIFFUSER = SOURCE / "examples/velmor-exhaust-diffuser/diffuser.dat"
 @pytest.mark.parametrize("folder,first", [d[1:] for d in DECKS], ids=[d[0] for d in DECKS])
 def test_run_writes_the_files_of_the_command_line_and_returns_their_values(folder, first, workdir):
     shutil.copytree(folder, workdir, dirs_exist_ok=True)
-    status, stderr = command_line(VELMOR, ["--csv", "-o", "cli", first], workdir)
+    status, stderr = command_line(VELMOR, ["--csv", "--vtk", "-o", "cli", first], workdir)
     try:
-        r = velmor.run(first, output_dir="py", csv=True)
+        r = velmor.run(first, output_dir="py", csv=True, vtk=True)
     except velmor.RunError as e:
         # A deck that cannot be read: the command line's one line, status 2.
         assert (e.status, e.input) == (status, first)

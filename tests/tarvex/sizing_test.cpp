@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "format/format.h"
+#include "format/text.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/state/run.h"
+#include "tarvex/sizing/band.h"
+#include "tarvex/sizing/figures.h"
 #include "tarvex/sizing/search.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/stations.h"
@@ -40,9 +43,12 @@ struct Driven {
   double u;
 };
 
+// The band [-half, half] has its middle at 0: the back face is f itself.
+sz::Band around_zero(double half) { return sz::Band{half, 2 * half}; }
+
 Driven drive(const std::function<double(double)>& f, const std::function<bool(double)>& burns, double half,
              int most = 60) {
-  sz::Search s(0.0, half);
+  sz::Search s(0.0, around_zero(half));
   for (int k = 1; k <= most; ++k) {
     if (burns(s.u()))
       s.burnt_through();
@@ -128,7 +134,7 @@ bool noburn(const double*, bool*) { return false; }
 DrivenStations drive(int l, const double* start, const double* slope, const Field& f, const Burns& burns,
                      double half, int most = 60) {
   const double given[tarvex::maxstations] = {};
-  sz::Stations s(l, given, half);
+  sz::Stations s(l, given, around_zero(half));
   double first[tarvex::maxstations];
   f(start, first);
   s.start(start, first, slope);
@@ -268,6 +274,93 @@ TEST(StationSearch, EndsWhereNoProfileCanMeetTheBand) {
     EXPECT_EQ(d.culprit, c.culprit) << c.what;
     EXPECT_LT(d.runs, 200) << c.what;
   }
+}
+
+// ---------------------------------------------------------------- the band
+
+// Back faces just outside the band [limit - DT, limit] (by DT/100) and just
+// inside it, and on its edges, for bands narrow and wide, among them the
+// tolerance of 1e20 that a test on the distance from the band's middle took for
+// a band holding everything below 5e19.
+struct Probe {
+  const char* what;
+  double tb;
+  bool inside;
+};
+
+std::vector<Probe> probes(const sz::Band& b) {
+  const double d = b.tolerance / 100;
+  std::vector<Probe> p{{"DT/100 above the limit", b.limit + d, false},
+                       {"at the limit", b.limit, true},
+                       {"DT/100 below the limit", b.limit - d, true},
+                       {"DT/100 above the bottom", b.low() + d, true},
+                       {"at the bottom", b.low(), true},
+                       {"DT/100 below the bottom", b.low() - d, false}};
+  if (b.tolerance > 1e3) p.push_back({"651.7, above the limit 500", 651.7, false});
+  return p;
+}
+
+const sz::Band bands[] = {{500.0, 0.1}, {500.0, 150.0}, {500.0, 1e20}, {-40.0, 0.25}, {1e308, 1e306}};
+
+std::string named(const sz::Band& b, const Probe& p) {
+  return fio::cat(p.what, " of the band ", sz::figure(b.low()), " to ", sz::figure(b.limit));
+}
+
+// A single measurement: in the band it ends the search; outside it the next
+// run is thicker (too hot) or thinner (too cold).
+TEST(SizingBand, UniformSearchTakesExactlyTheBand) {
+  for (const sz::Band& b : bands)
+    for (const Probe& p : probes(b)) {
+      sz::Search s(0.0, b);
+      s.measured(p.tb);
+      if (p.inside) {
+        EXPECT_EQ(s.state(), sz::Search::State::inband) << named(b, p);
+        EXPECT_EQ(s.u(), 0.0) << named(b, p);
+      } else {
+        EXPECT_EQ(s.state(), sz::Search::State::searching) << named(b, p);
+        EXPECT_EQ(s.u() > 0, p.tb > b.limit) << named(b, p);
+      }
+    }
+}
+
+// Three stations, the first and the last in the middle of the band, the second
+// at the probe: at the first run, at a later one, and held at its smallest
+// (a probe below the middle) or its largest thickness (above it), where a back
+// face outside the band ends the search.
+TEST(SizingBand, StationSearchTakesExactlyTheBand) {
+  const double given[3] = {0.0, 0.0, 0.0};
+  const double slope[3] = {-300, -300, -300};
+  for (const sz::Band& b : bands)
+    for (const Probe& p : probes(b)) {
+      const double tb[3] = {b.middle(), p.tb, b.middle()};
+      const sz::Stations::State outside = sz::Stations::State::searching;
+      {
+        sz::Stations s(3, given, b);
+        const double u[3] = {0.0, 0.0, 0.0};
+        s.start(u, tb, slope);
+        EXPECT_EQ(s.state(), p.inside ? sz::Stations::State::inband : outside) << "first run, " << named(b, p);
+      }
+      {
+        sz::Stations s(3, given, b);
+        const double u[3] = {0.0, 0.0, 0.0};
+        const double hot[3] = {b.limit + b.tolerance, b.limit + b.tolerance, b.limit + b.tolerance};
+        s.start(u, hot, slope);
+        ASSERT_EQ(s.state(), sz::Stations::State::searching);
+        s.measured(tb);
+        EXPECT_EQ(s.state(), p.inside ? sz::Stations::State::inband : outside) << "later run, " << named(b, p);
+      }
+      {
+        sz::Stations s(3, given, b);
+        const bool cold = p.tb < b.middle();
+        const double u[3] = {0.0, cold ? -20.0 : 20.0, 0.0};  // beyond the factors 1e-4 and 1e4
+        s.start(u, tb, slope);
+        const sz::Stations::State stop = cold ? sz::Stations::State::toocold : sz::Stations::State::toohot;
+        EXPECT_EQ(s.state(), p.inside ? sz::Stations::State::inband : stop) << "at a bound, " << named(b, p);
+        if (!p.inside) {
+          EXPECT_EQ(s.culprit(), 2) << named(b, p);
+        }
+      }
+    }
 }
 
 // ---------------------------------------------------------------- cases
@@ -460,6 +553,51 @@ TEST(Sizing, GivenProfileWithItsHottestStationInTheBand) {
   EXPECT_LE(r.runs, 6);
 }
 
+// The band of a whole sizing at its first search run. The panel's back faces
+// at the given profile are known (a sizing stopped after that run), and the
+// limit and the tolerance DT are chosen so that the hottest or the coolest of
+// them lies DT/100 outside or inside the band, the others well inside it. Inside,
+// the first run is the sized one; outside, the search goes on (and stops here,
+// with one run allowed). A uniform sizing asks it of the hottest station alone.
+TEST(SizingBand, WholeSizingTakesExactlyTheBand) {
+  const std::string text = panel(2.5e5);
+  const sz::Result first = sizing(text, goal(2000.0, false, 0.1, 1));
+  ASSERT_EQ(first.end, sz::Result::End::stopped);
+  ASSERT_EQ(first.runs, 1);
+  double hi = first.stations[0].tb, lo = hi;
+  for (int n = 1; n <= first.l; ++n) {
+    hi = std::max(hi, first.stations[n - 1].tb);
+    lo = std::min(lo, first.stations[n - 1].tb);
+  }
+  const double span = hi - lo;
+  ASSERT_GT(span, 10.0);
+  ASSERT_GT(lo - 2 * span, 300.0);  // every band above the starting temperature
+  struct Placing {
+    const char* what;
+    double limit, tolerance;
+    bool sized, uniform_sized;
+  };
+  const Placing cases[] = {
+      {"the hottest DT/100 above the limit", hi - 2 * span / 100, 2 * span, false, false},
+      {"the hottest DT/100 below the limit", hi + 2 * span / 100, 2 * span, true, true},
+      {"the coolest DT/100 below the band", hi + span, 2 * span / 1.01, false, true},
+      {"the coolest DT/100 inside the band", hi + span, 2 * span / 0.99, true, true},
+  };
+  for (const Placing& c : cases)
+    for (bool uniform : {false, true}) {
+      const sz::Goal g = goal(c.limit, uniform, c.tolerance, 1);
+      const sz::Result r = sizing(text, g);
+      const std::string what = fio::cat(c.what, uniform ? ", uniform" : ", per station");
+      EXPECT_EQ(r.runs, 1) << what;
+      if (uniform ? c.uniform_sized : c.sized) {
+        expectinband(r, g, what.c_str());
+      } else {
+        EXPECT_EQ(r.end, sz::Result::End::stopped) << what;
+        EXPECT_EQ(r.why, "no profile put every back face in the band within 1 search run") << what;
+      }
+    }
+}
+
 // The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm: the
 // first search runs burn through (too thin) before the search finds the band.
 TEST(Sizing, BurnThroughIsTooThin) {
@@ -481,11 +619,14 @@ TEST(Sizing, BurnThroughIsTooThin) {
 
 TEST(Sizing, RefusedBeforeAnyRun) {
   const std::string slab = Slab().text();
+  Slab warmer;  // the back face of station 2 starts at 350 K
+  warmer.extra = " t(1, 2) = 350.0\n";
   struct Refusal {
     const char* what;
     std::string text;
     const char* why;         // the reason given, or "" when a diagnostic says it
     const char* diagnostic;  // what the diagnostics hold
+    sz::Goal aim = goal(500.0);
   };
   const Refusal cases[] = {
       {"a later case gives deltao", slab + "Second case\n&D2430 endtau = 150.0, deltao(2) = 0.03 /\n",
@@ -506,10 +647,28 @@ TEST(Sizing, RefusedBeforeAnyRun) {
          return t;
        }(),
        "", " Input rejected: l =          25 is outside 3 to 20\n"},
+      // The band must lie above where the back face starts (the highest t(1, n)).
+      {"a limit at the initial temperature", slab,
+       "the limit 300 is at or below the back face's initial temperature, 300 at station 1 of the first case", "",
+       goal(300.0)},
+      {"a limit below it", slab,
+       "the limit 250 is at or below the back face's initial temperature, 300 at station 1 of the first case", "",
+       goal(250.0)},
+      {"a limit below a warmer station", warmer.text(),
+       "the limit 340 is at or below the back face's initial temperature, 350 at station 2 of the first case", "",
+       goal(340.0)},
+      {"a band down to the initial temperature", slab,
+       "the tolerance 200 is not below the limit minus the back face's initial temperature, 500 - 300 = 200 "
+       "(station 1 of the first case)",
+       "", goal(500.0, false, 200.0)},
+      {"a band below it", warmer.text(),
+       "the tolerance 1e+20 is not below the limit minus the back face's initial temperature, 500 - 350 = 150 "
+       "(station 2 of the first case)",
+       "", goal(500.0, false, 1e20)},
   };
   for (const Refusal& c : cases) {
     std::string diagnostics;
-    const sz::Result r = sizing(c.text, goal(500.0), &diagnostics);
+    const sz::Result r = sizing(c.text, c.aim, &diagnostics);
     EXPECT_EQ(r.end, sz::Result::End::refused) << c.what;
     EXPECT_EQ(r.runs, 0) << c.what;
     EXPECT_EQ(r.why, c.why) << c.what;
@@ -519,6 +678,10 @@ TEST(Sizing, RefusedBeforeAnyRun) {
   const sz::Result missing = sz::size("/no/such/input.in", goal(500.0), {}, &diagnostics);
   EXPECT_EQ(missing.end, sz::Result::End::refused);
   EXPECT_EQ(diagnostics, "tarvex: cannot open the input file /no/such/input.in: No such file or directory\n");
+  // A band that stays above the initial temperature is searched.
+  const sz::Result just = sizing(slab, goal(500.0, false, 199.0, 1));
+  EXPECT_EQ(just.end, sz::Result::End::stopped) << just.why;
+  EXPECT_EQ(just.runs, 1);
 }
 
 TEST(Sizing, StopsWhereTheSearchCannotGoOn) {
@@ -537,9 +700,10 @@ TEST(Sizing, StopsWhereTheSearchCannotGoOn) {
        "the back face stays below the band even at a factor of 0.0001 on the given profile: no thickness reaches"},
       {"uniform: a limit that no thickness reaches", sink.text(), goal(3000.0, true),
        "the back face stays below the band even at a factor of 0.0001 on the given profile: no thickness reaches"},
-      {"a limit below the starting temperature", slab, goal(250.0),
-       "the back face exceeds the limit even at a factor of 10000 on the given profile: no thickness keeps it"},
-      {"too few runs", slab, goal(500.0, false, 0.1, 2), "no profile put every back face in the band within 2"},
+      {"a later case that starts above the limit", slab + "Hotter start\n&D2430 endtau = 110.0, t = 200*600.0 /\n",
+       goal(400.0), "the back face exceeds the limit even at a factor of 10000 on the given profile: no thickness keeps it"},
+      {"too few runs", slab, goal(500.0, false, 0.1, 2), "no profile put every back face in the band within 2 search runs"},
+      {"one run", slab, goal(500.0, false, 0.1, 1), "no profile put every back face in the band within 1 search run"},
       {"another halt", negative, goal(500.0), "search run 1 halted: Program halted because of negative temperatures"},
   };
   for (const Stop& c : cases) {
@@ -630,6 +794,124 @@ TEST(Sizing, WatcherRecordsTheBackFaceOfEveryStepOfEveryCase) {
   }
   // The case ran with the profile: thicker stations, cooler back faces.
   EXPECT_GT(w.tb[0], w.tb[2]);
+}
+
+// A back face whose highest temperature came with the last step of the run was
+// still rising when the run ended: the step counts over the whole run, so that
+// a later case that starts its clock again does not make an earlier peak look
+// like the last step, and a back face that only equals its peak at the end
+// peaked before it.
+TEST(Sizing, WatcherTellsABackFaceStillRisingAtTheEnd) {
+  fio::Units units("tarvex");
+  tarvex::Run run{units};
+  run.in.l = 3;
+  struct Step {
+    double tau, tb[3];
+  };
+  const Step steps[] = {
+      {1, {310, 301, 301}}, {2, {320, 302, 302}}, {3, {330, 303, 303}},  // the first case
+      {1, {325, 304, 304}}, {2, {320, 305, 306}}, {3, {315, 306, 306}},  // a second, its clock from 1 again
+  };
+  sz::Watcher w;
+  for (const Step& st : steps) {
+    run.in.tauo = st.tau;
+    for (int n = 1; n <= 3; ++n) run.pk.ttf(1, n) = st.tb[n - 1];
+    w.step_ended(run);
+  }
+  ASSERT_EQ(w.steps, 6);
+  EXPECT_EQ(w.last, 3.0);
+  EXPECT_EQ(w.when[0], 3.0);  // at the time of the last step, but in the first case
+  EXPECT_FALSE(w.rising(1));
+  EXPECT_TRUE(w.rising(2));
+  EXPECT_FALSE(w.rising(3));  // 306 at the fifth step already
+  EXPECT_EQ(w.step[0], 3);
+  EXPECT_EQ(w.step[1], 6);
+  EXPECT_EQ(w.step[2], 5);
+}
+
+// Whole sizings: a slab under a constant flux rises to the end; the panel
+// peaks at 105 to 120 s with its 300 s, and its hottest stations have not
+// peaked yet when the run ends at 80 s. Flagged are exactly the stations whose
+// Tb came at the time of the last step, and the report names them.
+TEST(Sizing, BackFaceStillRisingAtTheEndIsFlagged) {
+  std::string shortrun = panel(2.5e5);
+  shortrun.replace(shortrun.find("endtau = 300.0"), 14, "endtau = 80.0");
+  struct Rising {
+    const char* what;
+    std::string text;
+    double limit;
+    const char* line;  // the report's line, "" for none
+  };
+  const Rising cases[] = {
+      {"a slab under a constant flux", Slab().text(), 500.0,
+       " Stations 1, 2, 3: still rising at the end of the run: the peak may come later; extend endtau"},
+      {"the panel, past its peaks", panel(2.5e5), 500.0, ""},
+      {"the panel, ended before them", shortrun, 450.0, nullptr},
+  };
+  for (const Rising& c : cases)
+    for (bool uniform : {false, true}) {
+      const sz::Goal g = goal(c.limit, uniform);
+      const sz::Result r = sizing(c.text, g);
+      const std::string what = fio::cat(c.what, uniform ? ", uniform" : ", per station");
+      expectinband(r, g, what.c_str());
+      int flagged = 0;
+      std::string names;
+      for (int n = 1; n <= r.l; ++n) {
+        const sz::Station& st = r.stations[n - 1];
+        EXPECT_EQ(st.rising, st.when == r.last) << what << ", station " << n;
+        if (st.rising) names += fio::cat(flagged++ == 0 ? " " : ", ", n);
+      }
+      const std::string line =
+          c.line != nullptr ? c.line
+          : flagged == 0    ? ""
+                            : fio::cat(flagged == 1 ? " Station" : " Stations", names,
+                                       ": still rising at the end of the run: the peak may come later; extend endtau");
+      if (c.line == nullptr) {
+        EXPECT_GE(flagged, 1) << what;
+      }
+      const std::vector<std::string> lines = sz::report(r, g, "case.in");
+      std::vector<std::string> said;
+      for (const std::string& l : lines)
+        if (l.find("still rising") != std::string::npos) said.push_back(l);
+      EXPECT_EQ(said, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line}) << what;
+      EXPECT_EQ(sz::rising_stations(r).empty(), line.empty()) << what;
+      if (!line.empty()) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(4 + r.l)], line) << what;  // below the table
+      }
+    }
+}
+
+// The columns Tb, time of Tb and margin keep their fixed forms wherever the
+// value fits with a blank before it, and take the exponent form where it does
+// not, so that no column is ever asterisks (a limit of 1e308 gives a margin of
+// 1e308).
+TEST(Sizing, ReportColumnsHoldEveryValue) {
+  struct Row {
+    const char* what;
+    double limit, tb, when;
+    const char* columns;  // F16.4 or ES16.7E3, F14.4 or ES14.5E3, F12.4 or ES12.3E3
+  };
+  const Row rows[] = {
+      {"the worked example's first station", 500.0, 499.9811, 265.0, "        499.9811      265.0000      0.0189"},
+      {"a limit of 1e308", 1e308, 308.793, 0.25, "        308.7930        0.2500  1.000E+308"},
+      {"the widest fixed forms", 1e10, 9999999999.5, 99999999.5, " 9999999999.5000 99999999.5000      0.5000"},
+      {"a negative Tb that fits, a margin that does not", 500.0, -999999999.5, 0.0,
+       " -999999999.5000        0.0000  1.000E+009"},
+      {"nothing fits", 500.0, -2.5e10, 1e9, " -2.5000000E+010  1.00000E+009  2.500E+010"},
+  };
+  for (const Row& c : rows) {
+    sz::Result r;
+    r.end = sz::Result::End::sized;
+    r.l = 1;
+    r.runs = 3;
+    r.stations[0] = sz::Station{0.0, 0.01, 0.01935699098820782, c.tb, c.when, true, false};
+    const std::vector<std::string> lines = sz::report(r, goal(c.limit), "case.in");
+    ASSERT_GE(lines.size(), 5u);
+    const std::string& row = lines[4];
+    EXPECT_EQ(row.substr(0, 59), "       1   0.000000E+00     1.0000000E-02     1.9356991E-02") << c.what;
+    EXPECT_EQ(row.substr(59), c.columns) << c.what;
+    for (const std::string& line : lines) EXPECT_EQ(line.find('*'), std::string::npos) << c.what << ": " << line;
+  }
 }
 
 // The profile line reads back, through the group of the input, to the very

@@ -1,0 +1,43 @@
+// The duct for ParaView, an observer of the run (--vtk): velmor.vtm, a
+// multiblock data set with a block for every case, and for each case
+// velmor-case-NNNN.vtu, its stations side by side as a structured grid of
+// quadrilaterals in the (z, r) plane, all 101 points of every station line,
+// with V, VVCR, VM, BETA, PS, PSI and S at the points (not a number at the
+// points of a failed station). docs/paraview.md describes the files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velmor/deck.h"
+#include "velmor/observer.h"
+
+namespace velmor {
+
+inline constexpr int uvtkblocks = 23;  // velmor.vtm
+inline constexpr int uvtkcase = 24;    // velmor-case-NNNN.vtu
+
+class VtkFiles final : public Observer {
+ public:
+  // With the report of the first deck: velmor.vtm, without a case yet, and the
+  // room for the points of a case. A file that cannot be created ends the run
+  // with a diagnostic (status 2).
+  void deck_opened(const Run& run) override;
+  // The points of the station, kept for the case's file.
+  void station_ended(const Run& run) override;
+  // The case's file, and velmor.vtm written again with it.
+  void case_ended(const Run& run) override;
+
+  static constexpr int values = 9;  // r, z and the seven point values
+
+ private:
+  bool created_ = false;
+  int stations_ = 0;                          // kept of the current case
+  std::unique_ptr<float[]> kept_;             // [station][point][value]
+  std::int32_t numbers_[maxstations] = {};    // NSTA of each kept station
+  std::vector<std::string> decks_;            // the deck of every case written
+  void blocks(const Run& run);
+};
+
+}  // namespace velmor
