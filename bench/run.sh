@@ -14,6 +14,8 @@
 #   velmor, 100 stations                  per station and per march
 #   peak memory of each program           vs a trivial C++ program; and at 10 times the work
 #   a batch of 64 tarvex runs             -j cores (at most 16) vs -j 1
+#   the Python module (where built)       64 runs through ThreadPoolExecutor(cores) vs -j cores;
+#                                         a discarding run vs the program's run with its files
 # With BASE, a Release build directory of another commit configured with
 # -DBUILD_BENCHMARKS=ON (and built), every figure is measured for its binaries
 # too, the two side by side and interleaved; figures its benchmarks do not have
@@ -47,8 +49,13 @@ fi
 
 echo "building in $build ..."
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target tarvex velmor format_bench tarvex_bench velmor_bench replay_bench \
-  benchtool >/dev/null
+targets="tarvex velmor format_bench tarvex_bench velmor_bench replay_bench benchtool"
+python=""
+if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then
+  targets="$targets tarvex_python"
+  python=$build/python
+fi
+cmake --build "$build" -j "$jobs" --target $targets >/dev/null
 
 work=$build/bench-work
 rm -rf "$work"
@@ -177,6 +184,28 @@ for f in "$work/batch/out/case64"/*; do
   esac || { echo "batch: $(basename "$f") differs from the single run" >&2; exit 1; }
 done
 
+# The Python module over the same 64 inputs, each run with its files, and one
+# discarding run of the case (this tree only).
+# Each side twice, in turn, the best of each; the files of the one before are
+# removed and flushed first (64 runs write 1.7 GB: the one that comes second
+# would otherwise wait for the first one's writes).
+if [ -n "$python" ]; then
+  echo "running the Python module ..."
+  pymod() { PYTHONPATH=$python /usr/bin/python3 "$top/bench/python.py" "$@"; }
+  pool() { rm -rf "$work/batch/py" "$work/batch/out"; sync; (cd "$work/batch" && pymod pool py "$cores" case*.in); }
+  cp -R "$work/batch/out/case64" "$work/single"  # a run of the batch, for the module's files
+  pn=$(pool)
+  for f in "$work/single"/*; do
+    cmp -s "$f" "$work/batch/py/case64/$(basename "$f")" || { echo "python: $(basename "$f") differs from the batch" >&2; exit 1; }
+  done
+  rm -rf "$work/batch/py"; sync
+  bp=$(batchrun "$build" "$cores")
+  pn=$(faster "$pn" "$(pool)")
+  rm -rf "$work/batch/py"; sync
+  bp=$(faster "$bp" "$(batchrun "$build" "$cores")")
+  pd=$(pymod discard "$work/inputs/nosecap.in")
+fi
+
 # ---------------------------------------------------------------- the table
 
 # row LABEL FORMAT NEW OLD: the figure of both builds and their ratio.
@@ -280,3 +309,15 @@ row "-j 1, s" '%.2f' "$(sec b1 new)" "$(sec b1 old 2>/dev/null)"
 row "-j $cores, s" '%.2f' "$(sec bn new)" "$(sec bn old 2>/dev/null)"
 row "  speed-up (aim: at least $(calc '%.1f' "0.8*$cores"))" '%.1f' "$(sec b1 new)/$(sec bn new)" \
   "$(sec b1 old 2>/dev/null)/$(sec bn old 2>/dev/null)"
+
+if [ -n "$python" ]; then
+  echo
+  echo "Python module tarvex: the same 64 runs with their files through ThreadPoolExecutor($cores)"
+  printf '  %-46s %12s\n' "module, $cores threads, s" "$(calc '%.2f' "$(field "$pn" seconds)")"
+  printf '  %-46s %12s\n' "command line, -j $cores, s" "$(calc '%.2f' "$(field "$bp" seconds)")"
+  printf '  %-46s %12s   (aim: at most 1.10)\n' "  module / command line" \
+    "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bp" seconds)")"
+  printf '  %-46s %12s\n' "one discarding run through the module (no file), s" "$(calc '%.3f' "$(field "$pd" seconds)")"
+  printf '  %-46s %12s\n' "  discarding / the program's run with its files" \
+    "$(calc '%.2f' "$(field "$pd" seconds)/$(sec t1 new)")"
+fi

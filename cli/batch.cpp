@@ -86,8 +86,6 @@ void render_batch(const Pool& pool, char* text, std::size_t size) {
                 pool.plan.program.data(), pool.done.load(), pool.plan.jobs.size(), pool.running.load());
 }
 
-std::string where(const Job& job) { return job.dir.empty() ? std::string(".") : job.dir; }
-
 // The summary line of one input, written as it is (even with no memory left).
 bool summary(std::string_view program, const Job& job, const Outcome& o) {
   const int p = static_cast<int>(program.size());
@@ -136,10 +134,7 @@ void Outcome::end(std::string_view program, const Job& job, const fio::Ending& e
 }
 
 void configure(fio::Units& units, const Program& program, const Job& job, bool collect, Outcome& outcome) {
-  units.set_directory(job.dir);
-  units.set_diagnostics(&outcome.diagnostics);
-  units.set_staging();
-  units.set_known_files(program.known_files);
+  frontend::set_run_files(units, program, job.dir, &outcome.diagnostics);
   if (collect) {
     units.open_memory_out(6);
     units.open_memory_in(5, "", "console");
@@ -149,16 +144,9 @@ void configure(fio::Units& units, const Program& program, const Job& job, bool c
 std::string console(const fio::Units& units) { return units.memory_out(6); }
 
 bool lock_directory(const Program& program, const Job& job, fio::sys::DirectoryLock& lock, Outcome& outcome) {
-  const std::filesystem::path dir = job.dir.empty() ? std::filesystem::path(".") : std::filesystem::path(job.dir);
-  errno = 0;
-  if (lock.acquire((dir / fio::cat(".", program.name, ".lock")).string())) return true;
-  const int why = errno;
+  if (frontend::lock_directory(program, job.dir, lock, outcome.diagnostics)) return true;
   outcome.status = 2;
   outcome.kind = fio::Ending::Kind::failed;
-  if (why == EWOULDBLOCK)
-    outcome.diagnostics += fio::cat(program.name, ": ", where(job), " is in use by another run\n");
-  else
-    outcome.diagnostics += fio::cat(program.name, ": cannot lock ", where(job), ": ", std::strerror(why), "\n");
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "format/fs.h"
 #include "format/run.h"
 #include "format/units.h"
+#include "frontend/runfiles.h"
 
 namespace cli {
 
@@ -38,12 +39,8 @@ struct Outcome {
   void end(std::string_view program, const Job& job, const fio::Ending& ending);
 };
 
-// What a program tells the runs of its jobs.
-struct Program {
-  std::string_view name;                   // "tarvex"
-  std::vector<std::string> known_files;    // every file a run may write (Units::set_known_files)
-  int files_per_run = 16;                  // files a run holds open at once, at most
-};
+// What a program tells the runs of its jobs (frontend/runfiles.h).
+using Program = frontend::Program;
 
 // Sets up the units of a run of the job: its files go to the job's directory,
 // written under temporary names and put in place at its end, the program's

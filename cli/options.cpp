@@ -32,10 +32,8 @@ constexpr std::string_view statuses =
     "when it ends. The run asked for at the console keeps the statuses it always had.";
 
 bool make_directory(std::string_view program, const fs::path& dir) {
-  std::error_code error;
-  fs::create_directories(dir, error);
-  if (!error && fs::is_directory(dir, error)) return true;
-  std::string why = error ? error.message() : std::string("it is not a directory");
+  std::string why;
+  if (frontend::make_directory(dir.string(), why)) return true;
   refuse(program, "cannot create the output directory " + dir.string() + ": " + why);
   return false;
 }

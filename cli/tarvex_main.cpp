@@ -32,12 +32,7 @@ constexpr std::string_view files =
     "that stops without a profile gives status 2.";
 
 // Every file a run of tarvex may write in its directory.
-const cli::Program program{"tarvex",
-                           {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
-                            "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-surface.csv", "tarvex-field.csv",
-                            "tarvex-history.csv", "tarvex-size.txt", "tarvex-field.pvd", "tarvex-field-*.vtu",
-                            "tarvex-surface-*.vtu"},
-                           20};
+const cli::Program& program = frontend::tarvex_program;
 
 struct Options {
   cli::Common common;

@@ -27,8 +27,7 @@ constexpr std::string_view files =
     "card is opened relative to the working directory, as at the console.";
 
 // Every file a run of velmor may write in its directory.
-const cli::Program program{
-    "velmor", {"velmor.out", "velmor-points.csv", "velmor-stations.csv", "velmor.vtm", "velmor-case-*.vtu"}, 10};
+const cli::Program& program = frontend::velmor_program;
 
 // The run of one deck (none: the name is asked for at the console) with the
 // observers of the command line: the CSV files with --csv, the VTK files with

@@ -3,6 +3,7 @@
 #   bin/                          tarvex, velmor, plot-tarvex, plot-velmor
 #   share/tarvex-velmor/tools/    the plot tools with their gnuplot and awk scripts
 #   share/doc/tarvex-velmor/      README, docs/ (the references, pictures), examples/
+#   lib/python3.X/dist-packages/  the Python modules tarvex and velmor (python/CMakeLists.txt)
 set(CMAKE_INSTALL_DOCDIR share/doc/tarvex-velmor CACHE PATH "Documentation")
 include(GNUInstallDirs)
 
@@ -51,5 +52,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox, parallel")
+  if(TVM_PYTHON_MODULES)
+    # The modules are built for this Python; numpy makes their arrays.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${TVM_PYTHON_NEXT_MINOR}), python3-numpy")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${CPACK_DEBIAN_PACKAGE_SUGGESTS}, python3-pandas, python3-distributed")
+  endif()
 endif()
 include(CPack)

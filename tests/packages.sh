@@ -3,7 +3,9 @@
 # them: both hold the same files; the programs of the unpacked Debian package
 # run an example from the installed examples with arguments and give the same
 # files as the build's own programs; the installed plot tool finds its gnuplot
-# scripts; the installed example scripts run without a build tree.
+# scripts; the installed example scripts run without a build tree; the
+# installed Python modules (where the build has them) import and run an
+# installed example into the files of the build's program.
 # Usage: tests/packages.sh [BUILD_DIR]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,7 +13,10 @@ top=$(pwd)
 build=${1:-build}
 case "$build" in /*) ;; *) build=$top/$build ;; esac
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tarvex velmor >/dev/null
+targets="tarvex velmor"
+# The Python modules are installed too where the build makes them.
+if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then targets="$targets tarvex_python velmor_python"; fi
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target $targets >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
@@ -77,4 +82,26 @@ if command -v gnuplot >/dev/null 2>&1; then
     fail "the installed plot tool failed through a symlink"
   [ -s "$work/linked/tarvex-history-tsurf.png" ] || fail "the plot tool made no picture through a symlink"
 fi
+case "$targets" in
+  *tarvex_python*)
+    modules=$(cd "$work/root/usr" && ls -d lib/python3*/dist-packages)
+    for m in tarvex velmor; do
+      ls "$work/root/usr/$modules/$m".cpython-*.so >/dev/null 2>&1 || fail "the Python module $m is not in the package"
+    done
+    mkdir "$work/python"
+    cp "$examples/tarvex-plot/spherecone.in" "$work/python/"
+    (cd "$work/python" && PYTHONPATH="$work/root/usr/$modules" /usr/bin/python3 -c '
+import sys, tarvex, velmor
+assert tarvex.__file__.startswith(sys.argv[1]) and velmor.__file__.startswith(sys.argv[1])
+r = tarvex.run("spherecone.in", output_dir="run", csv=True)
+assert r.status == 0 and len(r.field) > 0, r
+v = velmor.run(sys.argv[2])
+assert v.status == 0 and len(v.stations) > 0, v
+' "$work/root/usr/$modules" "$examples/velmor-exhaust-diffuser/diffuser.dat") || fail "the installed Python modules do not run"
+    for f in "$work/built/run"/*; do
+      cmp -s "$f" "$work/python/run/$(basename "$f")" || fail "$(basename "$f") differs between the installed module and built tarvex"
+    done
+    [ "$(ls "$work/python/run" | wc -l)" = "$(ls "$work/built/run" | wc -l)" ] || fail "the installed module wrote other files"
+    ;;
+esac
 echo "packages: $(basename "$deb") and $(basename "$tgz"): $(wc -l <"$work/deb.list") files each, installed programs run"

@@ -43,6 +43,41 @@ inline Point point(const Run& run, int i) {
   return {s.R[p], z, s.S[p], s.V[p], s.VVCR[p], s.VM[p], s.BETA[p], s.PS[p], s.PSI[p]};
 }
 
+// The figures of the station just solved (or found to have no solution), as
+// its report and its failure summary give them.
+struct StationFigures {
+  float zmsfl;           // the mass flow the station must carry (ZMSFL)
+  float flow;            // the mass flow of the last march (FLOW)
+  float delpsi;          // the largest change of the stream function in the last pass
+  std::int32_t ntot;     // marches started
+  std::int32_t passes;   // passes made
+  std::int32_t nsub, nadd;  // restarts with a lowered, a raised hub velocity
+  std::int32_t isuper, isonic;  // the supersonic and sonic flags of the last march
+  float fmax, fmin;      // the largest and smallest mass flow of the completed marches
+  float vmax, vmin;      // the largest and smallest hub velocity of the completed marches
+  float rhub, rtip, zhub, ztip;  // the ends of the station line
+};
+inline StationFigures station_figures(const Run& r) {
+  const solution& s = r.sol;
+  const station& st = r.st;
+  return {st.ZMSFL, s.FLOW,  s.DELPSI, s.NTOT, s.passes, s.NSUB,  s.NADD,    s.ISUPER, s.ISONIC,
+          s.FMAX,   s.FMIN,  s.VMAX,   s.VMIN, st.RHUB,  st.RTIP, st.ZHUB, st.ZTIP};
+}
+// The stream function still changed by more than its tolerance in the last
+// pass (the report says that no fully converged solution was found).
+inline bool unconverged(const Run& r) { return r.sol.DELPSI > 0.001f; }
+// Why a station that found no solution has none, as the codes of its failure
+// summary: "nosolution" (no root in 100 iterations), "restartlimit" (a restart
+// needed after 1000 marches), both as "nosolution;restartlimit", or
+// "vsubmzero" (the root search returned a hub velocity of exactly 0).
+inline std::string_view failure_reason(const Run& r) {
+  const solution& s = r.sol;
+  if (s.ICONT == 11 && s.NTOT > 999) return "nosolution;restartlimit";
+  if (s.ICONT == 11) return "nosolution";
+  if (s.NTOT > 999) return "restartlimit";
+  return "vsubmzero";
+}
+
 // The station's rows of the hub and shroud tables (DISTANCE, V, V/VCR, VSUBM,
 // BETA, PS); nullptr when the station number lies outside the tables.
 inline const endrow* hub_row(const Run& r) {

@@ -41,16 +41,6 @@ float statictemperature(const solution& s, float VT2, float VM2, int p) {
   return ((VT2 + VM2) / (-2.0f)) / s.CP + s.T0[p];
 }
 
-// 1 - (VM/A)^2, kept at least sband away from zero.
-float machgap(solution& s, float VM2, float A2) {
-  float D = 1.0f - VM2 / A2;
-  if (!(std::fabs(D) > sband)) {
-    s.ISONIC = 1;
-    D = sband;
-  }
-  return D;
-}
-
 void setup(station& st, solution& s) {
   s.CP = st.GAM * (st.AR / (st.GAM - 1.0f));
   s.RHOEXP = 1.0f / (st.GAM - 1.0f);
@@ -287,6 +277,15 @@ void storefailedrows(casestate& cs) {
 }
 
 }  // namespace
+
+float machgap(solution& s, float VM2, float A2) {
+  float D = 1.0f - VM2 / A2;
+  if (!(std::fabs(D) > sband)) {
+    s.ISONIC = 1;
+    D = sband;
+  }
+  return D;
+}
 
 void solvestation(Run& run) {
   station& st = run.st;

@@ -10,4 +10,9 @@ namespace velmor {
 // failure summary, and stores the rows of the station in run.cs.
 void solvestation(Run& run);
 
+// D = 1 - VM2/A2, the gap of the squared meridional Mach number to 1 in the
+// velocity gradient; one within the near-sonic band (|D| not above 0.01) is
+// replaced by the band, and the station's ISONIC flag is set.
+float machgap(solution& s, float VM2, float A2);
+
 }  // namespace velmor

@@ -124,7 +124,7 @@ TEST(BatchEnding, SummaryLinesNameEachEndingAndTheStatusIsTheHighest) {
   fs::copy_file(data / "tarvex-cases/deltmin/tarvex.in", work / "thin.in");
   ts::write_file(work / "nan.in", panel_with("qctab  = 2.5e5, 2.5e5, 2.0e3, 2.0e3", "qctab = 2.5e5, 2.5e5, 0, 0"));
   const ts::RunResult halts =
-      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b1", "good.in", "thin.in", "nan.in"});
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b1", "thin.in", "nan.in", "good.in"});
   EXPECT_EQ(halts.status, 1);
   EXPECT_NE(halts.err.find("tarvex: good.in: ended (status 0), files in b1/good\n"), std::string::npos) << halts.err;
   EXPECT_NE(halts.err.find("tarvex: thin.in: halted (status 1), files in b1/thin\n"), std::string::npos) << halts.err;
@@ -132,7 +132,8 @@ TEST(BatchEnding, SummaryLinesNameEachEndingAndTheStatusIsTheHighest) {
   EXPECT_NE(halts.err.find("tarvex: thin.in: case 1 halted at tau 0.2"), std::string::npos) << halts.err;
 
   ts::write_file(work / "bad.in", "x\n&D2430 l = 99 /\n");
-  const ts::RunResult fails = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b2", "thin.in", "bad.in"});
+  const ts::RunResult fails =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "b2", "bad.in", "thin.in", "good.in"});
   EXPECT_EQ(fails.status, 2);
   EXPECT_NE(fails.err.find("tarvex: bad.in: failed (status 2), files in b2/bad\n"), std::string::npos) << fails.err;
 }

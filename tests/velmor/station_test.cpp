@@ -445,4 +445,25 @@ TEST_F(Station, SplineCountErrorEndsTheRunBeforeAnyMarch) {
   EXPECT_EQ(text().substr(0, 12), "SPLINT ERROR");
 }
 
+// The near-sonic band of the velocity gradient: a gap 1 - M^2 of 0.01 or less
+// in size becomes 0.01 and sets ISONIC; a larger one, either side of 1, stays.
+TEST(MachGap, NearSonicGapsBecomeTheBand) {
+  struct Case {
+    float mach2;  // VM2 / A2
+    bool sonic;
+  } cases[] = {
+      {0.9895f, false}, {0.9905f, true}, {1.0f, true}, {1.005f, true}, {1.0105f, false}, {0.5f, false}, {2.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mach2);
+    velmor::solution s;
+    const float A2 = 1.0e5f;
+    const float VM2 = c.mach2 * A2;
+    const float gap = 1.0f - VM2 / A2;
+    const float D = velmor::machgap(s, VM2, A2);
+    EXPECT_EQ(s.ISONIC, c.sonic ? 1 : 0);
+    EXPECT_EQ(D, c.sonic ? 0.01f : gap);
+  }
+}
+
 }  // namespace

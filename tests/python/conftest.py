@@ -1,0 +1,155 @@
+"""What the tests of the Python modules share: the programs of the build, the
+inputs of the examples and fixtures, runs of the command line, and the values
+of its CSV files compared with the modules' arrays bit for bit."""
+
+import csv
+import math
+import os
+import pathlib
+import shutil
+import subprocess
+
+import numpy as np
+import pytest
+
+SOURCE = pathlib.Path(os.environ.get("SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
+TARVEX = os.environ.get("TARVEX_EXE", str(SOURCE / "build/tarvex/tarvex"))
+VELMOR = os.environ.get("VELMOR_EXE", str(SOURCE / "build/velmor/velmor"))
+
+
+def tarvex_inputs():
+    """Every input of the examples and of the whole-run fixtures: (id, path)."""
+    found = [(p.parent.name, p) for p in sorted((SOURCE / "examples").glob("tarvex-*/*.in"))]
+    found += [("case-" + p.parent.name, p) for p in sorted((SOURCE / "tests/data/tarvex-cases").glob("*/tarvex.in"))]
+    return found
+
+
+def velmor_decks():
+    """Every deck of the examples and of the deck fixtures: (id, folder of the
+    deck and the decks it chains to, name of the first deck)."""
+    found = []
+    for d in sorted((SOURCE / "examples").glob("velmor-*")):
+        first = "stage1.dat" if (d / "stage1.dat").exists() else sorted(d.glob("*.dat"))[0].name
+        found.append((d.name, d, first))
+    for d in sorted((SOURCE / "tests/data/velmor-decks").glob("*/")):
+        if (d / "deck").is_dir() and (d / "stdin").exists():
+            found.append(("deck-" + d.name, d / "deck", (d / "stdin").read_text().strip()))
+    return found
+
+
+def command_line(exe, args, cwd):
+    """The command line's run: its exit status and standard error."""
+    done = subprocess.run([exe, "-q", *args], cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+    return done.returncode, done.stderr
+
+
+def files_of(folder):
+    """Every file under folder, by its relative name, with its bytes."""
+    folder = pathlib.Path(folder)
+    return {str(p.relative_to(folder)): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+def assert_same_files(ours, theirs):
+    a, b = files_of(ours), files_of(theirs)
+    assert sorted(a) == sorted(b)
+    for name in a:
+        assert a[name] == b[name], f"{name} differs"
+
+
+def read_csv(path):
+    with open(path, newline="") as f:
+        rows = list(csv.reader(f))
+    return rows[0], rows[1:]
+
+
+def same_value(value, text, kind):
+    """A value of an array and the CSV field that the run wrote for it, as the
+    same number bit for bit: f8 as a double, f4 as a float, an empty field as
+    NaN (velmor's fields that do not apply)."""
+    if kind in ("i", "b"):
+        return int(text) == int(value)
+    if kind == "U":
+        return text == value
+    if text == "":
+        return math.isnan(value)
+    typed = np.float64(text) if kind == "f8" else np.float32(text)
+    if np.isnan(typed):
+        return bool(np.isnan(value))
+    return typed.tobytes() == np.asarray(value, dtype=typed.dtype).tobytes()
+
+
+def assert_table_matches_csv(table, path, columns=None):
+    """Every record of the structured array against the CSV file, column by
+    column of the file (or the given columns of it)."""
+    header, rows = read_csv(path)
+    assert len(table) == len(rows), f"{path}: {len(rows)} records, the array has {len(table)}"
+    for name in columns or header:
+        assert name in table.dtype.names, f"{name} is not a column of the array"
+        dtype = table.dtype[name]
+        kind = dtype.kind if dtype.kind in "iUb" else f"f{dtype.itemsize}"
+        k = header.index(name)
+        for i, row in enumerate(rows):
+            assert same_value(table[name][i], row[k], kind), f"{path}: record {i + 1}, {name}: {row[k]} != {table[name][i]!r}"
+
+
+def field_records(result):
+    """The records of tarvex-field.csv made from the prints of a result."""
+    for p in result.field:
+        for n in range(p.t.shape[0]):
+            for m in range(p.t.shape[1]):
+                yield p.case, p.tau, n + 1, m + 1, p.x[n], p.eta[m], p.depth[n, m], p.t[n, m]
+
+
+def assert_field_matches_csv(result, path):
+    header, rows = read_csv(path)
+    assert header == ["case", "tau", "n", "m", "x", "eta", "depth", "t"]
+    ours = list(field_records(result))
+    assert len(ours) == len(rows)
+    kinds = ["i", "f8", "i", "i", "f8", "f8", "f8", "f8"]
+    for i, (mine, row) in enumerate(zip(ours, rows)):
+        for k, kind in enumerate(kinds):
+            assert same_value(mine[k], row[k], kind), f"{path}: record {i + 1}, {header[k]}: {row[k]} != {mine[k]!r}"
+
+
+def assert_same_arrays(a, b):
+    """Two results' arrays hold the same bits."""
+    assert a.dtype == b.dtype and a.shape == b.shape
+    assert a.tobytes() == b.tobytes()
+
+
+def assert_same_result(a, b):
+    """Two tarvex results hold the same values, bit for bit."""
+    assert (a.status, a.message, a.halted_at) == (b.status, b.message, b.halted_at)
+    assert_same_arrays(a.surface, b.surface)
+    assert_same_arrays(a.back_face_peak, b.back_face_peak)
+    assert len(a.field) == len(b.field)
+    for p, q in zip(a.field, b.field):
+        assert (p.case, p.tau) == (q.case, q.tau)
+        for name in ("t", "x", "eta", "depth"):
+            assert_same_arrays(getattr(p, name), getattr(q, name))
+
+
+def edited(text, assignments, case=1):
+    """The input text with the assignments written at the end of the group of
+    the case (before the line that ends it)."""
+    lines = text.splitlines(keepends=True)
+    seen = 0
+    for i, line in enumerate(lines):
+        if line.strip().upper().startswith("&D2430"):
+            seen += 1
+        elif seen == case and line.strip() == "/":
+            return "".join(lines[:i]) + "".join(f" {a}\n" for a in assignments) + "".join(lines[i:])
+    raise ValueError(f"no group of case {case}")
+
+
+@pytest.fixture
+def workdir(tmp_path, monkeypatch):
+    """An empty working directory for the test."""
+    monkeypatch.chdir(tmp_path)
+    return tmp_path
+
+
+def copy_input(path, folder):
+    shutil.copy(path, folder)
+    return pathlib.Path(path).name
