@@ -38,6 +38,13 @@ std::string long_panel(const std::string& endtau = "400.0") {
   return text;
 }
 
+// The name of the k-th input of a batch, "l<k>".
+std::string input_name(int k) {
+  std::string name = "l";
+  name += std::to_string(k);
+  return name;
+}
+
 // A staged file of the run in dir has grown past its first buffer.
 bool report_growing(const fs::path& dir) {
   std::error_code ec;
@@ -101,14 +108,14 @@ TEST(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
   ts::TempDir work;
   std::vector<std::string> args{"-q", "--no-debug-log", "-j", "4", "-o", "runs"};
   for (int k = 1; k <= 6; ++k) {
-    ts::write_file(work / ("l" + std::to_string(k) + ".in"), long_panel());
-    args.push_back("l" + std::to_string(k) + ".in");
+    ts::write_file(work / (input_name(k) + ".in"), long_panel());
+    args.push_back(input_name(k) + ".in");
   }
   // Once every run of the first four has a report that grows.
   auto running = [&](int) {
     for (int k = 1; k <= 4; ++k)
-      if (!fs::exists(work / "runs" / ("l" + std::to_string(k))) ||
-          !report_growing(work / "runs" / ("l" + std::to_string(k))))
+      if (!fs::exists(work / "runs" / (input_name(k))) ||
+          !report_growing(work / "runs" / (input_name(k))))
         return false;
     return true;
   };
@@ -116,7 +123,7 @@ TEST(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 130);
   for (int k = 1; k <= 4; ++k) {
-    const std::string n = "l" + std::to_string(k);
+    const std::string n = input_name(k);
     EXPECT_NE(r.err.find("tarvex: " + n + ".in: interrupted (status 130), files in runs/" + n + "\n"),
               std::string::npos)
         << r.err;
