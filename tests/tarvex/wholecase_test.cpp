@@ -84,6 +84,27 @@ INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases),
                            return n;
                          });
 
+// The smallest step is the single-precision value of 1e-6, 9.999999974752427e-07:
+// a step halved to 9.9999999875e-07, above it though below 1e-6 itself, is still
+// tried. The minstep case from an input step of 3.999999995e-06 (halved at the
+// case start, then at each iteration limit) halves twice before it halts.
+TEST(StepFloor, IsTheStoredSinglePrecisionValueOfOneMillionth) {
+  const ts::fs::path minstep = ts::fs::path(TEST_DATA_DIR) / "tarvex-cases" / "minstep";
+  std::string input = ts::read_file(minstep / "tarvex.in");
+  const std::string step = "deltau = 0.1,";
+  input.replace(input.find(step), step.size(), "deltau = 3.999999995e-06,");
+  ts::TempDir dir;
+  ts::write_file(dir / "tarvex.in", input);
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), std::string_view("tarvex.in\n"));
+  EXPECT_EQ(r.status, 0);
+  const std::string out = ts::read_file(dir / "tarvex.out");
+  int halvings = 0;
+  for (std::size_t at = out.find("I DID IT--"); at != std::string::npos; at = out.find("I DID IT--", at + 1)) ++halvings;
+  EXPECT_EQ(halvings, 2);
+  EXPECT_NE(out.find(" I DID IT--      DELTAU=   0.10000E-05"), std::string::npos) << out.substr(0, 400);
+  EXPECT_NE(out.find("TEMPERATURE ITERATION DOES NOT CONVERGE"), std::string::npos);
+}
+
 // The plotting case, then the same case again from its start (every member the
 // first case changed is given anew), worn down to deltmin: the second case
 // repeats the first one's steps until its thickness halt. The tapes then hold
