@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -39,6 +40,15 @@ bool make_directory(std::string_view program, const fs::path& dir) {
 }
 
 }  // namespace
+
+int guarded_main(std::string_view program, int (*body)(int, char**), int argc, char** argv) {
+  try {
+    return body(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(program.size()), program.data());
+    return 2;
+  }
+}
 
 std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
 

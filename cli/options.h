@@ -42,6 +42,11 @@ int refuse(std::string_view program, std::string_view what);
 // share a directory, or a directory cannot be created.
 bool make_plan(std::string_view program, const Common& common, Plan& plan);
 
+// The program: body(argc, argv) and its status; memory that runs out where no
+// run can take it (the command line, the set-up of a batch) ends the program
+// with "<program>: out of memory" and status 2.
+int guarded_main(std::string_view program, int (*body)(int, char**), int argc, char** argv);
+
 // The program's name and version, as --version prints it.
 std::string version_line(std::string_view program);
 

@@ -1,7 +1,6 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -120,7 +119,6 @@ int prompted(const Options& options) {
   return status;
 }
 
-// The program; main adds the one thing that may end it from anywhere.
 int run_main(int argc, char** argv) {
   CLI::App app{
       "tarvex: the transient temperature field in a heat-shield layer on a body of revolution,\n"
@@ -154,11 +152,4 @@ int run_main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return run_main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("tarvex: out of memory\n", stderr);
-    return 2;
-  }
-}
+int main(int argc, char** argv) { return cli::guarded_main("tarvex", run_main, argc, argv); }

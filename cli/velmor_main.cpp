@@ -2,7 +2,6 @@
 // deck on the command line it asks for one at the console, as it always did.
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -64,7 +63,6 @@ int prompted(const cli::Common& common) {
   return status;
 }
 
-// The program; main adds the one thing that may end it from anywhere.
 int run_main(int argc, char** argv) {
   CLI::App app{
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
@@ -99,11 +97,4 @@ int run_main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return run_main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("velmor: out of memory\n", stderr);
-    return 2;
-  }
-}
+int main(int argc, char** argv) { return cli::guarded_main("velmor", run_main, argc, argv); }
