@@ -265,12 +265,15 @@ row "the same run on discarding units (in process), s" '%.3f' \
 row "  ordinary run / discarding run (aim: 1.5)" '%.2f' \
   "$(sec t1 new)*1e3/$(val new BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)" \
   "$(sec t1 old 2>/dev/null)*1e3/$(val old BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)"
-row "with temporary names and the lock (in process), s" '%.3f' \
-  "$(val new BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/1e3" \
-  "$(val old BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/1e3"
-row "ordinary run in process (report in memory), s" '%.3f' \
+row "ordinary run in process, s" '%.3f' \
   "$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3" \
   "$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3"
+row "  as the command line runs it (temporary names, the lock), s" '%.3f' \
+  "$(val new BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/1e3" \
+  "$(val old BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/1e3"
+row "    that / the run without them (aim: under 1.01)" '%.3f' \
+  "$(val new BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)" \
+  "$(val old BM_TarvexLargeCase BM_TarvexLargeCaseStaged real_time)/$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)"
 row "time per step (in process), us" '%.1f' \
   "$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)*1e3/$tsteps" \
   "$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)*1e3/$tsteps"
