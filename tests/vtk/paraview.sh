@@ -7,15 +7,16 @@
 # pictures that are not blank.
 # Usage: tests/vtk/paraview.sh TARVEX
 set -eu
+# Without a display, the whole check runs under one virtual X server: a server
+# started and stopped for each picture can be found gone by the next one.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" sh "$0" "$@"
+fi
 tarvex=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [ -n "${DISPLAY:-}" ]; then
-  run() { pvpython "$@"; }
-else
-  run() { xvfb-run -a -s "-screen 0 1600x1200x24" pvpython "$@"; }
-fi
+run() { pvpython "$@"; }
 status=0
 for input in examples/tarvex-plot/spherecone.in examples/tarvex-twocases/arcjet.in; do
   dir=$work/$(basename "$input" .in)
