@@ -60,6 +60,7 @@ plot_run() {
     "$(file "$dir/tarvex.dbg")" "$(file "$dir/tarvex.out")" "$(file "$dir/tarvex-size.txt")" "$history" \
     "$surface" "$(file "$dir/tarvex-field.csv")" "$(file "$dir/tarvex.gnu1")" "$(file "$dir/tarvex.gnu2")" \
     "$(file "$dir/tarvex.gnu3")"
+  plural() { if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi; }
   value() { sed -n "s/^$1 = //p" "$work/meta.gp" | head -n 1; }
   nh=$(value nh)
   if [ "${nh:-0}" -eq 0 ]; then
@@ -72,11 +73,15 @@ plot_run() {
     if [ "$(value "constant_$q")" = 1 ]; then
       echo "$out/tarvex-history-$q.png: left out, $q is $(value "value_$q" | tr -d '"') throughout"
     else
-      echo "$out/tarvex-history-$q.png: $(value nst) stations, $(value ncases) cases, from $(basename "$history")"
+      echo "$out/tarvex-history-$q.png: $(plural "$(value nst)" station), $(plural "$(value ncases)" case), from $(basename "$history")"
     fi
   done
   if [ "$(value nmap)" -gt 0 ]; then
-    echo "$out/tarvex-field-map.png: $(value nmap) prints"
+    if [ "$(value nmap)" -lt "$(value nprints)" ]; then
+      echo "$out/tarvex-field-map.png: $(value nmap) of $(value nprints) prints"
+    else
+      echo "$out/tarvex-field-map.png: $(plural "$(value nmap)" print)"
+    fi
   else
     echo "$me: no $dir/tarvex-field.csv: no temperature map" >&2
     status=2

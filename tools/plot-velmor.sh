@@ -85,11 +85,15 @@ awk -v t="$t" -v runtitle="$runtitle" "$(cat "$here/csv.awk")"'
     printf "nb = %d\nns = %d\nnp = %d\nnends = %d\ncases = %d\n", nb, ns, np, nends, cases > (t "/titles.gp")
     printf "zlo = %.9g\nzhi = %.9g\nrlo = %.9g\nrhi = %.9g\n", zlo, zhi, rlo, rhi > (t "/titles.gp")
     printf "decks = %s\nruntitle = %s\n", q(decks), q(runtitle) > (t "/titles.gp")
+    longest = 0
     for (b = 1; b <= nb; b++) {
       name = title[bc[b], bs[b]]
       if (name == "") name = "station " bs[b]
-      printf "t%d = %s\n", b, q((cases > 1 ? "case " bc[b] ": " : "") name) > (t "/titles.gp")
+      name = (cases > 1 ? "case " bc[b] ": " : "") name
+      if (length(name) > longest) longest = length(name)
+      printf "t%d = %s\n", b, q(name) > (t "/titles.gp")
     }
+    printf "longest = %d\n", longest > (t "/titles.gp")
   }' "$dir/velmor-stations.csv" "$dir/velmor-points.csv"
 
 value() { sed -n "s/^$1 = //p" "$t/titles.gp"; }

@@ -106,7 +106,7 @@ if (nmap > 0) {
   lines = (nmap + cols - 1) / cols
   set terminal @term size 430 * cols + 200, 360 * lines + 110 enhanced font "Sans,10" linewidth 1.2
   set output out."/tarvex-field-map.png"
-  eval heading("Temperature through the layer at ".(nmap > 1 ? sprintf("%d prints", nmap) : "the last print")." (tarvex-field.csv)".(units eq "" ? ", in the units of the input" : ""))
+  eval heading("Temperature through the layer at ".(nmap > 1 ? (nmap < nprints ? sprintf("%d of its %d prints", nmap, nprints) : sprintf("%d prints", nmap)) : "the last print")." (tarvex-field.csv)".(units eq "" ? ", in the units of the input" : ""))
   top = 1 - (ncases > 1 ? 118.0 : 100.0) / (360 * lines + 110)
   set multiplot layout lines, cols margins screen 0.07, 0.86, 0.08, top spacing screen 0.07, 0.12
   set view map

@@ -171,7 +171,7 @@ END {
   printf "limit = %s\n", (limit != "" ? limit : "NaN") > m
   # Maps: up to six prints spread over the run, the first and the last among them.
   nmap = nfp < 6 ? nfp : 6
-  printf "nmap = %d\n", nmap > m
+  printf "nmap = %d\nnprints = %d\n", nmap, nfp > m
   lowest = ""; highest = ""
   for (j = 1; j <= nmap; j++) {
     p = nmap > 1 ? int(1 + (nfp - 1) * (j - 1) / (nmap - 1) + 0.5) : nfp

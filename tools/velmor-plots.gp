@@ -27,10 +27,14 @@ heading(what) = sprintf("set label 101 '%s' at screen 0.012, screen 0.975 left f
   sprintf("set label 102 \"%s\" at screen 0.012, screen 0.975 offset 0, -1.4 left font ',11' noenhanced; ", \
           decks.(runtitle eq "" ? "" : ": ".runtitle)) . "unset title; set tmargin 6"
 
+# The profiles' canvas grows with the longest station title, so that the key
+# beside the plot never squeezes it.
+if (!exists("longest")) longest = 0
+pwidth = (720 + 8 * longest > 1000 ? 720 + 8 * longest : 1000)
 if (term eq "pngcairo") {
-  set terminal pngcairo size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal pngcairo size pwidth,700 enhanced font "Sans,11" linewidth 1.5
 } else {
-  set terminal png size 1000,700 enhanced font "Sans,11" linewidth 1.5
+  set terminal png size pwidth,700 enhanced font "Sans,11" linewidth 1.5
 }
 set datafile missing "nan"
 set grid lc rgb "#c8c8c8" lw 0.6 dt 2
