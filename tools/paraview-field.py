@@ -64,13 +64,26 @@ def blank(png):
     return other < 0.05 * (n / 7)
 
 
-def title(d):
-    """The input's name and the title of its first case, when the run directory has one input."""
-    inputs = sorted(p for p in d.iterdir() if p.suffix in (".in", ".inp", ".dat") and p.is_file())
-    if len(inputs) != 1:
+def first_line(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.readline().strip()
+    except OSError:
         return ""
-    first = inputs[0].read_text(errors="replace").splitlines()[:1]
-    return f"{inputs[0].name}: {first[0].strip()}" if first else inputs[0].name
+
+
+def title(d):
+    """The input's name and the title of its first case: from the input when the run
+    directory holds it, else from the run's own files (the debug log names the input,
+    the report starts with the title)."""
+    inputs = sorted(p for p in d.iterdir() if p.suffix in (".in", ".inp", ".dat") and p.is_file())
+    if len(inputs) == 1:
+        first = first_line(inputs[0])
+        return f"{inputs[0].name}: {first}" if first else inputs[0].name
+    reading = first_line(d / "tarvex.dbg")
+    name = Path(reading[len("Reading from "):]).name if reading.startswith("Reading from ") else ""
+    heading = first_line(d / "tarvex.out")
+    return ": ".join(part for part in (name, heading) if part)
 
 
 def main(argv):
@@ -171,10 +184,14 @@ def main(argv):
     body = Show(solid, view)
     ColorBy(body, ("POINTS", "temperature"))
     body.SetScalarBarVisibility(view, True)
+    # Some ambient light, so that the lit faces keep the colours of the scale.
+    body.Ambient = 0.35
+    body.Diffuse = 0.7
     text.Text = caption + "\nrevolved about the axis (Extract Surface, Rotational Extrusion about X, 270 degrees)"
     view.InteractionMode = "3D"
     view.CameraFocalPoint = [0, 0, 0]
-    view.CameraPosition = [-0.35, 1.0, 1.0]
+    # From ahead of the nose and to one side: the outer face and the cut.
+    view.CameraPosition = [-1.0, 0.6, 0.8]
     view.CameraViewUp = [0, 1, 0]
     ResetCamera(view)
     Render(view)
