@@ -3,7 +3,8 @@
 // records, tapes readable to their end), says so in one line and ends with
 // status 128 + the signal; the complete files of an earlier run in the same
 // directory stay as they were. A batch starts no further run and gives every
-// input its summary line; a second signal ends the process at once.
+// input its summary line; a second signal ends the process at once. Also, with
+// the same long runs: a second process into a run directory in use is refused.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -178,6 +179,45 @@ TEST(VelmorInterrupt, StopsAtTheNextStation) {
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report.back(), '\n');
   EXPECT_FALSE(fs::exists(work / "velmor.out"));
+}
+
+// Two processes with the same -o: the one that comes while the other runs is
+// refused before it writes anything, and the files of the one that ran are
+// those of a lone run.
+TEST(DirectoryInUse, ASecondProcessIsRefusedAndTheFirstRunsAsAlone) {
+  ts::TempDir work;
+  ts::write_file(work / "long.in", long_panel("100.0"));
+  const std::vector<std::string> into_same{"-q", "--no-debug-log", "-o", "same", "long.in"};
+  ts::RunResult second;
+  bool tried = false;
+  // Signal 0 sends nothing: the predicate only starts the second process once the
+  // first one's report is growing (under its temporary name, so still running).
+  const ts::RunResult first = ts::run_program_signalled(
+      TARVEX_EXE, work.path(), into_same,
+      [&](int) {
+        if (!report_growing(work / "same")) return false;
+        second = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, into_same);
+        tried = true;
+        return true;
+      },
+      {0});
+  ASSERT_TRUE(tried) << "the first run ended before its report grew";
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.err, "tarvex: same is in use by another run\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+
+  const ts::RunResult lone = ts::run_program(TARVEX_EXE, work.path(), std::nullopt,
+                                             {"-q", "--no-debug-log", "-o", "lone", "long.in"});
+  ASSERT_EQ(lone.status, 0) << lone.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work / "lone")) names.push_back(e.path().filename().string());
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names)
+    EXPECT_EQ(ts::read_file(work / "same" / name), ts::read_file(work / "lone" / name)) << name;
+  std::size_t in_same = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(work / "same")) ++in_same;
+  EXPECT_EQ(in_same, names.size()) << "no other file, no lock left behind";
 }
 
 }  // namespace
