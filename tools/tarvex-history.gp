@@ -67,6 +67,8 @@ array what[4] = ["Surface temperature against time", "Back-face temperature agai
 array axis[4] = ["surface temperature tsurf", "back-face temperature tback", "recession (thickness lost)", "mass-loss rate mdot"]
 array unit[4]
 unit[1] = uT; unit[2] = uT; unit[3] = uL; unit[4] = uM
+xunit = (uL eq "" ? "" : " ".uL)
+tunit = (uT eq "" ? "" : " ".uT)
 
 do for [q=1:4] {
   if (!value("constant_".file[q])) {
@@ -84,12 +86,12 @@ do for [q=1:4] {
     cmd = "plot for [b=1:nh] t.'/hist.dat' index (b-1) using 1:(column(q+1)) with lines " . \
           "lc palette frac colour(value(sprintf('hst%d', b))) dt casestyle(value(sprintf('hcase%d', b))) notitle"
     # The key: a line per station, then a line style per case, then the limit.
-    cmd = cmd . ", for [n=1:nst] keyentry with lines lc palette frac colour(n) dt 1 title sprintf('station %d, x = %s', n, value(sprintf('stx%d', n)))"
+    cmd = cmd . ", for [n=1:nst] keyentry with lines lc palette frac colour(n) dt 1 title sprintf('station %d, x = %s%s', n, value(sprintf('stx%d', n)), xunit)"
     if (ncases > 1) {
       cmd = cmd . ", for [c=1:ncases] keyentry with lines lc rgb '#303030' dt casestyle(c) title sprintf('case %d (%s)', c, dashname[casestyle(c)])"
     }
     if (lim) {
-      cmd = cmd . sprintf(", %.17g with lines lc rgb '#c00000' lw 2 dt 2 title 'limit %g (tarvex-size.txt)'", limit, limit)
+      cmd = cmd . sprintf(", %.17g with lines lc rgb '#c00000' lw 2 dt 2 title 'limit %g%s (tarvex-size.txt)'", limit, limit, tunit)
     }
     eval cmd
     set output
