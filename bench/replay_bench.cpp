@@ -101,17 +101,6 @@ struct Run {
   std::set<int> units;
 };
 
-double real_at(fio::Kind kind, const char* p) {
-  if (kind == fio::Kind::f32) {
-    float f;
-    std::memcpy(&f, p, sizeof f);
-    return static_cast<double>(f);
-  }
-  double d;
-  std::memcpy(&d, p, sizeof d);
-  return d;
-}
-
 // The numeric fields of a statement, paired with its descriptors as format
 // control pairs them.
 void collect(const Recording::Statement& st, const fio::Arg* args, std::vector<Field>& out) {
@@ -127,8 +116,8 @@ void collect(const Recording::Statement& st, const fio::Arg* args, std::vector<F
   }
   auto add = [&](fio::Op op, int w, int d, const Element& e) {
     Field f{op, w, d, e.kind == fio::Kind::i32, 0, 0.0};
-    if (f.integer) std::memcpy(&f.i, e.p, sizeof f.i);
-    else f.v = real_at(e.kind, e.p);
+    if (f.integer) f.i = fio::int_at(e.p);
+    else f.v = fio::real_at(e.kind, e.p);
     out.push_back(f);
   };
   if (st.format == nullptr) {

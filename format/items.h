@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace fio {
@@ -69,5 +70,24 @@ struct Ref {
   constexpr Ref(Kind k, void* q, std::int32_t n, std::int32_t s, std::int32_t l)
       : kind(k), p(q), count(n), stride(s), len(l) {}
 };
+
+// The value of one numeric element of an item, read by its bytes (elements of
+// a strided or recorded item need not be aligned).
+inline double real_at(Kind kind, const char* p) {
+  if (kind == Kind::f32) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    return static_cast<double>(f);
+  }
+  double d;
+  std::memcpy(&d, p, sizeof d);
+  return d;
+}
+
+inline std::int32_t int_at(const char* p) {
+  std::int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 }  // namespace fio

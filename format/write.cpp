@@ -54,23 +54,6 @@ void put_chars(TextOut& out, const char* s, int len, int w) {
   }
 }
 
-double real_at(Kind kind, const char* p) {
-  if (kind == Kind::f32) {
-    float f;
-    std::memcpy(&f, p, sizeof f);
-    return static_cast<double>(f);
-  }
-  double d;
-  std::memcpy(&d, p, sizeof d);
-  return d;
-}
-
-std::int32_t int_at(const char* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // ---- walking the nodes (formats without a plan) ------------------------------
 
 void put_field(TextOut& out, const Node& n, const Cursor<Arg>::Element& e) {
