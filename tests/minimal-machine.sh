@@ -55,8 +55,10 @@ clear_root() {
   fi
 }
 clear_root
+# The two copies share their blocks where they can (one file system).
+copy() { ln -f "$1" "$2" 2>/dev/null || { cp "$1" "$2.tmp" && mv "$2.tmp" "$2"; }; }
 if [ ! -f "$tarball" ] && [ -f "$machine" ]; then
-  cp "$machine" "$tarball.tmp" && mv "$tarball.tmp" "$tarball"
+  copy "$machine" "$tarball"
 fi
 if [ -f "$tarball" ]; then
   mkdir "$root"
@@ -70,9 +72,7 @@ else
     apt-get update -qq && apt-get install -y -qq --no-install-recommends $packages && apt-get clean" >>"$log" 2>&1 ||
     { tail -n 20 "$log" >&2; fail "installing $packages failed"; }
   tar -C "$root" -cf "$tarball.tmp" . && mv "$tarball.tmp" "$tarball"
-  if mkdir -p "$(dirname "$machine")" 2>/dev/null && cp "$tarball" "$machine.tmp" 2>/dev/null; then
-    mv "$machine.tmp" "$machine"
-  fi
+  if mkdir -p "$(dirname "$machine")" 2>/dev/null; then copy "$tarball" "$machine" 2>/dev/null || true; fi
   echo "minimal-machine: debootstrap --variant=minbase bookworm and $packages ($(elapsed "$start"))"
 fi
 
