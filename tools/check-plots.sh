@@ -182,5 +182,35 @@ for program in tarvex velmor; do
   fi
 done
 
+# The ParaView pictures of the plotting, two-case and both velmor examples
+# (tools/paraview-field.py --check: not blank, no text over another), where
+# pvpython is installed; under one virtual X server without a display.
+if command -v pvpython >/dev/null 2>&1 && { [ -n "${DISPLAY:-}" ] || command -v xvfb-run >/dev/null 2>&1; }; then
+  names="tarvex-plot tarvex-twocases velmor-compressor velmor-exhaust-diffuser"
+  for name in $names; do
+    program=${name%%-*}
+    input=$(sed -n 's/^echo \([^ ]*\) | .*--csv$/\1/p' "examples/$name/run")
+    mkdir -p "$work/pv-$name"
+    cp "examples/$name"/*.in "examples/$name"/*.dat "$work/pv-$name/" 2>/dev/null || true
+    (cd "$work/pv-$name" && "$build/$program/$program" -q --vtk "$input" >/dev/null 2>&1) || true
+  done
+  # One virtual X server for all of them (one a picture can be found gone by the next).
+  pictures='for name in '"$names"'; do
+    pvpython "$1/tools/paraview-field.py" --units si "$2/pv-$name" "$2/pv-$name/images" --check >"$2/pv-$name.log" 2>&1
+    echo $? >"$2/pv-$name.status"
+  done'
+  if [ -n "${DISPLAY:-}" ]; then sh -c "$pictures" sh "$top" "$work"
+  else xvfb-run -a -s "-screen 0 1600x1200x24" sh -c "$pictures" sh "$top" "$work"; fi
+  for name in $names; do
+    if [ "$(cat "$work/pv-$name.status" 2>/dev/null)" = 0 ]; then
+      pass "$name: ParaView pictures, no text over another ($(ls "$work/pv-$name/images" | tr '\n' ' '))"
+    else
+      fail "$name: ParaView pictures: $(grep 'paraview-field' "$work/pv-$name.log" | tr '\n' ' ')"
+    fi
+  done
+else
+  echo "check-plots: no pvpython (Debian: paraview python3-paraview xvfb): the ParaView pictures are not checked"
+fi
+
 echo "plots: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
