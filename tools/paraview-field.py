@@ -228,6 +228,12 @@ def place(view, bounds, left, bottom, width, height, beside=0.2):
     return lambda x, y: (0.5 + (x - cx) / wide, 0.5 + (y - cy) / high)
 
 
+def beside(right, title):
+    """Where the colour bar goes, right of the drawing's right edge: far enough
+    for the half of its title (centred above it) that reaches back over the drawing."""
+    return [min(right + max(0.06, 0.0036 * len(title) + 0.02), 0.86), 0.17]
+
+
 def colour_bar(view, lut, title, at):
     bar = GetScalarBar(lut, view)
     bar.Title = title
@@ -245,12 +251,21 @@ def colour_bar(view, lut, title, at):
     return bar
 
 
-def axes(shown, labels):
-    """The grid of the half-plane's bounds, its tick labels on the bottom and
-    left edges only; the axis titles are texts of their own (the grid's own
-    titles sit on its tick labels)."""
+def padded(bounds):
+    """The bounds with a margin, so that nothing drawn sits on the frame."""
+    x0, x1, y0, y1 = bounds[:4]
+    px, py = 0.03 * max(x1 - x0, y1 - y0), 0.03 * max(x1 - x0, y1 - y0)
+    return [x0 - px, x1 + px, y0 - py, y1 + py, 0, 0]
+
+
+def axes(shown, labels, bounds):
+    """The grid of the (padded) bounds, its tick labels on the bottom and left
+    edges only; the axis titles are texts of their own (the grid's own titles
+    sit on its tick labels)."""
     grid = shown.DataAxesGrid
     grid.GridAxesVisibility = 1
+    grid.UseCustomBounds = 1
+    grid.CustomBounds = bounds
     grid.XTitle = grid.YTitle = grid.ZTitle = ""
     grid.FacesToRender = 0x04  # the face at Z min: the plane itself
     grid.AxesToLabel = 0x01 | 0x02  # min X and min Y
@@ -321,15 +336,16 @@ def tarvex_pictures(d, out, labels, check, problems):
     ColorBy(shown, ("POINTS", "temperature"))
     shown.SetScalarBarVisibility(view, True)
     Render(view)  # the first render resets the camera: before it is placed
+    bounds = padded(bounds)
     at = place(view, bounds, 0.10, 0.16, 0.56, 0.62)
     right, _ = at(bounds[1], bounds[2])
-    bar = colour_bar(view, lut, labels.of("temperature", "T"), [min(right + 0.06, 0.80), 0.17])
+    bar = colour_bar(view, lut, labels.of("temperature", "T"), beside(right, labels.of("temperature", "T")))
     line = Show(surface, view)
     line.SetRepresentationType("Wireframe")
     ColorBy(line, None)
     line.AmbientColor = line.DiffuseColor = BLUE
     line.LineWidth = 4
-    grid = axes(shown, labels)
+    grid = axes(shown, labels, bounds)
     _, title_shown = text(view, caption, 0.01, 0.93, 14)
     _, unit_shown = text(view, labels.line(), 0.01, 0.90, 11, (0.3, 0.3, 0.3))
     _, key_shown = text(view, "blue line: the heated surface (tarvex-surface-NNNN.vtu); grey lines: the grid's rows and stations",
@@ -435,10 +451,11 @@ def velmor_picture(d, out, labels, check, problems):
     outline.AmbientColor = outline.DiffuseColor = [0.2, 0.2, 0.2]
     outline.LineWidth = 1.5
     Render(view)  # the first render resets the camera: before it is placed
+    bounds = padded(bounds)
     at = place(view, bounds, 0.10, 0.16, 0.56, 0.56)
     right, _ = at(bounds[1], bounds[2])
-    bar = colour_bar(view, lut, labels.of("meridional velocity VM", "V"), [min(right + 0.06, 0.80), 0.17])
-    grid = axes(shown, labels)
+    bar = colour_bar(view, lut, labels.of("meridional velocity VM", "V"), beside(right, labels.of("meridional velocity VM", "V")))
+    grid = axes(shown, labels, bounds)
     lines = []
     for k, name in enumerate(names[:3]):
         lines.append(name + (f": {titles[k]}" if k < len(titles) and titles[k] else ""))
