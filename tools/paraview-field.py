@@ -16,6 +16,7 @@
                                 names say which)
 
 Usage: pvpython tools/paraview-field.py [--units si|english] DIR [OUTDIR] [--check]
+       pvpython tools/paraview-field.py --help     (this text)
 Without a display: xvfb-run -a pvpython tools/paraview-field.py DIR ...
 The labels follow --units alone (the programs take the input's units as given,
 and this tool cannot know them): without it they say "units of the input"; a
@@ -481,6 +482,9 @@ def velmor_picture(d, out, labels, check, problems):
 
 
 def main(argv):
+    if "-h" in argv or "--help" in argv:
+        print(__doc__.strip())
+        return 0
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
     units = ""
