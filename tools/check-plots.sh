@@ -8,7 +8,8 @@
 # batch directory (one set of pictures per run), a symlinked tool, --units, and
 # a tool pointed at a directory without the CSV files names the file it needs
 # and exits 2.
-# The layout of every picture, with and without --units si: gnuplot draws it
+# The layout of every picture (and of two decks the examples do not show: one
+# station, and stations without a solution), with and without --units si: gnuplot draws it
 # again as a PDF of the same layout (pdfcairo at one point a pixel, the same
 # fonts; its unhinted glyphs are a few per cent wider than the PNG's, so the
 # check errs on the side of a fault), pdftotext reads the box of every word,
@@ -123,6 +124,22 @@ for dir in examples/*/; do
   for png in $want; do image "$run/images/$png" "$name/$png"; done
   layout "$program" "$run" "$name"
   layout "$program" "$run" "$name" --units si
+done
+
+# Two decks that the examples do not show: one station (the forced vortex of
+# docs/velmor-deck.md), and 2 of 4 stations without a solution (a test fixture).
+mkdir -p "$work/one-station" "$work/failed-stations"
+sed -n '/^    RADIAL EQUILIBRIUM ON A CYLINDRICAL ANNULUS/,/^$/p' docs/velmor-deck.md | sed 's/^    //' >"$work/one-station/vortex.dat"
+cp tests/data/velmor-decks/failed-station/deck/deck.dat "$work/failed-stations/"
+for name in one-station failed-stations; do
+  run=$work/$name
+  (cd "$run" && "$build/velmor/velmor" -q --csv *.dat >/dev/null 2>&1) || true
+  if "$top/tools/plot-velmor.sh" "$run" "$run/images" >"$run/plots.log" 2>&1; then
+    image "$run/images/velmor-meridional.png" "$name/velmor-meridional.png"
+    layout velmor "$run" "$name"
+  else
+    fail "$name: tools/plot-velmor.sh: $(tr '\n' ' ' <"$run/plots.log")"
+  fi
 done
 
 # The README's pictures are those of the plotting and compressor examples with

@@ -15,7 +15,9 @@ for each of them.
   velmor-meridional.png  the duct in the (z, r) plane: each station's line from
                          hub to shroud, its points coloured by VM, the hub and
                          shroud through the stations' ends (a gap between decks
-                         that a NEXT -1 card chains stays a gap)
+                         that a NEXT -1 card chains stays a gap), a station
+                         without a solution dashed red; a duct much shorter
+                         than it is tall drawn 0.6 of its height wide
 
 Options:
   --units si|english  label the axes in SI (m/s, m) or English (ft/s, ft) units;
@@ -75,6 +77,10 @@ awk -v t="$t" "$(cat "$here/csv.awk")"'
       if (z < zlo) zlo = z; if (z > zhi) zhi = z; if (r < rlo) rlo = r; if (r > rhi) rhi = r
     }
     printf "%s %s\n%s %s\n\n", f[sc["zhub"]], f[sc["rhub"]], f[sc["ztip"]], f[sc["rtip"]] >> (t "/lines.dat")
+    if (f[sc["end"]] == "failed") {
+      printf "%s %s\n%s %s\n\n", f[sc["zhub"]], f[sc["rhub"]], f[sc["ztip"]], f[sc["rtip"]] >> (t "/failed.dat")
+      nfailed++
+    }
     printf "%s %s\n", f[sc["zhub"]], f[sc["rhub"]] >> (t "/hub.dat")
     printf "%s %s\n", f[sc["ztip"]], f[sc["rtip"]] >> (t "/tip.dat")
     if (f[sc["end"]] != "failed" && f[sc["points"]] == 0) {
@@ -95,7 +101,7 @@ awk -v t="$t" "$(cat "$here/csv.awk")"'
   }
   END {
     for (b = 1; b <= nb; b++) printf "%s\n\n", rows[b] > (t "/profiles.dat")
-    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\ncases = %d\n", nb, ns, np, nends, cases > (t "/titles.gp")
+    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\nnfailed = %d\ncases = %d\n", nb, ns, np, nends, nfailed, cases > (t "/titles.gp")
     printf "zlo = %.9g\nzhi = %.9g\nrlo = %.9g\nrhi = %.9g\n", zlo, zhi, rlo, rhi > (t "/titles.gp")
     for (c = 1; c <= cases; c++) printf "deck%d = %s\nrun%d = %s\n", c, q(deckof[c]), c, q(run[c]) > (t "/titles.gp")
     longest = 0

@@ -5,8 +5,9 @@
 #   points.dat    every printed point: z, r, VM
 #   ends.dat      hub and shroud ends of the solved stations without points: z, r, VM
 #   lines.dat     each station's line: hub end, shroud end, blank line
+#   failed.dat    the same for the stations without a solution (nfailed of them)
 #   hub.dat, tip.dat  the stations' hub and shroud ends, one block per case
-#   titles.gp     nb (profile blocks), ns (stations), np (points), nends, t1..tnb,
+#   titles.gp     nb (profile blocks), ns (stations), np (points), nends, nfailed, t1..tnb,
 #                 cases, and per case its deck and run title (deckK, runK)
 #
 # Variables (gnuplot -e "name=value; ..."):
@@ -72,8 +73,13 @@ if (nb > 0) {
 # ---------------------------------------------------------------- meridional view
 # The canvas takes the duct's proportions, the key and the colour bar beside it.
 unset label
-zspan = (zhi > zlo ? zhi - zlo : 1.0)
 rspan = (rhi > rlo ? rhi - rlo : 1.0)
+# A duct much shorter than it is tall (one station, or stations at one z) is
+# drawn at least 0.6 of its height wide, about its stations.
+zspan = (zhi - zlo > 0.6 * rspan ? zhi - zlo : 0.6 * rspan)
+zmid = (zlo + zhi) / 2.0
+zlo = zmid - zspan / 2.0
+zhi = zmid + zspan / 2.0
 plotw = 700.0
 ploth = plotw * rspan / zspan
 if (ploth > 700) { ploth = 700.0; plotw = ploth * zspan / rspan }
@@ -105,6 +111,7 @@ cmd = "plot tmp.'/hub.dat' using 1:2 with lines ls 1 title 'hub', " . \
       "tmp.'/tip.dat' using 1:2 with lines ls 2 title 'shroud', " . \
       "tmp.'/lines.dat' using 1:2 with lines ls 3 title 'station lines'"
 if (np > 0) cmd = cmd . ", tmp.'/points.dat' using 1:2:3 with points pt 7 ps 0.8 lc palette title 'points (colour: VM)'"
+if (nfailed > 0) cmd = cmd . ", tmp.'/failed.dat' using 1:2 with lines lc rgb '#c00000' lw 2 dt 2 title 'stations without a solution'"
 if (nends > 0) cmd = cmd . ", tmp.'/ends.dat' using 1:2:3 with points pt 5 ps 1.2 lc palette title 'ends of stations without printed points'"
 if (cases > 1) cmd = cmd . sprintf(", keyentry with lines lc rgb '#ffffff' title 'an outline per case (%d cases)'", cases)
 eval cmd
