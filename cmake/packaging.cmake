@@ -51,12 +51,14 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox, parallel")
+  # The package installs plot-tarvex and plot-velmor, which run gnuplot.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnuplot-nox | gnuplot")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel")
   if(TVM_PYTHON_MODULES)
     # The modules are built for this Python; numpy makes their arrays.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-        "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${TVM_PYTHON_NEXT_MINOR}), python3-numpy")
-    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${CPACK_DEBIAN_PACKAGE_SUGGESTS}, python3-pandas, python3-distributed")
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS
+           ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${TVM_PYTHON_NEXT_MINOR}), python3-numpy")
+    string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", python3-pandas, python3-distributed")
   endif()
 endif()
 include(CPack)

@@ -35,6 +35,8 @@ for f in bin/tarvex bin/velmor bin/plot-tarvex bin/plot-velmor share/tarvex-velm
          share/doc/tarvex-velmor/docs/tarvex-input.md share/doc/tarvex-velmor/examples/tarvex-plot/spherecone.in; do
   grep -qx "./$f" "$work/deb.list" || fail "$f is not in the package"
 done
+# The plot tools it installs run gnuplot: the package recommends it.
+dpkg-deb -f "$deb" Recommends | grep -q 'gnuplot-nox' || fail "the .deb does not recommend gnuplot-nox: $(dpkg-deb -f "$deb" Recommends)"
 bin=$work/root/usr/bin
 [ "$("$bin/tarvex" --version)" = "tarvex $(sed -n 's/^project(tarvex_velmor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
   fail "the installed tarvex gives another version"

@@ -4,7 +4,7 @@
 # It reads the options, checks gnuplot, and sets
 #   here   the tools directory (the real one, also through a symlinked entry point)
 #   me     the tool's name             units  si, english or empty (--units)
-#   term   pngcairo, or png where gnuplot lacks it
+#   term   pngcairo, or png where gnuplot lacks it (pdfcairo for the layout check)
 #   tmp    a scratch directory, removed when the tool exits
 #   runs   the run directories, one a line; outs the directory for each one's
 #          images, one a line in the same order
@@ -47,6 +47,9 @@ fi
 command -v gnuplot >/dev/null 2>&1 || die "gnuplot not found (Debian: apt-get install gnuplot-nox)"
 term=png
 gnuplot -e 'set terminal pngcairo' >/dev/null 2>&1 && term=pngcairo
+# tools/check-plots.sh asks for PDF files of the same layout (TVM_PLOT_TERM=pdfcairo),
+# to read the boxes of the text from them.
+[ "${TVM_PLOT_TERM:-}" = pdfcairo ] && term=pdfcairo
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -90,4 +93,18 @@ unitnote() {
     english) echo "English units" ;;
     *) echo "units of the input" ;;
   esac
+}
+# A title that names the other system of units than --units: one warning line
+# on standard error (the labels follow --units; the tools cannot know the
+# input's units). Arguments: the input's name, its title.
+check_units() {
+  case "$units" in
+    si) other='english|imperial|british' ;;
+    english) other='si|metric' ;;
+    *) return 0 ;;
+  esac
+  if printf '%s\n' "$2" | grep -Eiqw -- "$other"; then
+    echo "$me: warning: the axes are labelled in the units of --units $units, but the title of $1 names other units: $2" >&2
+  fi
+  return 0
 }

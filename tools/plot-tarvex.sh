@@ -32,6 +32,10 @@ Options:
                       (°R, s, ft, lb/(ft^2 s)) units; without it they say
                       \"units of the input\" (tarvex is unit-agnostic)
   -o, --output-dir D  where the images go
+The labels follow --units alone: the tool cannot know the units an input is
+written in (tarvex takes them as given), so every picture says where its labels
+come from, and a warning is printed when the title of a case names the other
+system (SI or metric, English or imperial).
   -h, --help          this text
 
 Exit status: 0 when every run was drawn; 2 after a line on standard error when a
@@ -56,7 +60,7 @@ plot_run() {
   mkdir -p "$work"
   # A file that is not there: an empty one of its own name.
   file() { if [ -f "$1" ]; then printf '%s' "$1"; else : >"$work/none-${1##*/}"; printf '%s' "$work/none-${1##*/}"; fi; }
-  awk -v t="$work" -v histname="$(basename "$history")" "$(cat "$here/csv.awk" "$here/tarvex-prepare.awk")" \
+  awk -v t="$work" -v units="$units" -v histname="$(basename "$history")" "$(cat "$here/csv.awk" "$here/tarvex-prepare.awk")" \
     "$(file "$dir/tarvex.dbg")" "$(file "$dir/tarvex.out")" "$(file "$dir/tarvex-size.txt")" "$history" \
     "$surface" "$(file "$dir/tarvex-field.csv")" "$(file "$dir/tarvex.gnu1")" "$(file "$dir/tarvex.gnu2")" \
     "$(file "$dir/tarvex.gnu3")"
@@ -67,6 +71,9 @@ plot_run() {
     echo "$me: $history holds no records" >&2
     return 2
   fi
+  sed -n 's/^title[0-9]* = "\(.*\)"$/\1/p' "$work/meta.gp" | while IFS= read -r title; do
+    check_units "$(value input | tr -d '"')" "$title"
+  done
   mkdir -p "$out"
   gnuplot -e "t='$work'; out='$out'; term='$term'; units='$units'" "$here/tarvex-history.gp"
   for q in tsurf tback recession massloss; do

@@ -15,13 +15,19 @@ for each of them.
   velmor-meridional.png  the duct in the (z, r) plane: each station's line from
                          hub to shroud, its points coloured by VM, the hub and
                          shroud through the stations' ends (a gap between decks
-                         that a NEXT -1 card chains stays a gap)
+                         that a NEXT -1 card chains stays a gap), a station
+                         without a solution dashed red; a duct much shorter
+                         than it is tall drawn 0.6 of its height wide
 
 Options:
   --units si|english  label the axes in SI (m/s, m) or English (ft/s, ft) units;
                       without it they say \"units of the input\" (velmor is
                       unit-agnostic; BETA is in degrees either way)
   -o, --output-dir D  where the images go
+The labels follow --units alone: the tool cannot know the units a deck is
+written in (velmor takes them as given), so every picture says where its labels
+come from, and a warning is printed when the run title of a deck names the
+other system (SI or metric, English or imperial).
   -h, --help          this text
 
 Exit status: 0 when every run was drawn; 2 after a line on standard error when a
@@ -43,25 +49,38 @@ mkdir -p "$t"
 # (one block per case), and the ends of solved stations without printed points
 # (coloured by their hub and shroud VM). From the points: one block per station
 # with its profiles, and every point with its VM.
-runtitle=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p;q}' "$dir/velmor.out" 2>/dev/null || true)
-awk -v t="$t" -v runtitle="$runtitle" "$(cat "$here/csv.awk")"'
+# The run title of each case: the line before its hub table in velmor.out.
+report=$dir/velmor.out
+[ -f "$report" ] || report=/dev/null
+awk -v t="$t" "$(cat "$here/csv.awk")"'
   function q(s) { gsub(/\\/, "\\\\", s); gsub(/"/, "\\\"", s); return "\"" s "\"" }
-  FNR == 1 { file++; if (file == 1) csvheader($0, sc); else csvheader($0, pc); next }
+  FNR == 1 { file++; if (file == 1) csvheader($0, sc); else if (file == 2) csvheader($0, pc) }
+  file == 3 {
+    line = $0; sub(/\r$/, "", line)
+    if (line ~ /^ HUB OUTPUT DATA FOR/) { sub(/^ +/, "", previous); sub(/ +$/, "", previous); run[++nruns] = previous }
+    previous = line
+    next
+  }
+  FNR == 1 { next }
   file == 1 {
     csvsplit($0, f)
     c = f[sc["case"]]
+    deckof[c] = f[sc["deck"]]
     if (c != lastcase && ns > 0) { printf "\n" >> (t "/hub.dat"); printf "\n" >> (t "/tip.dat") }
     if (c != lastcase) cases++
     lastcase = c
     ns++
     title[c, f[sc["station"]]] = f[sc["title"]]
-    if (!(f[sc["deck"]] in seen)) { seen[f[sc["deck"]]] = 1; decks = decks (decks == "" ? "" : ", ") f[sc["deck"]] }
     for (k = 0; k < 2; k++) {
       z = f[sc[k ? "ztip" : "zhub"]] + 0; r = f[sc[k ? "rtip" : "rhub"]] + 0
       if (ns == 1 && k == 0) { zlo = zhi = z; rlo = rhi = r }
       if (z < zlo) zlo = z; if (z > zhi) zhi = z; if (r < rlo) rlo = r; if (r > rhi) rhi = r
     }
     printf "%s %s\n%s %s\n\n", f[sc["zhub"]], f[sc["rhub"]], f[sc["ztip"]], f[sc["rtip"]] >> (t "/lines.dat")
+    if (f[sc["end"]] == "failed") {
+      printf "%s %s\n%s %s\n\n", f[sc["zhub"]], f[sc["rhub"]], f[sc["ztip"]], f[sc["rtip"]] >> (t "/failed.dat")
+      nfailed++
+    }
     printf "%s %s\n", f[sc["zhub"]], f[sc["rhub"]] >> (t "/hub.dat")
     printf "%s %s\n", f[sc["ztip"]], f[sc["rtip"]] >> (t "/tip.dat")
     if (f[sc["end"]] != "failed" && f[sc["points"]] == 0) {
@@ -82,9 +101,9 @@ awk -v t="$t" -v runtitle="$runtitle" "$(cat "$here/csv.awk")"'
   }
   END {
     for (b = 1; b <= nb; b++) printf "%s\n\n", rows[b] > (t "/profiles.dat")
-    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\ncases = %d\n", nb, ns, np, nends, cases > (t "/titles.gp")
+    printf "nb = %d\nns = %d\nnp = %d\nnends = %d\nnfailed = %d\ncases = %d\n", nb, ns, np, nends, nfailed, cases > (t "/titles.gp")
     printf "zlo = %.9g\nzhi = %.9g\nrlo = %.9g\nrhi = %.9g\n", zlo, zhi, rlo, rhi > (t "/titles.gp")
-    printf "decks = %s\nruntitle = %s\n", q(decks), q(runtitle) > (t "/titles.gp")
+    for (c = 1; c <= cases; c++) printf "deck%d = %s\nrun%d = %s\n", c, q(deckof[c]), c, q(run[c]) > (t "/titles.gp")
     longest = 0
     for (b = 1; b <= nb; b++) {
       name = title[bc[b], bs[b]]
@@ -94,7 +113,7 @@ awk -v t="$t" -v runtitle="$runtitle" "$(cat "$here/csv.awk")"'
       printf "t%d = %s\n", b, q(name) > (t "/titles.gp")
     }
     printf "longest = %d\n", longest > (t "/titles.gp")
-  }' "$dir/velmor-stations.csv" "$dir/velmor-points.csv"
+  }' "$dir/velmor-stations.csv" "$dir/velmor-points.csv" "$report"
 
 value() { sed -n "s/^$1 = //p" "$t/titles.gp"; }
 ns=$(value ns)
@@ -103,6 +122,11 @@ if [ "$ns" -eq 0 ]; then
   echo "$me: $dir/velmor-stations.csv holds no stations" >&2
   return 2
 fi
+c=1
+while [ "$c" -le "$(value cases)" ]; do
+  check_units "$(value "deck$c" | tr -d '"')" "$(value "run$c" | sed 's/^"//; s/"$//')"
+  c=$((c + 1))
+done
 mkdir -p "$out"
 gnuplot -e "tmp='$t'; out='$out'; term='$term'; units='$units'" "$here/velmor-plots.gp"
 if [ "$nb" -gt 0 ]; then

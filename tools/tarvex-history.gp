@@ -15,42 +15,26 @@
 #   out      directory for the images                  default "."
 #   term     terminal: "pngcairo" or "png"              default "pngcairo"
 #   units    "si", "english" or "" (units of the input) default ""
+#   term "pdfcairo" makes PDF files of the same layout (tools/plot-common.gp).
 
-if (!exists("out")) out = "."
-if (!exists("term")) term = "pngcairo"
-if (!exists("units")) units = ""
+dirof(s) = (strstrt(s, "/") == 0 ? "" : s[1:strstrt(s, "/")] . dirof(s[strstrt(s, "/") + 1:]))
+load dirof(ARG0)."plot-common.gp"
 load t."/meta.gp"
-set encoding utf8
 
 if (units eq "si") {
   uT = "K"; ut = "s"; uL = "m"; uM = "kg/(m^2 s)"
 } else {
   if (units eq "english") { uT = "°R"; ut = "s"; uL = "ft"; uM = "lb/(ft^2 s)" } else { uT = ""; ut = ""; uL = ""; uM = "" }
 }
-label(name, u) = (units eq "" ? name." (units of the input)" : name." [".u."]")
-# The heading at the top left: what the picture shows, the input and the title
-# of each case (a label of its own, so that a long title is not cut).
+# The heading: what the picture shows, the input and the title of each case.
 casetitle(c) = (exists(sprintf("title%d", c)) ? value(sprintf("title%d", c)) : "")
-heading(what) = "unset label 101; unset label 102; unset label 103; " . \
-  sprintf("set label 101 %s at screen 0.012, screen 0.975 left font ',13' noenhanced; ", quoted(what)) . \
-  sprintf("set label 102 %s at screen 0.012, screen 0.975 offset 0, -1.4 left font ',11' noenhanced; ", \
-          quoted(input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1))) . \
-  (ncases > 1 ? sprintf("set label 103 %s at screen 0.012, screen 0.975 offset 0, -2.6 left font ',11' noenhanced; ", \
-                        quoted(sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")))) : "") . \
-  "unset title; set tmargin " . (ncases > 1 ? "7" : "6")
-noheading = "unset label 101; unset label 102; unset label 103"
-# A gnuplot string in single quotes (a quote doubled).
-quoted(s) = "'" . gsubq(s) . "'"
-gsubq(s) = (strstrt(s, "'") == 0 ? s : s[1:strstrt(s, "'") - 1] . "''" . gsubq(s[strstrt(s, "'") + 1:]))
+theading(what) = heading(what, input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1), \
+  (ncases > 1 ? sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")) : ""))
 casestyle(c) = (c - 1) % 4 + 1
 array dashname[4] = ["solid", "dashed", "dotted", "dash-dot"]
 colour(n) = (nst > 1 ? (n - 1.0) / (nst - 1.0) : 0.0)
 
-if (term eq "pngcairo") {
-  set terminal pngcairo size 1100,700 enhanced font "Sans,11" linewidth 1.5
-} else {
-  set terminal png size 1100,700 enhanced font "Sans,11" linewidth 1.5
-}
+eval setterm(1100, 700, "Sans,11", 1.5)
 set datafile missing "nan"
 set grid lc rgb "#c8c8c8" lw 0.6 dt 2
 set palette defined (0 "#440154", 1 "#3b528b", 2 "#21908d", 3 "#5dc963", 4 "#e0c000")
@@ -72,11 +56,11 @@ tunit = (uT eq "" ? "" : " ".uT)
 
 do for [q=1:4] {
   if (!value("constant_".file[q])) {
-    set output out."/tarvex-history-".file[q].".png"
+    set output out."/tarvex-history-".file[q].ext
     set ylabel label(axis[q], unit[q])
     unset arrow
     unset label
-    eval heading(what[q]." (".histname.")")
+    eval theading(what[q]." (".histname.")")
     # The start of every case after the first, and the limit of a sized run.
     do for [c=2:ncases] {
       set arrow from value(sprintf("cstart%d", c)), graph 0 to value(sprintf("cstart%d", c)), graph 1 nohead lc rgb "#808080" dt 3
@@ -106,30 +90,43 @@ short(name, u) = (units eq "" ? name : name." [".u."]")
 if (nmap > 0) {
   cols = (nmap <= 3 ? nmap : 3)
   lines = (nmap + cols - 1) / cols
-  set terminal @term size 430 * cols + 200, 360 * lines + 110 enhanced font "Sans,10" linewidth 1.2
-  set output out."/tarvex-field-map.png"
-  eval heading("Temperature through the layer at ".(nmap > 1 ? (nmap < nprints ? sprintf("%d of its %d prints", nmap, nprints) : sprintf("%d prints", nmap)) : "the last print")." (tarvex-field.csv)".(units eq "" ? ", in the units of the input" : ""))
-  top = 1 - (ncases > 1 ? 118.0 : 100.0) / (360 * lines + 110)
+  mapheight = 360 * lines + 124
+  eval setterm(430 * cols + 200, mapheight, "Sans,10", 1.2)
+  set output out."/tarvex-field-map".ext
+  eval theading("Temperature through the layer at ".(nmap > 1 ? (nmap < nprints ? sprintf("%d of its %d prints", nmap, nprints) : sprintf("%d prints", nmap)) : "the last print")." (tarvex-field.csv)")
+  top = 1 - (ncases > 1 ? 132.0 : 118.0) / mapheight
   set multiplot layout lines, cols margins screen 0.07, 0.86, 0.08, top spacing screen 0.07, 0.12
   set view map
   set pm3d map interpolate 6,6
   set palette defined (0 "#000004", 1 "#420a68", 2 "#932667", 3 "#dd513a", 4 "#fca50a", 5 "#fcffa4")
   set cbrange [maplow:maphigh]
-  set cblabel short("temperature", uT)
   set xlabel short("x along the surface", uL)
   set ylabel short("depth below the heated surface", uL)
-  set yrange [*:*] reverse
+  # A margin round the nodes, so that the edge stations and the heated
+  # surface stand clear of the frame.
+  xpad = (mapxhi > mapxlo ? 0.04 * (mapxhi - mapxlo) : 1)
+  dpad = (mapdhi > mapdlo ? 0.05 * (mapdhi - mapdlo) : 1)
+  set xrange [mapxlo - xpad : mapxhi + xpad]
+  set yrange [mapdhi + dpad : mapdlo - dpad]
   unset key
   unset grid
   set format cb "%g"
   unset colorbox
+  # The colour bar at the right, its title above it (beside it, it would
+  # run into the tick labels).
+  cbbottom = 0.12
+  cbtop = top - 0.08
   do for [j=1:nmap] {
-    if (j == nmap) { set colorbox vertical user origin screen 0.9, screen 0.12 size screen 0.018, screen (top - 0.2) }
+    if (j == nmap) {
+      set colorbox vertical user origin screen 0.9, screen cbbottom size screen 0.018, screen (cbtop - cbbottom)
+      set label 106 short("temperature", uT) at screen 0.909, screen cbtop offset 0, 1.2 center noenhanced
+    }
     set title value(sprintf("maptitle%d", j)) font ",11" noenhanced
     splot t.sprintf("/map%d.dat", j) using 1:2:3 with pm3d notitle, \
           "" using 1:2:3 with points pt 7 ps 0.35 lc rgb "#ffffff" notitle
     eval noheading
   }
+  unset label 106
   unset multiplot
   set output
 }

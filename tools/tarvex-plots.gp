@@ -7,49 +7,36 @@
 #                            each print
 #   tarvex-temperatures.png  tarvex.gnu3: the temperature along the surface at
 #                            each print, one panel per profiled row
-# Every frame's legend gives its time.
+# Every frame's legend gives its time. When the surface's movement between the
+# contours would not show, it is drawn a stated number of times larger.
 #
 # Variables (gnuplot -e "name=value; ..."):
 #   t        the directory of the prepared files       (required)
 #   out      directory for the images                  default "."
 #   term     terminal: "pngcairo" or "png"              default "pngcairo"
 #   units    "si", "english" or "" (units of the input) default ""
+#   term "pdfcairo" makes PDF files of the same layout (tools/plot-common.gp).
 
-if (!exists("out")) out = "."
-if (!exists("term")) term = "pngcairo"
-if (!exists("units")) units = ""
+dirof(s) = (strstrt(s, "/") == 0 ? "" : s[1:strstrt(s, "/")] . dirof(s[strstrt(s, "/") + 1:]))
+load dirof(ARG0)."plot-common.gp"
 load t."/meta.gp"
-set encoding utf8
 
 if (units eq "si") {
   uT = "K"; uL = "m"; uM = "kg/(m^2 s)"
 } else {
   if (units eq "english") { uT = "°R"; uL = "ft"; uM = "lb/(ft^2 s)" } else { uT = ""; uL = ""; uM = "" }
 }
-label(name, u) = (units eq "" ? name." (units of the input)" : name." [".u."]")
-# The heading at the top left: what the picture shows, the input and the title
-# of each case (a label of its own, so that a long title is not cut).
+# The heading: what the picture shows, the input and the title of each case.
 casetitle(c) = (exists(sprintf("title%d", c)) ? value(sprintf("title%d", c)) : "")
-heading(what) = "unset label 101; unset label 102; unset label 103; " . \
-  sprintf("set label 101 %s at screen 0.012, screen 0.975 left font ',13' noenhanced; ", quoted(what)) . \
-  sprintf("set label 102 %s at screen 0.012, screen 0.975 offset 0, -1.4 left font ',11' noenhanced; ", \
-          quoted(input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1))) . \
-  (ncases > 1 ? sprintf("set label 103 %s at screen 0.012, screen 0.975 offset 0, -2.6 left font ',11' noenhanced; ", \
-                        quoted(sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")))) : "") . \
-  "unset title; set tmargin " . (ncases > 1 ? "7" : "6")
-noheading = "unset label 101; unset label 102; unset label 103"
-# A gnuplot string in single quotes (a quote doubled).
-quoted(s) = "'" . gsubq(s) . "'"
-gsubq(s) = (strstrt(s, "'") == 0 ? s : s[1:strstrt(s, "'") - 1] . "''" . gsubq(s[strstrt(s, "'") + 1:]))
+theading(what) = heading(what, input.(ncases > 1 ? ", case 1: " : ": ").casetitle(1), \
+  (ncases > 1 ? sprintf("case 2: %s%s", casetitle(2), (ncases > 2 ? sprintf("  (and %d cases more)", ncases - 2) : "")) : ""))
+# Without --units the frames' times are in the units of the input too.
+keytitle = (units eq "" ? "tau in the units of the input" : "")
 
-if (term eq "pngcairo") {
-  set terminal pngcairo size 1100,700 enhanced font "Sans,11" linewidth 1.5
-} else {
-  set terminal png size 1100,700 enhanced font "Sans,11" linewidth 1.5
-}
+eval setterm(1100, 700, "Sans,11", 1.5)
 set grid lc rgb "#c8c8c8" lw 0.6 dt 2
 set border lw 1
-set key outside right top vertical Left reverse samplen 2 spacing 1.1 noenhanced
+set key outside right top vertical Left reverse samplen 2 spacing 1.1 noenhanced title keytitle
 set palette defined (0 "#440154", 1 "#3b528b", 2 "#21908d", 3 "#5dc963", 4 "#e0c000")
 unset colorbox
 set offsets 0, 0, graph 0.04, 0
@@ -61,8 +48,10 @@ maxkey = 24
 keyed(i, n) = (n <= maxkey || i == 1 || i == n)
 
 if (n1 > 0) {
-  set output out."/tarvex-contours.png"
-  eval heading("Surface contours (tarvex.gnu1); the first frame of a case is its back face")
+  set output out."/tarvex-contours".ext
+  eval theading("Surface contours (tarvex.gnu1)" . \
+    (exaggerate > 1 ? sprintf(": the surface's movement since tau = %s drawn %d times larger (at most %s)", reftau, exaggerate, movement) : \
+     still ? sprintf(": the surface frames lie within %s of one another", movement) : "; the first frame of a case is its back face"))
   set xlabel label("axial coordinate z", uL)
   set ylabel label("radius r", uL)
   set size ratio -1
@@ -73,8 +62,8 @@ if (n1 > 0) {
 }
 
 if (n2 > 0) {
-  set output out."/tarvex-massloss.png"
-  eval heading("Mass-loss rate along the surface at each print (tarvex.gnu2)")
+  set output out."/tarvex-massloss".ext
+  eval theading("Mass-loss rate along the surface at each print (tarvex.gnu2)")
   set xlabel label("surface distance x", uL)
   set ylabel label("mass-loss rate", uM)
   plot for [i=1:n2] t."/gnu2.dat" index (i-1) using 1:2 with linespoints pt 7 ps 0.6 \
@@ -84,10 +73,10 @@ if (n2 > 0) {
 
 if (n3 > 0) {
   height = 300 * nrows + 110
-  set terminal @term size 1100, height enhanced font "Sans,11" linewidth 1.5
-  set output out."/tarvex-temperatures.png"
-  eval heading("Temperature along the surface at each print (tarvex.gnu3), a panel per row")
-  set multiplot layout nrows, 1 margins screen 0.08, 0.8, 60.0 / height, 1 - 100.0 / height spacing screen 0.1, 100.0 / height
+  eval setterm(1100, height, "Sans,11", 1.5)
+  set output out."/tarvex-temperatures".ext
+  eval theading("Temperature along the surface at each print (tarvex.gnu3), a panel per row")
+  set multiplot layout nrows, 1 margins screen 0.08, 0.8, 60.0 / height, 1 - (ncases > 1 ? 132.0 : 118.0) / height spacing screen 0.1, 100.0 / height
   set xlabel label("surface distance x", uL)
   do for [r=1:nrows] {
     m = value(sprintf("row%d", r))

@@ -13,7 +13,11 @@
 #                 x, depth, temperature (rows from the back face)
 #   gnu1.dat, gnu2.dat   the frames of tarvex.gnu1 and .gnu2, one block each
 #   rowJ.dat      the temperature profiles of the J-th profiled row, one block a print
-# Variables: t (the directory), histname (the history file's name).
+#   The map and frame legends give times with the unit of --units, and the
+#   contours' surface frames are drawn with their movement exaggerated by a
+#   stated round factor when it would not show (meta.gp: exaggerate, movement).
+# Variables: t (the directory), histname (the history file's name), units
+# (si, english or empty).
 
 function q(s) {  # a gnuplot string in double quotes
   gsub(/\\/, "\\\\", s)
@@ -135,6 +139,10 @@ which == "field" {
   if (f[fc["n"]] != lastn && lastn != "") fld[nfp] = fld[nfp] "\n"
   lastn = f[fc["n"]]
   fld[nfp] = fld[nfp] f[fc["x"]] " " f[fc["depth"]] " " f[fc["t"]] "\n"
+  xv = num(f[fc["x"]]); dv = num(f[fc["depth"]])
+  if (nodes++ == 0) { fxlo = fxhi = xv; fdlo = fdhi = dv }
+  if (xv < fxlo) fxlo = xv; if (xv > fxhi) fxhi = xv
+  if (dv < fdlo) fdlo = dv; if (dv > fdhi) fdhi = dv
   tv = num(f[fc["t"]])
   if (!(nfp in ftmin)) { ftmin[nfp] = tv; ftmax[nfp] = tv }
   if (tv < ftmin[nfp]) ftmin[nfp] = tv
@@ -173,33 +181,79 @@ END {
   nmap = nfp < 6 ? nfp : 6
   printf "nmap = %d\nnprints = %d\n", nmap, nfp > m
   lowest = ""; highest = ""
+  tunit = units == "" ? "" : " s"
+  lunit = units == "si" ? " m" : units == "english" ? " ft" : ""
   for (j = 1; j <= nmap; j++) {
     p = nmap > 1 ? int(1 + (nfp - 1) * (j - 1) / (nmap - 1) + 0.5) : nfp
     printf "%s", fld[p] > (t "/map" j ".dat")
-    printf "maptitle%d = %s\n", j, q(sprintf("case %d, tau = %g (print %d of %d)", fpcase[p], fptau[p], p, nfp)) > m
+    printf "maptitle%d = %s\n", j, q(sprintf("case %d, tau = %g%s (print %d of %d)", fpcase[p], fptau[p], tunit, p, nfp)) > m
     if (lowest == "" || ftmin[p] < lowest) lowest = ftmin[p]
     if (highest == "" || ftmax[p] > highest) highest = ftmax[p]
   }
   printf "maplow = %s\nmaphigh = %s\n", (lowest == "" ? 0 : lowest), (highest == "" ? 1 : highest) > m
-  # Contours: per plotting case the case start, then each plot time served.
+  printf "mapxlo = %.9g\nmapxhi = %.9g\nmapdlo = %.9g\nmapdhi = %.9g\n", fxlo, fxhi, fdlo, fdhi > m
+  # Contours: per plotting case the case start (its back face), then the
+  # surface at each plot time served.
   k = 0
   for (c = 1; c <= ncase; c++) {
     if (!iplot[c]) continue
-    label[++k] = sprintf("case %d start, tau = %g (back face)", c, tauo[c])
+    label[++k] = sprintf("case %d start, tau = %g%s (back face)", c, tauo[c], tunit)
+    back[k] = 1
     kplot = 1
     for (s = 1; s <= steps[c]; s++)
-      if (kplot <= 15 && !(pltime[c, kplot] > steptime[c, s])) { kplot++; label[++k] = sprintf("tau = %g", steptime[c, s]) }
+      if (kplot <= 15 && !(pltime[c, kplot] > steptime[c, s])) {
+        kplot++; label[++k] = sprintf("tau = %g%s", steptime[c, s], tunit); frametau[k] = steptime[c, s]
+      }
   }
   n1 = frames[1] + 0
+  # Each surface frame against the first surface frame of its case: when the
+  # largest movement is under 2 % of the picture's extent, the movements are
+  # drawn F times larger, F the largest of 1, 2, 5 x 10^n that keeps the
+  # largest within 10 % of the extent.
+  zlo = rlo = 1e300; zhi = rhi = -1e300; movement = 0; ref = 0; nsurf = 0
   for (j = 1; j <= n1; j++) {
-    printf "%s\n\n", frame[1, j] > (t "/gnu1.dat")
+    np1[j] = split(frame[1, j], pts, "\n") - 1
+    for (i = 1; i <= np1[j]; i++) {
+      split(pts[i], zr, " "); fz[j, i] = num(zr[1]); fr[j, i] = num(zr[2])
+      if (fz[j, i] < zlo) zlo = fz[j, i]; if (fz[j, i] > zhi) zhi = fz[j, i]
+      if (fr[j, i] < rlo) rlo = fr[j, i]; if (fr[j, i] > rhi) rhi = fr[j, i]
+    }
+    if (back[j]) { ref = 0; continue }
+    nsurf++
+    if (!ref) { ref = j; if (!reftau) reftau = label[j]; continue }
+    refof[j] = ref
+    for (i = 1; i <= np1[j] && i <= np1[ref]; i++) {
+      d = sqrt((fz[j, i] - fz[ref, i]) ^ 2 + (fr[j, i] - fr[ref, i]) ^ 2)
+      if (d > movement) movement = d
+    }
+  }
+  extent = (zhi - zlo > rhi - rlo) ? zhi - zlo : rhi - rlo
+  factor = 1
+  still = nsurf > 1 && movement < 0.02 * extent
+  if (movement >= 1e-4 * extent && still) {
+    still = 0
+    decade = 10 ^ int(log(0.1 * extent / movement) / log(10))
+    factor = decade
+    if (2 * decade * movement <= 0.1 * extent) factor = 2 * decade
+    if (5 * decade * movement <= 0.1 * extent) factor = 5 * decade
+  }
+  for (j = 1; j <= n1; j++) {
+    for (i = 1; i <= np1[j]; i++) {
+      if (factor > 1 && (j in refof)) {
+        r0 = refof[j]
+        printf "%.9g %.9g\n", fz[r0, i] + factor * (fz[j, i] - fz[r0, i]), fr[r0, i] + factor * (fr[j, i] - fr[r0, i]) > (t "/gnu1.dat")
+      } else printf "%.9g %.9g\n", fz[j, i], fr[j, i] > (t "/gnu1.dat")
+    }
+    printf "\n\n" > (t "/gnu1.dat")
     printf "f1title%d = %s\n", j, q(j <= k ? label[j] : sprintf("frame %d", j)) > m
   }
+  printf "exaggerate = %d\nstill = %d\nmovement = %s\nreftau = %s\n", factor, still, q(sprintf("%.2g%s", movement, lunit)), \
+         q(reftau == "" ? "" : substr(reftau, 7)) > m
   # Mass-loss frames: the prints of the plotting cases, but the end-of-case print.
   k = 0
   for (p = 1; p <= np; p++) {
     last = p == np || pcase[p + 1] != pcase[p]
-    if (iplot[pcase[p]] && !last) { k++; fcase[k] = pcase[p]; label2[k] = sprintf("tau = %g", ptau[p]) }
+    if (iplot[pcase[p]] && !last) { k++; fcase[k] = pcase[p]; label2[k] = sprintf("tau = %g%s", ptau[p], tunit) }
   }
   n2 = frames[2] + 0
   for (j = 1; j <= n2; j++) {

@@ -13,7 +13,8 @@ VTK's (python3-vtk9: vtkXMLUnstructuredGridReader) and meshio's
   started it; with plot frames, it is the first contour frame of tarvex.gnu1.
 - velmor: velmor.vtm has a block per case; the case's grid has its stations
   side by side, 101 points each; at the printed points the values are those of
-  velmor-points.csv as 32-bit floats, bit for bit; a failed station's values
+  velmor-points.csv as 32-bit floats, bit for bit; no cell touches a failed
+  station, whose block name says so; a failed station's values
   are not a number; the hub and tip points give the station's hub and tip
   values of velmor-stations.csv.
 
@@ -216,7 +217,15 @@ def check_velmor(work):
         grid = Both(work / block.get("file"))
         mine = [r for r in stations if int(r["case"]) == case]
         expect(grid.grid.GetNumberOfPoints() == 101 * len(mine), f"case {case}: points")
-        expect(grid.grid.GetNumberOfCells() == 100 * max(len(mine) - 1, 1), f"case {case}: cells")
+        # Quadrilaterals between neighbouring solved stations, the line of a
+        # solved station without a solved neighbour; no cell touches a failed one.
+        ok = [st["end"] != "failed" for st in mine]
+        pairs = sum(1 for j in range(len(ok) - 1) if ok[j] and ok[j + 1])
+        alone = sum(1 for j in range(len(ok))
+                    if ok[j] and not (j > 0 and ok[j - 1]) and not (j + 1 < len(ok) and ok[j + 1]))
+        expect(grid.grid.GetNumberOfCells() == 100 * (pairs + alone), f"case {case}: cells")
+        if not all(ok):
+            expect("without a solution" in block.get("name"), f"case {case}: the block name {block.get('name')!r}")
         same(grid.field("case"), np.array([case], dtype=np.int32), f"case {case}: field data")
         values = {name: grid.point(name) for name in ("V", "VVCR", "VM", "BETA", "PS", "PSI", "S")}
         number = grid.point("station").reshape(len(mine), 101)

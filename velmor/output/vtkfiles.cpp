@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "format/vtk.h"
@@ -44,26 +45,56 @@ void VtkFiles::station_ended(const Run& run) {
     at[ps] = solved ? p.ps : none;
     at[psi] = solved ? p.psi : none;
   }
+  solved_[stations_] = solved;
   numbers_[stations_++] = station_number(run);
 }
 
 void VtkFiles::case_ended(const Run& run) {
-  decks_.emplace_back(deck_name(run));
-  fio::FileName name;
-  run.units.create(uvtkcase, fio::numbered_file(name, "velmor-case-", static_cast<int>(decks_.size())));
-  fio::VtkXml x(run.units, uvtkcase);
   const int k = stations_;
+  // The cells: first the quadrilaterals between points i and i + 1 of
+  // neighbouring solved stations j and j + 1, then the segments of each
+  // solved station with no solved neighbour.
+  int quads[maxstations];  // j of each pair of stations
+  int lines[maxstations];  // j of each station drawn as its line
+  int nquads = 0, nlines = 0;
+  for (int j = 0; j < k; ++j) {
+    if (!solved_[j]) continue;
+    const bool next = j + 1 < k && solved_[j + 1];
+    if (next) quads[nquads++] = j;
+    if (!next && !(j > 0 && solved_[j - 1])) lines[nlines++] = j;
+  }
+  constexpr int segments = npoints - 1;
+  const int quadcells = nquads * segments;
+  const int cells = quadcells + nlines * segments;
+
+  // The block's name: the case, its deck, and the stations whose cells are left out.
+  int failed = 0;
+  for (int j = 0; j < k; ++j) failed += solved_[j] ? 0 : 1;
+  std::string name = "case ";
+  name += std::to_string(case_number(run));
+  name += " (";
+  name += deck_name(run);
+  if (failed > 0) {
+    name += failed == 1 ? "; station " : "; stations ";
+    for (int j = 0, listed = 0; j < k; ++j) {
+      if (solved_[j]) continue;
+      if (listed++ > 0) name += ", ";
+      name += std::to_string(numbers_[j]);
+    }
+    name += failed == 1 ? " without a solution: its cells left out" : " without a solution: their cells left out";
+  }
+  name += ")";
+  names_.push_back(std::move(name));
+
+  fio::FileName file;
+  run.units.create(uvtkcase, fio::numbered_file(file, "velmor-case-", static_cast<int>(names_.size())));
+  fio::VtkXml x(run.units, uvtkcase);
   // Point (station j, point i) is j npoints + i - 1: station by station, hub
   // to tip, as in velmor-points.csv.
   auto value = [&](int p, int which) { return kept_[static_cast<std::size_t>(p) * values + static_cast<std::size_t>(which)]; };
   auto field = [&](std::string_view label, int which) {
     x.array<float>(label, 1, k * npoints, [&](int p) { return value(p, which); });
   };
-  // Quadrilaterals between points i and i + 1 of stations j and j + 1; a
-  // case of one station is its line.
-  const bool line = k == 1;
-  const int cells = line ? npoints - 1 : (k - 1) * (npoints - 1);
-  const int corners = line ? 2 : 4;
   x.begin("UnstructuredGrid");
   x.line("<UnstructuredGrid>");
   x.line("<FieldData>");
@@ -81,16 +112,21 @@ void VtkFiles::case_ended(const Run& run) {
   });
   x.line("</Points>");
   x.line("<Cells>");
-  x.array<std::int32_t>("connectivity", 1, corners * cells, [&](int c) {
-    const int q = c / corners;
-    if (line) return q + c % 2;
-    const int j = q / (npoints - 1);
-    const int i = q % (npoints - 1);
-    const int corner[4] = {j * npoints + i, j * npoints + i + 1, (j + 1) * npoints + i + 1, (j + 1) * npoints + i};
-    return corner[c % 4];
+  x.array<std::int32_t>("connectivity", 1, 4 * quadcells + 2 * (cells - quadcells), [&](int c) {
+    if (c < 4 * quadcells) {
+      const int q = c / 4;
+      const int j = quads[q / segments];
+      const int i = q % segments;
+      const int corner[4] = {j * npoints + i, j * npoints + i + 1, (j + 1) * npoints + i + 1, (j + 1) * npoints + i};
+      return corner[c % 4];
+    }
+    const int q = (c - 4 * quadcells) / 2;
+    return lines[q / segments] * npoints + q % segments + c % 2;
   });
-  x.array<std::int32_t>("offsets", 1, cells, [&](int q) { return corners * (q + 1); });
-  x.array<std::uint8_t>("types", 1, cells, [&](int) { return line ? vtkline : vtkquad; });
+  x.array<std::int32_t>("offsets", 1, cells, [&](int q) {
+    return q < quadcells ? 4 * (q + 1) : 4 * quadcells + 2 * (q - quadcells + 1);
+  });
+  x.array<std::uint8_t>("types", 1, cells, [&](int q) { return q < quadcells ? vtkquad : vtkline; });
   x.line("</Cells>");
   x.line("<PointData Scalars=\"VM\">");
   field("V", v);
@@ -117,10 +153,10 @@ void VtkFiles::blocks(const Run& run) {
   x.begin("vtkMultiBlockDataSet");
   x.line("<vtkMultiBlockDataSet>");
   fio::FileName name;
-  for (int k = 1; k <= static_cast<int>(decks_.size()); ++k) {
-    x.put("<DataSet index=\"").num(std::int32_t{k - 1}).put("\" name=\"case ").num(std::int32_t{k}).put(" (");
-    x.attribute(decks_[static_cast<std::size_t>(k - 1)]);
-    x.put(")\" file=\"").put(fio::numbered_file(name, "velmor-case-", k)).line("\"/>");
+  for (int k = 1; k <= static_cast<int>(names_.size()); ++k) {
+    x.put("<DataSet index=\"").num(std::int32_t{k - 1}).put("\" name=\"");
+    x.attribute(names_[static_cast<std::size_t>(k - 1)]);
+    x.put("\" file=\"").put(fio::numbered_file(name, "velmor-case-", k)).line("\"/>");
   }
   x.line("</vtkMultiBlockDataSet>");
   x.end();

@@ -3,7 +3,11 @@
 // velmor-case-NNNN.vtu, its stations side by side as a structured grid of
 // quadrilaterals in the (z, r) plane, all 101 points of every station line,
 // with V, VVCR, VM, BETA, PS, PSI and S at the points (not a number at the
-// points of a failed station). docs/paraview.md describes the files.
+// points of a failed station). A failed station's points stay, but no cell
+// touches them, and the case's block name says so: a cell of a failed and a
+// solved station would be drawn wholly in the colour of not a number. A solved
+// station without a solved neighbour is its line. docs/paraview.md describes
+// the files.
 #pragma once
 
 #include <memory>
@@ -36,7 +40,8 @@ class VtkFiles final : public Observer {
   int stations_ = 0;                          // kept of the current case
   std::unique_ptr<float[]> kept_;             // [station][point][value]
   std::int32_t numbers_[maxstations] = {};    // NSTA of each kept station
-  std::vector<std::string> decks_;            // the deck of every case written
+  bool solved_[maxstations] = {};             // each kept station solved
+  std::vector<std::string> names_;            // the block name of every case written
   void blocks(const Run& run);
 };
 
