@@ -118,7 +118,8 @@ TEST(TarvexFiles, UnreadableInputFileIsAskedForAgain) {
 }
 
 // A run file that cannot be created ends the run with one line on standard
-// error and status 2; the run files before it in the order of creation exist.
+// error and status 2; the run files before it in the order of creation are
+// kept as .partial files (the file system stopped the run).
 struct RunFile {
   int unit;
   const char* name;
@@ -166,13 +167,15 @@ TEST(TarvexFiles, RunFileThatCannotBeCreatedEndsTheRunWithStatus2) {
       EXPECT_EQ(r.err, cannot_create(f, b.reason));
       for (std::size_t j = 0; j < std::size(runfiles); ++j) {
         if (j == k) continue;
-        EXPECT_EQ(fs::is_regular_file(dir / runfiles[j].name), j < k) << runfiles[j].name;
+        const std::string name = runfiles[j].name;
+        EXPECT_EQ(fs::is_regular_file(dir / (name + ".partial")), j < k) << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
       }
       if (k > 0) {
-        EXPECT_EQ(ts::read_file(dir / "tarvex.dbg"), records(" Reading from case.in\n"));
+        EXPECT_EQ(ts::read_file(dir / "tarvex.dbg.partial"), records(" Reading from case.in\n"));
       }
       if (k > 1) {
-        EXPECT_EQ(ts::read_file(dir / "tarvex.out"), "");
+        EXPECT_EQ(ts::read_file(dir / "tarvex.out.partial"), "");
       }
     }
   }
