@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -61,6 +63,7 @@ struct Pool {
   std::atomic<int> done{0};
   std::atomic<int> running{0};
   std::atomic<bool> output_failed{false};
+  std::atomic<bool> output_told{false};  // a line has said that standard output refuses the text
   StatusLine* line = nullptr;
   std::mutex lock;
   std::condition_variable finished;
@@ -105,9 +108,15 @@ void run_guarded(Pool& pool, std::size_t i, bool collect) {
   }
 }
 
-// The run's console output, its diagnostics and its line, whole.
-bool show(std::string_view program, const Job& job, const Outcome& o) {
-  bool ok = write(stdout, o.console) && write_lines(stderr, o.diagnostics);
+// The run's console output, its diagnostics and its line, whole. Standard
+// output that refuses the text (a pipe whose reader has gone) is told once.
+bool show(std::string_view program, const Job& job, const Outcome& o, std::atomic<bool>& told) {
+  errno = 0;
+  bool ok = write(stdout, o.console);
+  if (!ok && !told.exchange(true))
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()),
+                 program.data(), std::strerror(errno != 0 ? errno : EIO));
+  ok = write_lines(stderr, o.diagnostics) && ok;
   const fio::Ending& e = o.ending;
   if (e.status != 0) {
     const std::string_view message = e.message.empty() ? fio::kind_name(e.kind) : std::string_view(e.message);
@@ -133,7 +142,8 @@ void worker(Pool& pool) {
     ++pool.done;
     // The run's console output and diagnostics, whole, as soon as it ends.
     auto lock = pool.line->hold();
-    if (!show(program_name(pool.plan), pool.plan.jobs[i], pool.slots[i].outcome)) pool.output_failed = true;
+    if (!show(program_name(pool.plan), pool.plan.jobs[i], pool.slots[i].outcome, pool.output_told))
+      pool.output_failed = true;
   }
   const std::lock_guard<std::mutex> hold(pool.lock);
   --pool.threads_left;
@@ -219,7 +229,8 @@ int run_all(const Plan& plan, const Body& body, const Describe& describe) {
     run_guarded(pool, 0, plan.progress);
   }
   int status = pool.slots[0].outcome.ending.status;
-  if (!show(program_name(plan), plan.jobs.front(), pool.slots[0].outcome)) status = std::max(status, 2);
+  if (!show(program_name(plan), plan.jobs.front(), pool.slots[0].outcome, pool.output_told))
+    status = std::max(status, 2);
   return status;
 }
 

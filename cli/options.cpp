@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -91,9 +92,12 @@ namespace {
 // The help or the version on standard output: 2, after a line on standard
 // error, when it cannot be written there (a full device, a closed pipe).
 int told(CLI::App& app, const CLI::ParseError& e, std::string_view program) {
-  const int status = app.exit(e);
+  std::ostringstream out, err;
+  const int status = app.exit(e, out, err);
+  const std::string text = out.str();
   errno = 0;
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && ok) return status;
   const int why = errno;
   refuse(program, std::string("cannot write the ") + (dynamic_cast<const CLI::CallForVersion*>(&e) ? "version" : "help") +
                       " to standard output: " + std::strerror(why != 0 ? why : EIO));

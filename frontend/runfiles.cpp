@@ -50,10 +50,33 @@ std::string_view temporary_of(const Program& program, std::string_view name) {
   return known_file(program, of) != nullptr ? of : std::string_view();
 }
 
+std::string partial_name(const Program& program, std::string_view name) {
+  const KnownFile* known = known_file(program, name);
+  const std::size_t dot = name.rfind('.');
+  if (known == nullptr || known->kind != KnownFile::Kind::frame || dot == std::string_view::npos)
+    return fio::cat(name, partial_suffix);
+  return fio::cat(name.substr(0, dot), partial_suffix, name.substr(dot));
+}
+
+std::string partial_of(const Program& program, std::string_view name) {
+  if (name.ends_with(partial_suffix)) {
+    const std::string_view of = name.substr(0, name.size() - partial_suffix.size());
+    const KnownFile* known = known_file(program, of);
+    if (known != nullptr && known->kind != KnownFile::Kind::frame) return std::string(of);
+    return {};
+  }
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < partial_suffix.size() ||
+      name.substr(dot - partial_suffix.size(), partial_suffix.size()) != partial_suffix)
+    return {};
+  const std::string of = fio::cat(name.substr(0, dot - partial_suffix.size()), name.substr(dot));
+  const KnownFile* known = known_file(program, of);
+  return known != nullptr && known->kind == KnownFile::Kind::frame ? of : std::string();
+}
+
 bool owned_name(const Program& program, std::string_view name) {
-  if (known_file(program, name) != nullptr || !temporary_of(program, name).empty()) return true;
-  return name.ends_with(partial_suffix) &&
-         known_file(program, name.substr(0, name.size() - partial_suffix.size())) != nullptr;
+  return known_file(program, name) != nullptr || !temporary_of(program, name).empty() ||
+         !partial_of(program, name).empty();
 }
 
 bool make_directory(const std::string& dir, std::string& why) {

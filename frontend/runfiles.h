@@ -15,6 +15,7 @@ struct KnownFile {
     text,    // lines
     tape,    // records framed by their byte counts
     series,  // a VTK index of frames (.pvd, .vtm): a line of it names each frame
+    frame,   // a VTK file that a series names (.vtu)
   };
   std::string_view name;
   Kind kind = Kind::text;
@@ -42,23 +43,28 @@ inline const Program tarvex_program{"tarvex",
                                      {"tarvex-history.csv"},
                                      {"tarvex-size.txt"},
                                      {"tarvex-field.pvd", KnownFile::Kind::series},
-                                     {"tarvex-field-NNNN.vtu"},
-                                     {"tarvex-surface-NNNN.vtu"}},
+                                     {"tarvex-field-NNNN.vtu", KnownFile::Kind::frame},
+                                     {"tarvex-surface-NNNN.vtu", KnownFile::Kind::frame}},
                                     20};
 inline const Program velmor_program{"velmor",
                                     {{"velmor.out"},
                                      {"velmor-points.csv"},
                                      {"velmor-stations.csv"},
                                      {"velmor.vtm", KnownFile::Kind::series},
-                                     {"velmor-case-NNNN.vtu"}},
+                                     {"velmor-case-NNNN.vtu", KnownFile::Kind::frame}},
                                     10};
 
 // The program's file of this name (a name in a directory, not a path), or
 // nullptr.
 const KnownFile* known_file(const Program& program, std::string_view name);
 
-// "<name>.partial": what a run that did not end as the program means keeps.
+// What a run that did not end as the program means keeps of one of its
+// files: "<name>.partial", and for a frame "<stem>.partial.vtu" (the readers
+// of a series choose the reader of each frame by its extension).
 inline constexpr std::string_view partial_suffix = ".partial";
+std::string partial_name(const Program& program, std::string_view name);
+// The name of the program's file that a kept name stands for, or "".
+std::string partial_of(const Program& program, std::string_view name);
 
 // ".<name>.<process id>.tmp": a file of the run of that process, not done yet.
 std::string temporary_name(std::string_view name, int process);

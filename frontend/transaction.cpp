@@ -156,6 +156,7 @@ std::string RunFiles::place(const std::string& final) {
 std::string RunFiles::refusal(const std::string& path, std::string_view shown) {
   fio::sys::FileId id;
   if (!fio::sys::file_id(path.c_str(), id)) return {};
+  inputs_.push_back(id);  // refused or not, nothing is ever done to it
   const std::string dir = dir_.empty() ? std::string(".") : dir_;
   for (const std::string& name : fio::sys::file_names(dir.c_str())) {
     if (!owned_name(program_, name)) continue;
@@ -164,7 +165,6 @@ std::string RunFiles::refusal(const std::string& path, std::string_view shown) {
     if (fio::sys::file_id(file.c_str(), other) && other == id)
       return fio::cat("the input ", shown, " is ", file, ", a file this run writes");
   }
-  inputs_.push_back(id);
   return {};
 }
 
@@ -228,13 +228,18 @@ void RunFiles::keep_partial() {
   }
   for (const Staged& s : staged_) {
     if (!exists(s.temp)) continue;
-    const std::string to = s.final + std::string(partial_suffix);
+    const std::string to = kept_path(s.final);
     if (!fio::sys::rename_over(s.temp.c_str(), to.c_str())) fio::sys::remove_file(s.temp.c_str());
   }
   remove_strays(true);
 }
 
-// The series names its frames by file="<name>": the .partial of each whole
+std::string RunFiles::kept_path(const std::string& final) const {
+  const stdfs::path at(final);
+  return (at.parent_path() / partial_name(program_, at.filename().string())).string();
+}
+
+// The series names its frames by file="<name>": the kept name of each whole
 // frame of this run. A frame that is not whole, or not this run's, is left
 // out, and a series cut short gets its closing lines.
 void RunFiles::keep_series(const Staged& series) {
@@ -256,10 +261,11 @@ void RunFiles::keep_series(const Staged& series) {
     if (file != std::string::npos) {
       const std::size_t from = file + 7, to = line.find('"', from);
       if (to == std::string::npos) continue;
-      const std::string frame = path_in(dir_, line.substr(from, to - from));
+      const std::string name = line.substr(from, to - from);
+      const std::string frame = path_in(dir_, name);
       const auto staged = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.final == frame; });
       if (staged == staged_.end() || !exists(staged->temp) || !whole_vtk(staged->temp)) continue;
-      line.insert(to, partial_suffix);
+      line.replace(from, to - from, partial_name(program_, name));
     }
     kept += line;
   }
@@ -268,7 +274,7 @@ void RunFiles::keep_series(const Staged& series) {
       kept += "</" + container + ">" + eol;
     kept += "</VTKFile>" + eol;
   }
-  const std::string to = series.final + std::string(partial_suffix);
+  const std::string to = kept_path(series.final);
   File f(std::fopen(to.c_str(), "wb"));
   const bool ok = f && std::fwrite(kept.data(), 1, kept.size(), f.get()) == kept.size() && std::fflush(f.get()) == 0;
   f.reset();
@@ -294,9 +300,8 @@ void RunFiles::remove_strays(bool partial) {
     bool stray = false;
     if (!temporary_of(program_, name).empty()) {
       stray = true;
-    } else if (name.ends_with(partial_suffix)) {
-      const std::string of = path_in(dir_, std::string_view(name).substr(0, name.size() - partial_suffix.size()));
-      stray = !(partial && ours(of));
+    } else if (const std::string of = partial_of(program_, name); !of.empty()) {
+      stray = !(partial && ours(path_in(dir_, of)));
     } else {
       stray = !partial && !ours(file) && std::find(refused_.begin(), refused_.end(), file) == refused_.end();
     }

@@ -5,8 +5,9 @@
 // files of earlier runs that it did not write. A run that its surroundings
 // stop (a file that cannot be made or written, memory, an exception), that
 // is refused or interrupted leaves the earlier files as they are and keeps
-// its own as "<name>.partial": whole records only, and a VTK index that
-// names the .partial frames it belongs with. Nothing is ever renamed over or
+// its own as "<name>.partial" (a VTK frame as "<stem>.partial.vtu"): whole
+// records only, and a VTK index that names the .partial frames it belongs
+// with, so that it opens as it is. Nothing is ever renamed over or
 // removed but the program's own names (runfiles.h), regular files that the
 // user may write, never an input of the run, never a file the run was not
 // let replace.
@@ -59,6 +60,7 @@ class RunFiles final : public fio::FileKeeper {
   void keep_partial();
   void remove_strays(bool partial);
   bool ours(const std::string& final) const;
+  std::string kept_path(const std::string& final) const;  // where a .partial file is kept
   bool is_input(const std::string& path) const;
   // The series among the staged files, rewritten to name the .partial frames.
   void keep_series(const Staged& series);

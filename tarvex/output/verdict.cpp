@@ -67,8 +67,11 @@ void Verdict::run_ended(const Run& run, int status) {
   ending_ = fio::ending_of(u, status);
   ending_.input = input_;
   if (ending_.kind == Kind::interrupted) {
-    ending_.message = fio::cat("interrupted at case ", case_number(run), ", tau ", figure(model_time(run)), " of ",
-                               figure(end_time(run)), "; the results so far are in ", u.path("*.partial"));
+    // Before its first case it may still have waited for its input or a file.
+    const std::string at = case_number(run) == 0 ? std::string("interrupted before its first case")
+                                                 : fio::cat("interrupted at case ", case_number(run), ", tau ",
+                                                            figure(model_time(run)), " of ", figure(end_time(run)));
+    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why.
   } else if (!halt_message(run).empty()) {

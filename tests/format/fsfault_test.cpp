@@ -28,12 +28,7 @@ const std::string prompt = " Enter the name of the input file:\n";
 // Records as this build ends them (CR LF on Windows builds).
 using ts::records;
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using ts::names_in;
 
 // Whether this process can read a file that grants nobody any access (root can).
 bool reads_anything(const fs::path& file) {
@@ -42,22 +37,6 @@ bool reads_anything(const fs::path& file) {
   std::fclose(f);
   return true;
 }
-
-// Whether the environment says this is a CI run.
-bool in_ci() {
-  const char* v = std::getenv("CI");
-  return v != nullptr && *v != '\0';
-}
-
-// A test that needs a process bound by file permissions, run by one that is not:
-// skipped, except in CI, where such a run is a set-up that never tests them.
-#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                    \
-  do {                                                                                   \
-    if (privileged) {                                                                    \
-      if (in_ci()) FAIL() << why << "; CI must run this test as an unprivileged user";   \
-      GTEST_SKIP() << why;                                                               \
-    }                                                                                    \
-  } while (false)
 
 // Makes dir read-only; false (and dir writable again) when this process may
 // write into it all the same (root may).

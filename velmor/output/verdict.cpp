@@ -18,8 +18,11 @@ void Verdict::run_ended(const Run& run, int status) {
   const fio::Units& u = run.units;
   ending_ = fio::ending_of(u, status);
   if (ending_.kind == Kind::interrupted) {
-    ending_.message = fio::cat("interrupted at case ", case_number(run), ", station ", station_number(run),
-                               "; the results so far are in ", u.path("*.partial"));
+    // Before its first station it may still have waited for its deck or its report.
+    const std::string at = station_number(run) == 0
+                               ? std::string("interrupted before its first station")
+                               : fio::cat("interrupted at case ", case_number(run), ", station ", station_number(run));
+    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why.
   } else if (!u.stop_reason().empty()) {
