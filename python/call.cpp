@@ -36,6 +36,8 @@ Running& running() {
 
 // The signal that handle_signals() turned into KeyboardInterrupt last.
 std::atomic<int> last_signal{0};
+// The interpreter is on its way out: it has stopped every call.
+std::atomic<bool> exiting{false};
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -64,6 +66,14 @@ void finish(Shared& shared, std::thread& worker) {
       frontend::wake(worker);
   }
   worker.join();
+}
+
+// The GIL again for a calling thread, unless the interpreter is on its way
+// out: a thread of a call that the exit stopped then never runs Python again
+// (the interpreter is being taken down) and waits for the process to end.
+void reacquire(PyThreadState* state) {
+  while (exiting.load()) std::this_thread::sleep_for(std::chrono::hours(1));
+  PyEval_RestoreThread(state);
 }
 
 void on_signal(int signum, const py::object&) {
@@ -179,7 +189,7 @@ void Call::run(const std::function<void()>& work, const std::function<void()>& t
     if (finished) break;
     // At the interpreter's exit this may end the thread; the worker is then
     // stopped on the way out (Worker).
-    PyEval_RestoreThread(state);
+    reacquire(state);
     try {
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       tick();
@@ -190,13 +200,13 @@ void Call::run(const std::function<void()>& work, const std::function<void()>& t
       stop.store(s != 0 ? s : SIGINT);
       state = PyEval_SaveThread();
       finish(shared, worker.thread);
-      PyEval_RestoreThread(state);
+      reacquire(state);
       throw;
     }
     state = PyEval_SaveThread();
   }
   finish(shared, worker.thread);
-  PyEval_RestoreThread(state);
+  reacquire(state);
   if (shared.failure) std::rethrow_exception(shared.failure);
 }
 
@@ -229,6 +239,7 @@ void handle_signals() {
 }
 
 void stop_calls_at_exit() {
+  exiting.store(true);
   interrupt_all();
   Running& r = running();
   PyThreadState* state = PyEval_SaveThread();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -325,13 +326,21 @@ void batch_under(const std::string& limit, const std::vector<int>& statuses) {
     const bool failed = r.err.find(line + "failed (status 2)") != std::string::npos;
     EXPECT_TRUE(ended || failed) << r.err;
   }
+  // Every line that tells of memory names its run's input.
+  for (std::size_t at = 0; at < r.err.size();) {
+    const std::size_t end = r.err.find('\n', at);
+    const std::string one = r.err.substr(at, end - at);
+    at = end == std::string::npos ? r.err.size() : end + 1;
+    if (one.find("out of memory") == std::string::npos) continue;
+    EXPECT_TRUE(std::regex_match(one, std::regex("tarvex: p[1-8]\\.in: out of memory"))) << one;
+  }
 }
 
 TEST(Limits, ABatchWithFewFilesOpenRunsEveryRun) { batch_under("ulimit -n 64", {0}); }
 
 TEST(Limits, ABatchShortOfMemoryReportsEveryRun) {
   if (sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
-  for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000"}) {
+  for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000", "ulimit -v 25000"}) {
     SCOPED_TRACE(limit);
     batch_under(limit, {0, 2});
   }
