@@ -55,6 +55,7 @@ struct Slot {
 
 // The state of a batch that its threads share.
 struct Pool {
+  Pool(const Plan& p, const Body& b, std::size_t runs) : plan(p), body(b), slots(runs) {}
   const Plan& plan;
   const Body& body;
   std::vector<Slot> slots;
@@ -130,8 +131,10 @@ bool show(std::string_view program, const Job& job, const Outcome& o, std::atomi
   return ok;
 }
 
-void worker(Pool& pool) {
-  frontend::block_interrupts_here();  // the thread that waits for the workers takes the signals
+// blocks: the thread is not the one that waits for the workers (and takes the
+// signals for them).
+void worker(Pool& pool, bool blocks) {
+  if (blocks) frontend::block_interrupts_here();
   for (;;) {
     if (interrupted()) break;  // no run starts after an interrupt
     const std::size_t i = pool.next++;
@@ -181,7 +184,7 @@ void wait_for(Pool& pool, std::vector<std::thread>& threads) {
 }
 
 int batch(const Plan& plan, const Body& body) {
-  Pool pool{plan, body, std::vector<Slot>(plan.jobs.size())};
+  Pool pool(plan, body, plan.jobs.size());
   {
     StatusLine line(plan.progress, [&pool](char* text, std::size_t size) { render_batch(pool, text, size); });
     pool.line = &line;
@@ -194,7 +197,7 @@ int batch(const Plan& plan, const Body& body) {
           const std::lock_guard<std::mutex> hold(pool.lock);
           ++pool.threads_left;
         }
-        threads.emplace_back(worker, std::ref(pool));
+        threads.emplace_back(worker, std::ref(pool), true);
       } catch (const std::exception&) {
         const std::lock_guard<std::mutex> hold(pool.lock);
         --pool.threads_left;
@@ -203,7 +206,7 @@ int batch(const Plan& plan, const Body& body) {
     }
     if (threads.empty()) {
       pool.threads_left = 1;
-      worker(pool);
+      worker(pool, false);
     }
     wait_for(pool, threads);
   }
@@ -222,7 +225,7 @@ int batch(const Plan& plan, const Body& body) {
 
 int run_all(const Plan& plan, const Body& body, const Describe& describe) {
   if (plan.batch) return batch(plan, body);
-  Pool pool{plan, body, std::vector<Slot>(1)};
+  Pool pool(plan, body, 1);
   {
     // Under a status line the run's console text waits for the line to go.
     StatusLine line(plan.progress, describe);
@@ -235,7 +238,7 @@ int run_all(const Plan& plan, const Body& body, const Describe& describe) {
 }
 
 int run_prompted(const frontend::Program& program, const std::string& dir, const Body& body) {
-  frontend::catch_interrupts();
+  frontend::catch_interrupts(true);  // SIGPIPE and SIGXFSZ as they always were
   frontend::Request r;
   r.program = &program;
   r.dir = dir;

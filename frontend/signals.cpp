@@ -102,8 +102,9 @@ void end_by(int s) {
 
 const std::atomic<int>& interrupt_signal() { return signalled; }
 
-void catch_interrupts() {
+void catch_interrupts(bool keep_write_signals) {
 #ifdef _WIN32
+  (void)keep_write_signals;
   SetConsoleCtrlHandler(on_console, TRUE);
 #else
   struct sigaction act {};
@@ -113,7 +114,8 @@ void catch_interrupts() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (int s : {SIGPIPE, SIGXFSZ}) sigaction(s, &ignore, nullptr);
+  if (!keep_write_signals)
+    for (int s : {SIGPIPE, SIGXFSZ}) sigaction(s, &ignore, nullptr);
   install_wake();
 #endif
 }

@@ -13,9 +13,10 @@ namespace frontend {
 // can reach nothing that a run owns, so this one value is the process's own.
 const std::atomic<int>& interrupt_signal();
 
-// From now on the signals above are caught, and SIGPIPE and SIGXFSZ are
-// ignored: a write that fails is a failure of its run, which says so.
-void catch_interrupts();
+// From now on the signals above are caught, and (unless keep_write_signals)
+// SIGPIPE and SIGXFSZ are ignored: a write that fails is a failure of its
+// run, which says so. The prompted run keeps them as they always were.
+void catch_interrupts(bool keep_write_signals = false);
 
 // The process is done with its runs: a console that is closing may go.
 void interrupts_done();

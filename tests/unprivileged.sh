@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the tests that need a process bound by file permissions (an input that
-# cannot be read, a working directory that cannot be written) as an unprivileged
+# cannot be read, a working directory that cannot be written, a run file that may
+# not be replaced, a run directory that cannot be locked) as an unprivileged
 # user, with CI set, so that they fail rather than skip when they find themselves
 # privileged all the same. As root it creates the system user fio-tests when it is
 # missing and drops to it with setpriv; as any other user it runs them as that
