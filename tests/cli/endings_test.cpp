@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -296,25 +295,15 @@ TEST(RunFiles, StandardOutputThatRefusesTheTextGivesStatus2) {
 
 // ---------------------------------------------------------------- limits
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;  // its shadow memory needs far more address space than any limit here
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // A batch under a limit of the shell: every run reported, none ends the process.
 void batch_under(const std::string& limit, const std::vector<int>& statuses) {
   ts::TempDir work;
   std::string inputs;
   for (int k = 1; k <= 8; ++k) {
-    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / ("p" + std::to_string(k) + ".in"));
-    inputs += " p" + std::to_string(k) + ".in";
+    std::string name(1, 'p');  // built without the concatenation GCC 12 warns about
+    name.append(std::to_string(k)).append(".in");
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / name);
+    inputs.append(" ").append(name);
   }
   const std::string script = limit + " && exec " + std::string(TARVEX_EXE) + " -q --csv -j 8 -o runs" + inputs;
   const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt, {"-c", script});
@@ -332,14 +321,15 @@ void batch_under(const std::string& limit, const std::vector<int>& statuses) {
     const std::string one = r.err.substr(at, end - at);
     at = end == std::string::npos ? r.err.size() : end + 1;
     if (one.find("out of memory") == std::string::npos) continue;
-    EXPECT_TRUE(std::regex_match(one, std::regex("tarvex: p[1-8]\\.in: out of memory"))) << one;
+    EXPECT_TRUE(one.size() == 28 && one.starts_with("tarvex: p") && one.ends_with(".in: out of memory")) << one;
   }
 }
 
 TEST(Limits, ABatchWithFewFilesOpenRunsEveryRun) { batch_under("ulimit -n 64", {0}); }
 
 TEST(Limits, ABatchShortOfMemoryReportsEveryRun) {
-  if (sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
+  // Its shadow memory needs far more address space than any limit here.
+  if (ts::sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
   for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000", "ulimit -v 25000"}) {
     SCOPED_TRACE(limit);
     batch_under(limit, {0, 2});

@@ -18,7 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +143,7 @@ TEST(Stopped, AFileSizeLimitLeavesTheEarlierFilesWhole) {
 // Too few open files for --csv: the run fails, and the earlier run's files,
 // its CSV files among them, stay as they were.
 TEST(Stopped, TooFewOpenFilesLeaveTheEarlierFilesWhole) {
+  if (ts::sanitized) GTEST_SKIP() << "a sanitized build checks its memory through descriptors of its own";
   ts::TempDir work;
   fs::copy_file(blunt, work / "blunt.in");
   ASSERT_EQ(ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "--csv", "blunt.in"}).status, 0);
@@ -151,7 +152,8 @@ TEST(Stopped, TooFewOpenFilesLeaveTheEarlierFilesWhole) {
   const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt,
                                           {"-c", "ulimit -n 16 && exec " + sh(TARVEX_EXE) + " -q --csv blunt.in"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("tarvex: blunt\\.in: cannot create tarvex[-.a-z0-9]+: Too many open files\n")))
+  EXPECT_TRUE(r.err.starts_with("tarvex: blunt.in: cannot create tarvex") &&
+              r.err.ends_with(": Too many open files\n") && std::count(r.err.begin(), r.err.end(), '\n') == 1)
       << r.err;
   expect_kept(before, work.path());
   expect_whole_partial_files(work.path());
@@ -320,9 +322,12 @@ TEST(PromptedRun, AnInterruptKeepsPartialFilesAndEndsByTheSignal) {
 std::vector<std::string> frames_of(const fs::path& series) {
   std::vector<std::string> frames;
   const std::string text = ts::read_file(series);
-  const std::regex file(" file=\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), file); it != std::sregex_iterator(); ++it)
-    frames.push_back((*it)[1].str());
+  constexpr std::string_view file = " file=\"";
+  for (std::size_t at = text.find(file); at != std::string::npos; at = text.find(file, at)) {
+    at += file.size();
+    const std::size_t end = text.find('"', at);
+    frames.push_back(text.substr(at, end - at));
+  }
   return frames;
 }
 
@@ -339,7 +344,7 @@ void expect_own_frames(const fs::path& dir, const std::string& series, const std
     EXPECT_NE(text.find("</VTKFile>"), std::string::npos) << f;
   }
   const std::string text = ts::read_file(dir / (series + ".partial"));
-  EXPECT_TRUE(text.ends_with("</VTKFile>\n")) << series << ".partial is not whole";
+  EXPECT_TRUE(text.ends_with(ts::records("</VTKFile>\n"))) << series << ".partial is not whole";
 }
 
 TEST(InterruptedVtk, TheSeriesNamesItsOwnPartialFrames) {
@@ -479,7 +484,7 @@ TEST(Endings, AClosedPipeIsAFailureToWriteNotTheEndOfTheBatch) {
   const ts::RunResult r = ts::run_program(
       "/bin/sh", work.path(), std::nullopt,
       {"-c", "{ " + sh(TARVEX_EXE) + " -q -j 1 -o runs a.in b.in c.in 2>err; echo $? >status; } | head -1"});
-  EXPECT_EQ(r.out, " Reading from a.in\n");
+  EXPECT_EQ(r.out, ts::records(" Reading from a.in\n"));
   EXPECT_EQ(ts::read_file(work / "status"), "2\n");
   const std::string err = ts::read_file(work / "err");
   EXPECT_NE(err.find("tarvex: cannot write to standard output: Broken pipe\n"), std::string::npos) << err;

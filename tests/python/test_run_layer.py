@@ -84,7 +84,7 @@ def test_a_text_input_is_named_so_in_every_file(workdir):
     assert 'name="case 1 (&lt;deck text&gt;)"' in (workdir / "v/velmor.vtm").read_text()
     t = tarvex.run(BLUNT.read_text(), output_dir="t")
     assert (workdir / "t/tarvex.dbg").read_text().startswith(" Reading from <input text>\n")
-    assert t.console == " Reading from <input text>\n"
+    assert t.console.splitlines() == [" Reading from <input text>"]
 
 
 def test_an_error_names_its_input_once(workdir):

@@ -93,6 +93,20 @@ std::vector<std::string> names_in(const fs::path& dir);
 // Whether the environment says this is a CI run (CI set and not empty).
 bool in_ci();
 
+// This build runs under AddressSanitizer (whose programs need far more address
+// space, and descriptors of their own for their checks).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
+
 
 }  // namespace testsupport
 
