@@ -18,6 +18,7 @@
 #include "bench/workdir.h"
 #include "format/fs.h"
 #include "format/units.h"
+#include "frontend/run.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
 
@@ -69,21 +70,24 @@ void BM_TarvexLargeCase(benchmark::State& state) {
 }
 BENCHMARK(BM_TarvexLargeCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same case as a run named on the command line makes it: its files under
-// temporary names put in place at the end, the program's known files, the
-// lock of its directory.
+// The same case as a run named on the command line makes it, through the run
+// layer: its directory locked, its files under temporary names put in place
+// at the end (the program's files of the run before removed), its console
+// collected.
 void BM_TarvexLargeCaseStaged(benchmark::State& state) {
   benchcases::Workdir work("tarvex-staged-");
   std::ofstream("bench.in") << benchcases::tarvexinput();
+  frontend::Request request;
+  request.program = &frontend::tarvex_program;
+  request.input = "bench.in";
+  request.collect = true;
   for (auto _ : state) {
-    fio::sys::DirectoryLock lock;
-    if (!lock.acquire(".tarvex.lock")) state.SkipWithError("the directory is locked");
-    fio::Units units("tarvex");
-    units.set_staging();
-    units.set_known_files({"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig",
-                           "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex-*.csv", "tarvex-size.txt"});
-    units.open_memory_out(tarvex::uout);
-    if (tarvex::run_program(units, {}, "bench.in") != 0) state.SkipWithError("the run did not end normally");
+    const frontend::Outcome o = frontend::run(request, [](frontend::Session& session) {
+      fio::Units units("tarvex");
+      session.set_up(units);
+      return fio::ending_of(units, tarvex::run_program(units, {}, "bench.in"));
+    });
+    if (o.ending.status != 0) state.SkipWithError("the run did not end normally");
   }
   if (count_lines("tarvex.dbg", " Update tau") < 2900) state.SkipWithError("the case did not march to its end");
 }

@@ -1,18 +1,22 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
+#include <utility>
 
+#include "cli/escape.h"
 #include "cli/progress.h"
-#include "cli/signals.h"
+#include "format/fs.h"
 #include "format/text.h"
+#include "frontend/signals.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -22,16 +26,49 @@ namespace cli {
 
 namespace {
 
+using frontend::Outcome;
+
+// The directories of the runs of a batch, by identity: two runs never share
+// one, whatever their names (a link, a name in another letter case).
+class Directories {
+ public:
+  std::string claim(const std::string& dir, const std::string& input) {
+    fio::sys::FileId id;
+    if (!fio::sys::file_id(dir.c_str(), id)) return {};
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& [other, owner] : claimed_)
+      if (other == id) return fio::cat("its directory ", dir, " is the directory of ", owner);
+    claimed_.emplace_back(id, input);
+    return {};
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<fio::sys::FileId, std::string>> claimed_;
+};
+
+// One input's run and how it went.
+struct Slot {
+  bool started = false;
+  Outcome outcome;
+};
+
 // The state of a batch that its threads share.
 struct Pool {
+  Pool(const Plan& p, const Body& b, std::size_t runs) : plan(p), body(b), slots(runs) {}
   const Plan& plan;
-  const RunOne& one;
-  std::vector<Outcome> outcomes;
+  const Body& body;
+  std::vector<Slot> slots;
+  Directories directories;
   std::atomic<std::size_t> next{0};
   std::atomic<int> done{0};
   std::atomic<int> running{0};
   std::atomic<bool> output_failed{false};
+  std::atomic<bool> output_told{false};  // a line has said that standard output refuses the text
   StatusLine* line = nullptr;
+  std::mutex lock;
+  std::condition_variable finished;
+  int threads_left = 0;
 };
 
 // False when the stream refused the text.
@@ -41,63 +78,113 @@ bool write(std::FILE* f, const std::string& text) {
   return std::fflush(f) == 0 && ok;
 }
 
-bool interrupted() { return interrupt_signal().load() != 0; }
+bool interrupted() { return frontend::interrupt_signal().load() != 0; }
+
+std::string_view program_name(const Plan& plan) { return plan.program->name; }
+
+// The request for the run of job i.
+frontend::Request request_of(Pool& pool, std::size_t i, bool collect) {
+  const Job& job = pool.plan.jobs[i];
+  frontend::Request r;
+  r.program = pool.plan.program;
+  r.input = job.input;
+  r.dir = job.dir;
+  r.collect = collect;
+  r.stop = &frontend::interrupt_signal();
+  if (pool.plan.batch)
+    r.claim = [&pool, input = job.input](const std::string& dir) { return pool.directories.claim(dir, input); };
+  return r;
+}
 
 // One job of the pool; a run that cannot get memory fails alone.
 void run_guarded(Pool& pool, std::size_t i, bool collect) {
-  Outcome& outcome = pool.outcomes[i];
+  Slot& slot = pool.slots[i];
+  slot.started = true;
   try {
-    pool.one(pool.plan.jobs[i], collect, outcome);
-  } catch (const std::exception&) {  // std::bad_alloc, or what the system refuses when memory is short
-    outcome.status = 2;
-    outcome.kind = fio::Ending::Kind::failed;
-    outcome.out_of_memory = true;
+    slot.outcome = frontend::run(request_of(pool, i, collect), pool.body);
+  } catch (const std::bad_alloc&) {  // not even the request could be made
+    slot.outcome.ending = {fio::Ending::Kind::failed, 2, pool.plan.jobs[i].input, "out of memory"};
+  } catch (const std::exception& e) {
+    slot.outcome.ending = {fio::Ending::Kind::failed, 2, pool.plan.jobs[i].input, e.what()};
   }
 }
 
-// The run's console output and diagnostics, whole.
-bool show(std::string_view program, const Job& job, const Outcome& outcome) {
-  bool ok = write(stdout, outcome.console) && write(stderr, outcome.diagnostics);
-  if (outcome.out_of_memory)
-    ok = std::fprintf(stderr, "%.*s: %s: out of memory\n", static_cast<int>(program.size()), program.data(),
-                      job.input.c_str()) > 0 &&
+// The run's console output, its diagnostics and its line, whole. Standard
+// output that refuses the text (a pipe whose reader has gone) is told once.
+bool show(std::string_view program, const Job& job, const Outcome& o, std::atomic<bool>& told) {
+  errno = 0;
+  bool ok = write(stdout, o.console);
+  if (!ok && !told.exchange(true))
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()),
+                 program.data(), std::strerror(errno != 0 ? errno : EIO));
+  ok = write_lines(stderr, o.diagnostics) && ok;
+  const fio::Ending& e = o.ending;
+  if (e.status != 0) {
+    const std::string_view message = e.message.empty() ? fio::kind_name(e.kind) : std::string_view(e.message);
+    // Written as it is: it may have to tell that memory ran out.
+    const std::string input = escaped(job.input), text = escaped(message);
+    ok = std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), input.c_str(),
+                      text.c_str()) > 0 &&
          ok;
+    ok = std::fflush(stderr) == 0 && ok;
+  }
   return ok;
 }
 
-void worker(Pool& pool) {
+// blocks: the thread is not the one that waits for the workers (and takes the
+// signals for them).
+void worker(Pool& pool, bool blocks) {
+  if (blocks) frontend::block_interrupts_here();
   for (;;) {
-    if (interrupted()) return;  // no run starts after an interrupt
+    if (interrupted()) break;  // no run starts after an interrupt
     const std::size_t i = pool.next++;
-    if (i >= pool.plan.jobs.size()) return;
+    if (i >= pool.plan.jobs.size()) break;
     ++pool.running;
-    pool.outcomes[i].started = true;
     run_guarded(pool, i, true);
     --pool.running;
     ++pool.done;
     // The run's console output and diagnostics, whole, as soon as it ends.
     auto lock = pool.line->hold();
-    if (!show(pool.plan.program, pool.plan.jobs[i], pool.outcomes[i])) pool.output_failed = true;
+    if (!show(program_name(pool.plan), pool.plan.jobs[i], pool.slots[i].outcome, pool.output_told))
+      pool.output_failed = true;
   }
+  const std::lock_guard<std::mutex> hold(pool.lock);
+  --pool.threads_left;
+  pool.finished.notify_all();
 }
 
 void render_batch(const Pool& pool, char* text, std::size_t size) {
-  std::snprintf(text, size, "%.*s: %d of %zu runs done, %d running", static_cast<int>(pool.plan.program.size()),
-                pool.plan.program.data(), pool.done.load(), pool.plan.jobs.size(), pool.running.load());
+  const std::string_view p = program_name(pool.plan);
+  std::snprintf(text, size, "%.*s: %d of %zu runs done, %d running", static_cast<int>(p.size()), p.data(),
+                pool.done.load(), pool.plan.jobs.size(), pool.running.load());
 }
 
 // The summary line of one input, written as it is (even with no memory left).
-bool summary(std::string_view program, const Job& job, const Outcome& o) {
+bool summary(std::string_view program, const Job& job, const Slot& s) {
   const int p = static_cast<int>(program.size());
-  if (!o.started) return std::fprintf(stderr, "%.*s: %s: not started\n", p, program.data(), job.input.c_str()) > 0;
-  const std::string_view kind = fio::kind_name(o.kind);
-  return std::fprintf(stderr, "%.*s: %s: %.*s (status %d), files in %s\n", p, program.data(), job.input.c_str(),
-                      static_cast<int>(kind.size()), kind.data(), o.status,
-                      job.dir.empty() ? "." : job.dir.c_str()) > 0;
+  const std::string input = escaped(job.input);
+  if (!s.started) return std::fprintf(stderr, "%.*s: %s: not started\n", p, program.data(), input.c_str()) > 0;
+  const std::string_view kind = fio::kind_name(s.outcome.ending.kind);
+  const std::string dir = escaped(job.dir.empty() ? std::string(".") : job.dir);
+  return std::fprintf(stderr, "%.*s: %s: %.*s (status %d), files in %s\n", p, program.data(), input.c_str(),
+                      static_cast<int>(kind.size()), kind.data(), s.outcome.ending.status, dir.c_str()) > 0;
 }
 
-int batch(const Plan& plan, const RunOne& one) {
-  Pool pool{plan, one, std::vector<Outcome>(plan.jobs.size())};
+// Waits for the workers; after an interrupt, wakes those that wait for a file
+// (a FIFO) until every one has ended.
+void wait_for(Pool& pool, std::vector<std::thread>& threads) {
+  std::unique_lock<std::mutex> hold(pool.lock);
+  while (pool.threads_left > 0) {
+    pool.finished.wait_for(hold, std::chrono::milliseconds(50));
+    if (!interrupted()) continue;
+    for (std::thread& t : threads) frontend::wake(t);
+  }
+  hold.unlock();
+  for (std::thread& t : threads) t.join();
+}
+
+int batch(const Plan& plan, const Body& body) {
+  Pool pool(plan, body, plan.jobs.size());
   {
     StatusLine line(plan.progress, [&pool](char* text, std::size_t size) { render_batch(pool, text, size); });
     pool.line = &line;
@@ -106,62 +193,64 @@ int batch(const Plan& plan, const RunOne& one) {
     threads.reserve(n);
     for (std::size_t t = 0; t < n; ++t) {
       try {
-        threads.emplace_back(worker, std::ref(pool));
+        {
+          const std::lock_guard<std::mutex> hold(pool.lock);
+          ++pool.threads_left;
+        }
+        threads.emplace_back(worker, std::ref(pool), true);
       } catch (const std::exception&) {
+        const std::lock_guard<std::mutex> hold(pool.lock);
+        --pool.threads_left;
         break;  // the system gives no more threads: the batch goes on with fewer
       }
     }
-    if (threads.empty()) worker(pool);
-    for (std::thread& t : threads) t.join();
+    if (threads.empty()) {
+      pool.threads_left = 1;
+      worker(pool, false);
+    }
+    wait_for(pool, threads);
   }
   int status = pool.output_failed ? 2 : 0;
   for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
-    const Outcome& o = pool.outcomes[i];
-    if (!summary(plan.program, plan.jobs[i], o)) status = std::max(status, 2);
-    status = std::max(status, o.status);
+    const Slot& s = pool.slots[i];
+    if (!summary(program_name(plan), plan.jobs[i], s)) status = std::max(status, 2);
+    status = std::max(status, s.outcome.ending.status);
   }
   if (std::fflush(stderr) != 0) status = std::max(status, 2);
-  if (interrupted()) status = std::max(status, 128 + interrupt_signal().load());
+  if (interrupted()) status = std::max(status, 128 + frontend::interrupt_signal().load());
   return status;
 }
 
 }  // namespace
 
-void Outcome::end(std::string_view program, const Job& job, const fio::Ending& ending) {
-  status = ending.status;
-  kind = ending.kind;
-  if (!ending.message.empty()) diagnostics += fio::cat(program, ": ", job.input, ": ", ending.message, "\n");
-}
-
-void configure(fio::Units& units, const Program& program, const Job& job, bool collect, Outcome& outcome) {
-  frontend::set_run_files(units, program, job.dir, &outcome.diagnostics);
-  if (collect) {
-    units.open_memory_out(6);
-    units.open_memory_in(5, "", "console");
-  }
-}
-
-std::string console(const fio::Units& units) { return units.memory_out(6); }
-
-bool lock_directory(const Program& program, const Job& job, fio::sys::DirectoryLock& lock, Outcome& outcome) {
-  if (frontend::lock_directory(program, job.dir, lock, outcome.diagnostics)) return true;
-  outcome.status = 2;
-  outcome.kind = fio::Ending::Kind::failed;
-  return false;
-}
-
-int run_all(const Plan& plan, const RunOne& one, const Describe& describe) {
-  if (plan.batch) return batch(plan, one);
-  Pool pool{plan, one, std::vector<Outcome>(1)};
-  pool.outcomes[0].started = true;
+int run_all(const Plan& plan, const Body& body, const Describe& describe) {
+  if (plan.batch) return batch(plan, body);
+  Pool pool(plan, body, 1);
   {
     // Under a status line the run's console text waits for the line to go.
     StatusLine line(plan.progress, describe);
     run_guarded(pool, 0, plan.progress);
   }
-  int status = pool.outcomes[0].status;
-  if (!show(plan.program, plan.jobs.front(), pool.outcomes[0])) status = std::max(status, 2);
+  int status = pool.slots[0].outcome.ending.status;
+  if (!show(program_name(plan), plan.jobs.front(), pool.slots[0].outcome, pool.output_told))
+    status = std::max(status, 2);
   return status;
+}
+
+int run_prompted(const frontend::Program& program, const std::string& dir, const Body& body) {
+  frontend::catch_interrupts(true);  // SIGPIPE and SIGXFSZ as they always were
+  frontend::Request r;
+  r.program = &program;
+  r.dir = dir;
+  r.stop = &frontend::interrupt_signal();
+  const Outcome o = frontend::run(r, body);
+  frontend::interrupts_done();
+  // Interrupted, the run ends as it always did: by its signal.
+  if (o.ending.kind == fio::Ending::Kind::interrupted) {
+    std::fflush(stdout);
+    frontend::end_by(o.ending.status - 128);
+  }
+  return o.ending.status;
 }
 
 int runs_that_fit(int files_per_run) {

@@ -1,12 +1,20 @@
 #include "cli/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
+
+#include "cli/escape.h"
+#include "format/fs.h"
+#include "frontend/runfiles.h"
 
 #ifndef PROJECT_VERSION
 #error "PROJECT_VERSION must give the version of the project"
@@ -59,7 +67,9 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
   app.add_option("-o,--output-dir", common.outdir,
                  "Where the run files go (created if missing)")
       ->type_name("DIR");
-  app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")->type_name("N");
+  app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
+      ->type_name("N")
+      ->each([&common](const std::string&) { common.jobs_given = true; });
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
   app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
   app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
@@ -71,21 +81,40 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
 }
 
 int refuse(std::string_view program, std::string_view what) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
-               static_cast<int>(what.size()), what.data());
+  const std::string text = escaped(what);
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), text.c_str());
   std::fflush(stderr);
   return 2;
 }
+
+namespace {
+
+// The help or the version on standard output: 2, after a line on standard
+// error, when it cannot be written there (a full device, a closed pipe).
+int told(CLI::App& app, const CLI::ParseError& e, std::string_view program) {
+  std::ostringstream out, err;
+  const int status = app.exit(e, out, err);
+  const std::string text = out.str();
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && ok) return status;
+  const int why = errno;
+  refuse(program, std::string("cannot write the ") + (dynamic_cast<const CLI::CallForVersion*>(&e) ? "version" : "help") +
+                      " to standard output: " + std::strerror(why != 0 ? why : EIO));
+  return 2;
+}
+
+}  // namespace
 
 int parse(CLI::App& app, int argc, char** argv, std::string_view program) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return told(app, e, program);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return told(app, e, program);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return told(app, e, program);
   } catch (const CLI::ParseError& e) {
     return refuse(program, std::string(e.what()) + " (see " + std::string(program) + " --help)");
   }
@@ -106,20 +135,17 @@ int runs_at_once(std::string_view program, const std::string& text) {
 
 // Run directories are told apart without regard to letter case, as on the file
 // systems of Windows and macOS.
-std::string folded(const fs::path& dir) {
-  std::string key = dir.lexically_normal().generic_string();
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
+std::string folded(const fs::path& dir) { return fio::sys::folded_case(dir.lexically_normal().generic_string()); }
 
-bool make_plan(std::string_view program, const Common& common, Plan& plan) {
-  plan.program = program;
+bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
+  const std::string_view program = of.name;
+  plan.program = &of;
   plan.batch = common.inputs.size() > 1;
   plan.jobs.clear();
   int threads = 0;
-  if (!common.jobs.empty() && (threads = runs_at_once(program, common.jobs)) == 0) return false;
+  if (common.jobs_given && (threads = runs_at_once(program, common.jobs)) == 0) return false;
   std::map<std::string, std::string> taken;  // run directory -> the input that has it
+  std::vector<std::pair<fio::sys::FileId, const Job*>> existing;  // run directories there already
   for (const std::string& input : common.inputs) {
     std::error_code error;
     const fs::file_status st = fs::status(input, error);
@@ -149,9 +175,19 @@ bool make_plan(std::string_view program, const Common& common, Plan& plan) {
     }
     plan.jobs.push_back(std::move(job));
   }
-  for (const Job& job : plan.jobs)
-    if (!job.dir.empty() && !make_directory(program, job.dir)) return false;
-  if (!common.outdir.empty() && plan.jobs.empty() && !make_directory(program, common.outdir)) return false;
+  // Two names of one directory (a link): the runs would share it as well.
+  for (const Job& job : plan.jobs) {
+    fio::sys::FileId id;
+    if (!plan.batch || !fio::sys::file_id(job.dir.c_str(), id)) continue;
+    for (const auto& [other, first] : existing)
+      if (other == id) {
+        refuse(program, "the inputs " + first->input + " and " + job.input + " would share the directory " +
+                            first->dir + " (" + job.dir + " is the same directory)");
+        return false;
+      }
+    existing.emplace_back(id, &job);
+  }
+  if (!common.outdir.empty() && !make_directory(program, common.outdir)) return false;
   const unsigned cores = std::thread::hardware_concurrency();
   plan.threads = threads > 0 ? threads : static_cast<int>(cores > 0 ? cores : 1);
   return true;

@@ -16,7 +16,8 @@ namespace cli {
 struct Common {
   std::vector<std::string> inputs;
   std::string outdir;
-  std::string jobs;  // -j as given; empty: one run per core
+  std::string jobs;  // -j as given
+  bool jobs_given = false;  // -j was given (a value may be empty)
   bool quiet = false;
   bool csv = false;  // --csv: the results as CSV files beside the run files
   bool vtk = false;  // --vtk: the results as VTK files for ParaView beside the run files
@@ -27,20 +28,23 @@ struct Common {
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
 
 // Parses the command line. Returns -1 when the program goes on; otherwise the
-// exit status: 0 after the help or the version, 2 after one line on standard
-// error for a bad command line.
+// exit status: 0 after the help or the version (2 when they cannot be
+// written), 2 after one line on standard error for a bad command line.
 int parse(CLI::App& app, int argc, char** argv, std::string_view program);
 
-// One line "<program>: <what>" on standard error; returns the exit status 2.
+// One line "<program>: <what>" on standard error (its names escaped);
+// returns the exit status 2.
 int refuse(std::string_view program, std::string_view what);
 
-// The runs of the inputs, each with the directory that receives its files,
-// created here with its parents. A single input writes into the output
-// directory (default: the working directory); two or more into
-// <output directory>/<input file name without its extension>/. False, after one
-// line on standard error, when an input is missing or a directory, two inputs
-// share a directory, or a directory cannot be created.
-bool make_plan(std::string_view program, const Common& common, Plan& plan);
+// The runs of the inputs, each with the directory that receives its files. A
+// single input writes into the output directory (default: the working
+// directory); two or more into <output directory>/<input file name without
+// its extension>/, made when the run starts. The output directory is made
+// here with its parents. False, after one line on standard error, when an
+// input is missing or a directory, two inputs would share a directory (by
+// their names in any letter case, or as one directory under two names), or
+// the output directory cannot be made.
+bool make_plan(const frontend::Program& program, const Common& common, Plan& plan);
 
 // The program: body(argc, argv) and its status; memory that runs out where no
 // run can take it (the command line, the set-up of a batch) ends the program

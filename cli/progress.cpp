@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "frontend/signals.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -33,7 +35,10 @@ bool StatusLine::terminal() {
 }
 
 StatusLine::StatusLine(bool on, Render render) : on_(on), render_(std::move(render)) {
-  if (on_) thread_ = std::thread([this] { tick(); });
+  if (on_) thread_ = std::thread([this] {
+    frontend::block_interrupts_here();  // a signal is for the thread that waits for the runs
+    tick();
+  });
 }
 
 StatusLine::~StatusLine() {

@@ -7,8 +7,9 @@
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/signals.h"
 #include "cli/tarvex_sizing.h"
+#include "frontend/run.h"
+#include "frontend/signals.h"
 #include "tarvex/output/csvfiles.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
@@ -30,8 +31,7 @@ constexpr std::string_view files =
     "tarvex-size.txt (also on the console) and the run files of the sized profile; a sizing\n"
     "that stops without a profile gives status 2.";
 
-// Every file a run of tarvex may write in its directory.
-const cli::Program& program = frontend::tarvex_program;
+const frontend::Program& program = frontend::tarvex_program;
 
 struct Options {
   cli::Common common;
@@ -41,12 +41,12 @@ struct Options {
 
 // The observers that the command line attaches to a run: first (when given),
 // the CSV files and the history with --csv, the VTK files with --vtk, the
-// status line's progress (when given), and for a run named on the command line
-// its verdict and the interrupts.
+// status line's progress (when given), the interrupts, and for a run named
+// on the command line its verdict.
 class Outputs {
  public:
   Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
-      : interrupt_(cli::interrupt_signal()) {
+      : interrupt_(frontend::interrupt_signal()) {
     if (first != nullptr) list_.add(*first);
     if (options.common.csv) {
       list_.add(csv_);
@@ -54,10 +54,8 @@ class Outputs {
     }
     if (options.common.vtk) list_.add(vtk_);
     if (progress != nullptr) list_.add(*progress);
-    if (named) {
-      list_.add(verdict_);
-      list_.add(interrupt_);
-    }
+    if (named) list_.add(verdict_);
+    list_.add(interrupt_);
   }
   Outputs(const Outputs&) = delete;
   Outputs& operator=(const Outputs&) = delete;
@@ -78,45 +76,41 @@ void set_up(const Options& options, fio::Units& units) {
 }
 
 // An ordinary run of one input, with all its run files.
-void run_files(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
-               tarvex::Progress* progress, tarvex::Observer* first) {
-  cli::run_job(program, job, collect, outcome, [&](fio::Units& units) {
-    set_up(options, units);
-    const Outputs outputs(options, true, progress, first);
-    tarvex::run_program(units, outputs.list(), job.input);
-    return outputs.ending();
-  });
+fio::Ending run_files(const Options& options, frontend::Session& session, tarvex::Progress* progress,
+                      tarvex::Observer* first) {
+  fio::Units units(program.name);
+  session.set_up(units);
+  set_up(options, units);
+  const Outputs outputs(options, true, progress, first);
+  tarvex::run_program(units, outputs.list(), session.request().input);
+  session.keep_console(units);
+  return outputs.ending();
 }
 
-void run_one(const Options& options, const cli::Job& job, bool collect, cli::Outcome& outcome,
-             tarvex::Progress* progress) {
-  fio::sys::DirectoryLock lock;  // for the whole run: search runs, the run with its files, the report
-  if (!cli::lock_directory(program, job, lock, outcome)) return;
-  if (!options.sizing.on) return run_files(options, job, collect, outcome, progress, nullptr);
+fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::Progress* progress) {
+  if (!options.sizing.on) return run_files(options, session, progress, nullptr);
   // The search runs show their progress and stop at an interrupt as well.
-  tarvex::Interrupt interrupt(cli::interrupt_signal());
+  tarvex::Interrupt interrupt(frontend::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
   shown.add(interrupt);
-  cli::run_sized(job, collect, outcome, options.sizing, shown,
-                 [&](const cli::Job& j, bool c, cli::Outcome& o, tarvex::Observer* first) {
-                   run_files(options, j, c, o, progress, first);
-                 });
+  return cli::run_sized(session, options.sizing, shown, [&](frontend::Session& s, tarvex::Observer* first) {
+    return run_files(options, s, progress, first);
+  });
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const Options& options) {
-  cli::Outcome outcome;
-  const cli::Program console_run{program.name, {}, 0};
-  int status = 0;
-  cli::run_job(console_run, cli::Job{"", options.common.outdir}, false, outcome, [&](fio::Units& units) {
+  return cli::run_prompted(program, options.common.outdir, [&](frontend::Session& session) {
+    fio::Units units(program.name);
+    session.set_up(units);
     set_up(options, units);
     const Outputs outputs(options, false, nullptr);
-    status = tarvex::run_program(units, outputs.list(), std::nullopt);
-    return fio::Ending{};
+    const int status = tarvex::run_program(units, outputs.list(), std::nullopt);
+    fio::Ending ending = fio::ending_of(units, status);
+    ending.status = status;  // the program's own
+    return ending;
   });
-  std::fputs(outcome.diagnostics.c_str(), stderr);
-  return status;
 }
 
 int run_main(int argc, char** argv) {
@@ -131,22 +125,19 @@ int run_main(int argc, char** argv) {
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::make_plan("tarvex", options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
+  if (!cli::make_plan(program, options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
   if (options.common.inputs.empty()) return prompted(options);
   plan.progress = !options.common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
-  cli::catch_interrupts();
+  frontend::catch_interrupts();
   tarvex::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
-      plan,
-      [&](const cli::Job& job, bool collect, cli::Outcome& outcome) {
-        run_one(options, job, collect, outcome, plan.batch ? nullptr : &progress);
-      },
+      plan, [&](frontend::Session& session) { return run_one(options, session, plan.batch ? nullptr : &progress); },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", progress.ncase.load(), progress.tau.load(),
                       progress.endtau.load());
       });
-  cli::interrupts_done();
+  frontend::interrupts_done();
   return status;
 }
 

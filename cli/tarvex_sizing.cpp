@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/signals.h"
 #include "format/format.h"
 #include "format/run.h"
 #include "format/text.h"
@@ -19,11 +18,10 @@ constexpr fio::Format line{"(A)"};
 constexpr int ureport = 15;  // tarvex-size.txt, beside the run files on units 3 to 14
 constexpr std::string_view reportfile = "tarvex-size.txt";
 
-// The report to the console (the batch's memory of it) and to tarvex-size.txt;
-// the status, 2 when the file cannot be written.
-int write_report(const Job& job, bool collect, const std::vector<std::string>& lines, Outcome& outcome) {
+// The report to the console and to tarvex-size.txt; how writing it ended.
+fio::Ending write_report(frontend::Session& session, const std::vector<std::string>& lines) {
   fio::Units u("tarvex");
-  configure(u, Program{"tarvex", {}, 0}, job, collect, outcome);
+  session.set_up(u);
   const int status = fio::run_to_end(u, [&] {
     u.create(ureport, reportfile);
     for (const std::string& text : lines) {
@@ -31,12 +29,8 @@ int write_report(const Job& job, bool collect, const std::vector<std::string>& l
       fio::write(u, ureport, line, {std::string_view(text)});
     }
   });
-  if (collect) outcome.console += console(u);
-  return status;
-}
-
-void diagnostic(Outcome& outcome, const Job& job, std::string_view what) {
-  outcome.diagnostics += fio::cat("tarvex: ", job.input, ": ", what, "\n");
+  session.keep_console(u);
+  return fio::ending_of(u, status);
 }
 
 // CLI11 takes an empty value for a number as 0; a sizing option wants one.
@@ -93,51 +87,27 @@ bool check_sizing(const Sizing& sizing, const Common& common) {
   return true;
 }
 
-void run_sized(const Job& job, bool collect, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
-               const RunFiles& run_files) {
-  sz::Result result = sz::size(job.input, sizing.goal, shown, &outcome.diagnostics);
-  if (const int signal = interrupt_signal().load(); signal != 0) {
-    // A search run was interrupted: the sizing has no profile and no files.
-    outcome.status = 128 + signal;
-    outcome.kind = fio::Ending::Kind::interrupted;
-    diagnostic(outcome, job, fio::cat("interrupted in search run ", result.runs, " of the sizing; no file was written"));
-    return;
-  }
-  if (result.end == sz::Result::End::refused) {
-    if (!result.why.empty()) diagnostic(outcome, job, result.why);
-    outcome.status = 2;
-    outcome.kind = fio::Ending::Kind::failed;
-    return;
-  }
-  if (result.end == sz::Result::End::stopped) {
-    write_report(job, collect, sz::report(result, sizing.goal, job.input), outcome);
-    diagnostic(outcome, job, "sizing stopped: " + result.why);
-    outcome.status = 2;
-    outcome.kind = fio::Ending::Kind::failed;
-    return;
+fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
+                      const RunFiles& run_files) {
+  const std::string& input = session.request().input;
+  sz::Result result = sz::size(input, sizing.goal, shown, [&](fio::Units& u) { session.set_up_discarding(u); });
+  switch (result.end) {
+    case sz::Result::End::interrupted:  // the sizing has no profile and no files
+    case sz::Result::End::refused: return sz::ending(result);
+    case sz::Result::End::stopped: {
+      const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
+      return report.status != 0 ? report : sz::ending(result);
+    }
+    case sz::Result::End::sized: break;
   }
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  run_files(job, collect, outcome, &final);
-  if (outcome.status != 0) return;  // the run's own diagnostic has said why
-  if (!sz::confirm(result, final)) {
-    diagnostic(outcome, job, "the run with the sized profile did not repeat the back face of the search");
-    outcome.status = 2;
-    outcome.kind = fio::Ending::Kind::failed;
-    return;
-  }
-  outcome.status = write_report(job, collect, sz::report(result, sizing.goal, job.input), outcome);
-  // Sized, but a back face may peak after the run: the profile may be too thin.
-  const std::string rising = sz::rising_stations(result);
-  if (outcome.status == 0 && !rising.empty()) {
-    const bool one = rising.find(',') == std::string::npos;
-    diagnostic(outcome, job,
-               fio::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
-                        " still rising at the end of the run: extend endtau"));
-    outcome.status = 1;
-    outcome.kind = fio::Ending::Kind::suspect;
-  }
+  const fio::Ending ran = run_files(session, &final);
+  if (ran.status != 0) return ran;  // it says why
+  if (!sz::confirm(result, final)) return sz::ending(result);
+  const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
+  return report.status != 0 ? report : sz::ending(result);
 }
 
 }  // namespace cli

@@ -6,8 +6,9 @@
 
 #include <functional>
 
-#include "cli/batch.h"
 #include "cli/options.h"
+#include "format/run.h"
+#include "frontend/run.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/state/observer.h"
 
@@ -25,17 +26,17 @@ void add_sizing_options(CLI::App& app, Sizing& sizing);
 // cannot be used or no input is named (the prompted run is never sized).
 bool check_sizing(const Sizing& sizing, const Common& common);
 
-// An ordinary run of the job's input with all its run files; first, when not
-// nullptr, is attached to the run before the command line's own observers.
-using RunFiles = std::function<void(const Job& job, bool collect, Outcome& outcome, tarvex::Observer* first)>;
+// An ordinary run of the session's input with all its run files; first, when
+// not nullptr, is attached to the run before the command line's own observers.
+using RunFiles = std::function<fio::Ending(frontend::Session& session, tarvex::Observer* first)>;
 
-// The sized run of the job: the search runs (no files; shown: the observers
-// of the status line), then one ordinary run through run_files with the sized
-// profile, then the report on the console (collected: the run's console
-// output) and in tarvex-size.txt in the run's directory. A sizing that cannot
-// start, or stops without a profile, ends with status 2 and one line among the
-// diagnostics (a stopped search also reports where it stopped).
-void run_sized(const Job& job, bool collect, Outcome& outcome, const Sizing& sizing, const tarvex::Observers& shown,
-               const RunFiles& run_files);
+// The sized run of the session: the search runs (no files; shown: the
+// observers of the status line and the interrupt), then one ordinary run
+// through run_files with the sized profile, then the report on the console
+// and in tarvex-size.txt in the run's directory, its files one transaction.
+// How it ended is the sizing's own ending (tarvex/sizing), or the final run's
+// when that one did not end as asked; a stopped search writes its report too.
+fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
+                      const RunFiles& run_files);
 
 }  // namespace cli

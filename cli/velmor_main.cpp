@@ -8,7 +8,8 @@
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/signals.h"
+#include "frontend/run.h"
+#include "frontend/signals.h"
 #include "velmor/driver.h"
 #include "velmor/output/csvfiles.h"
 #include "velmor/output/interrupt.h"
@@ -25,42 +26,34 @@ constexpr std::string_view files =
     "in the (z, r) plane); all in the units of the deck. A deck named on a NEXT -1 name\n"
     "card is opened relative to the working directory, as at the console.";
 
-// Every file a run of velmor may write in its directory.
-const cli::Program& program = frontend::velmor_program;
+const frontend::Program& program = frontend::velmor_program;
 
 // The run of one deck (none: the name is asked for at the console) with the
 // observers of the command line: the CSV files with --csv, the VTK files with
-// --vtk, the status line's progress (when given), and for a deck named on the
-// command line its verdict and the interrupts.
-fio::Ending run_deck(const cli::Common& common, fio::Units& units, std::optional<std::string_view> deck,
-                     velmor::Progress* progress, int& status) {
+// --vtk, the status line's progress (when given), the interrupts, and for a
+// deck named on the command line its verdict. Returns the verdict's ending,
+// or for the prompted run the units' with the program's own status.
+fio::Ending run_deck(const cli::Common& common, frontend::Session& session, velmor::Progress* progress) {
+  const bool named = !session.request().input.empty();
+  fio::Units units(program.name);
+  session.set_up(units);
   velmor::CsvFiles csv;
   velmor::VtkFiles vtk;
   velmor::Verdict verdict;
-  velmor::Interrupt interrupt(cli::interrupt_signal());
+  velmor::Interrupt interrupt(frontend::interrupt_signal());
   velmor::Observers observers;
   if (common.csv) observers.add(csv);
   if (common.vtk) observers.add(vtk);
   if (progress != nullptr) observers.add(*progress);
-  if (deck) {
-    observers.add(verdict);
-    observers.add(interrupt);
-  }
-  status = velmor::run_program(units, observers, deck);
-  return verdict.ending();
-}
-
-// The run as the program always made it: the name asked for at the console.
-int prompted(const cli::Common& common) {
-  cli::Outcome outcome;
-  const cli::Program console_run{program.name, {}, 0};
-  int status = 0;
-  cli::run_job(console_run, cli::Job{"", common.outdir}, false, outcome, [&](fio::Units& units) {
-    run_deck(common, units, std::nullopt, nullptr, status);
-    return fio::Ending{};
-  });
-  std::fputs(outcome.diagnostics.c_str(), stderr);
-  return status;
+  if (named) observers.add(verdict);
+  observers.add(interrupt);
+  const int status =
+      velmor::run_program(units, observers, named ? std::optional<std::string_view>(session.request().input) : std::nullopt);
+  session.keep_console(units);
+  if (named) return verdict.ending();
+  fio::Ending ending = fio::ending_of(units, status);
+  ending.status = status;  // the program's own
+  return ending;
 }
 
 int run_main(int argc, char** argv) {
@@ -72,26 +65,21 @@ int run_main(int argc, char** argv) {
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
-  if (!cli::make_plan("velmor", common, plan)) return 2;
-  if (common.inputs.empty()) return prompted(common);
+  if (!cli::make_plan(program, common, plan)) return 2;
+  if (common.inputs.empty())
+    return cli::run_prompted(program, common.outdir,
+                             [&](frontend::Session& session) { return run_deck(common, session, nullptr); });
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
-  cli::catch_interrupts();
+  frontend::catch_interrupts();
   velmor::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan,
-      [&](const cli::Job& job, bool collect, cli::Outcome& outcome) {
-        fio::sys::DirectoryLock lock;
-        if (!cli::lock_directory(program, job, lock, outcome)) return;
-        cli::run_job(program, job, collect, outcome, [&](fio::Units& units) {
-          int ignored = 0;
-          return run_deck(common, units, job.input, plan.batch ? nullptr : &progress, ignored);
-        });
-      },
+      [&](frontend::Session& session) { return run_deck(common, session, plan.batch ? nullptr : &progress); },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "velmor: case %d, station %d", progress.ncase.load(), progress.nstation.load());
       });
-  cli::interrupts_done();
+  frontend::interrupts_done();
   return status;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -15,6 +18,9 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,10 +104,77 @@ bool remove_file(const char* path) {
   return !ec;
 }
 
+bool file_id(const char* path, FileId& id) {
+#ifdef _WIN32
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = ENOENT;
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) {
+    errno = EIO;
+    return false;
+  }
+  id.device = info.dwVolumeSerialNumber;
+  id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+#else
+  struct stat st {};
+  if (stat(path, &st) != 0) return false;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.file = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+#endif
+}
+
 bool same_file(const char* a, const char* b) {
-  std::error_code ec;
-  const bool same = stdfs::equivalent(stdfs::path(a), stdfs::path(b), ec);
-  return !ec && same;
+  FileId x, y;
+  return file_id(a, x) && file_id(b, y) && x == y;
+}
+
+std::string folded_case(std::string_view name) {
+  std::string ascii(name);
+  for (char& c : ascii)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+#ifdef _WIN32
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  if (n <= 0) return ascii;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+  CharLowerBuffW(wide.data(), static_cast<DWORD>(n));
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(m), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+  return out;
+#else
+  // The C library's UTF-8 locale knows the case of every letter (uselocale:
+  // for this thread alone, for as long as the folding takes).
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return ascii;
+  const locale_t before = uselocale(utf8);
+  std::string out;
+  std::mbstate_t in{}, back{};
+  const char* at = name.data();
+  std::size_t left = name.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    wchar_t c = 0;
+    const std::size_t k = std::mbrtowc(&c, at, left, &in);
+    char bytes[MB_LEN_MAX];
+    const std::size_t m = k == 0 || k > left ? static_cast<std::size_t>(-1)
+                                             : std::wcrtomb(bytes, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))), &back);
+    ok = m != static_cast<std::size_t>(-1);  // not UTF-8 (or a NUL): the ASCII letters only
+    if (ok) out.append(bytes, m);
+    at += ok ? k : 0;
+    left -= ok ? k : 0;
+  }
+  uselocale(before);
+  return ok ? out : ascii;
+#endif
 }
 
 std::int64_t regular_size(const char* path) {
@@ -151,8 +224,9 @@ int process_id() {
 
 #ifdef _WIN32
 
-bool DirectoryLock::acquire(const std::string& file) {
+bool DirectoryLock::acquire(const std::string& dir, std::string_view lockname) {
   release();
+  const std::string file = (stdfs::path(dir.empty() ? "." : dir) / stdfs::path(lockname)).string();
   // Opened for this holder alone, and gone when the handle closes (also when
   // the process dies); the byte lock keeps a second holder out as well.
   HANDLE h = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
@@ -169,7 +243,6 @@ bool DirectoryLock::acquire(const std::string& file) {
     return false;
   }
   handle_ = h;
-  file_ = file;
   return true;
 }
 
@@ -177,41 +250,28 @@ void DirectoryLock::release() {
   if (handle_ == nullptr) return;
   CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
-  file_.clear();
 }
 
 #else
 
-bool DirectoryLock::acquire(const std::string& file) {
+bool DirectoryLock::acquire(const std::string& dir, std::string_view) {
   release();
-  for (;;) {
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int e = errno;
-      close(fd);
-      errno = e == EWOULDBLOCK ? EWOULDBLOCK : e;
-      return false;
-    }
-    // The holder before may have removed the file between our open and our
-    // lock: the lock then holds a file that no longer has the name. Try again.
-    struct stat held {}, named {};
-    if (fstat(fd, &held) == 0 && stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
-      fd_ = fd;
-      file_ = file;
-      return true;
-    }
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
     close(fd);
+    errno = e == EWOULDBLOCK ? EWOULDBLOCK : e;
+    return false;
   }
+  fd_ = fd;
+  return true;
 }
 
 void DirectoryLock::release() {
   if (fd_ < 0) return;
-  unlink(file_.c_str());  // still locked: no other holder can have it now
   close(fd_);
   fd_ = -1;
-  file_.clear();
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fio::sys {
@@ -30,9 +31,20 @@ bool writable(const char* path);
 // Renames from to to, replacing a file at to; false with errno set on failure.
 bool rename_over(const char* from, const char* to);
 bool remove_file(const char* path);
-// Both name one existing file (the same device and file number, or volume and
-// file index), whatever the names.
+// Which file a path names, whatever the name: the device and file number (the
+// volume serial number and file index on Windows). A final link is followed.
+struct FileId {
+  std::uint64_t device = 0, file = 0;
+  bool operator==(const FileId&) const = default;
+};
+// False, with errno set, when nothing can be found at the path.
+bool file_id(const char* path, FileId& id);
+// Both name one existing file, whatever the names.
 bool same_file(const char* a, const char* b);
+// The name with its letters folded to one case, as file systems that ignore
+// letter case compare names (UTF-8; a name that is not UTF-8 is folded in its
+// ASCII letters only).
+std::string folded_case(std::string_view name);
 // The size of a regular file; -1 for anything else (a device may never end).
 std::int64_t regular_size(const char* path);
 int process_id();
@@ -40,22 +52,23 @@ int process_id();
 // read. Running out of memory throws std::bad_alloc, as anywhere else.
 std::vector<std::string> file_names(const char* dir);
 
-// A lock on a directory, held by one run at a time: a lock file in it, locked
-// (flock, LockFileEx) for as long as the lock is held and removed when it is
-// released. The system releases it if the process dies.
+// A lock on a directory, held by one run at a time, of this process or any
+// other. On POSIX systems the directory itself is locked (flock): no file
+// appears. On Windows a lock file in it (lockname) is held open for this
+// holder alone and locked (LockFileEx); it goes when it is closed. The system
+// releases the lock if the process dies.
 class DirectoryLock {
  public:
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
   ~DirectoryLock() { release(); }
-  // False when another holder has it (errno EWOULDBLOCK) or the lock file
-  // cannot be made (errno set).
-  bool acquire(const std::string& file);
+  // False when another holder has it (errno EWOULDBLOCK) or the directory
+  // cannot be locked (errno set).
+  bool acquire(const std::string& dir, std::string_view lockname);
   void release();
 
  private:
-  std::string file_;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -51,27 +52,36 @@ class ObserverList {
   int n_ = 0;
 };
 
-// How a run ended, as the exit status of a run named on the command line
-// tells it.
+// How a run ended, as data: made where the run stops (its units, the
+// program's verdict) and carried to the front end, which tells it (a status
+// and one line, an exception). The exit status of a run named on the command
+// line is status.
 struct Ending {
   enum class Kind {
     ended,        // 0: as its input asked
     halted,       // 1: a case halted
     suspect,      // 1: the run ended, but a result is not to be trusted
-    failed,       // 2: the run failed or was refused
+    stopped,      // 2: the run ended on a message of its report, with its results up to there
+    failed,       // 2: the run failed or was refused: no results
     interrupted,  // 128 + the signal
   };
   Kind kind = Kind::ended;
   int status = 0;
-  // One line, without the program and the input, or empty when the run's own
-  // diagnostic has said it.
+  // The input as the run names it ("blunt.in", "<input text>").
+  std::string input;
+  // One line, without the program and the input; empty when status is 0.
   std::string message;
 };
 std::string_view kind_name(Ending::Kind kind);  // "ended", "halted", ...
 
+// What the units say of a run that has ended with status: interrupted,
+// failed (a stop from inside, with its line) or ended with that status.
+Ending ending_of(const Units& units, int status);
+
 // The one boundary of a run: body() runs until it returns or ends the run
 // (RunEnd), then every unit is closed. Returns the status the run ended with,
-// or 2 when buffered output could not be written or memory ran out.
+// 2 when buffered output could not be written, memory ran out or another
+// exception ended it (each told by the units, StopKind).
 template <class Body>
 int run_to_end(Units& units, Body&& body) {
   int status = 0;
@@ -80,7 +90,10 @@ int run_to_end(Units& units, Body&& body) {
   } catch (const RunEnd& end) {
     status = end.status;
   } catch (const std::bad_alloc&) {
-    units.out_of_memory();
+    units.ran_out_of_memory();
+    status = 2;
+  } catch (const std::exception& e) {
+    units.ended_by_exception(e.what());
     status = 2;
   }
   return units.close_all(status);

@@ -30,23 +30,33 @@ bool TextOut::write_out() {
   }
   std::size_t n = static_cast<std::size_t>(used_);
   used_ = 0;
-  errno = 0;
-  bool ok = (n == 0 || std::fwrite(buf_.get(), 1, n, file_) == n);
-  if (ok && console_) ok = std::fflush(file_) == 0;
-  if (!ok) {
+  const char* at = buf_.get();
+  for (;;) {
+    errno = 0;
+    const std::size_t put = n == 0 ? 0 : std::fwrite(at, 1, n, file_);
+    bool ok = put == n;
+    if (ok && console_) ok = std::fflush(file_) == 0;
+    if (ok) return true;
+    // A write that a signal cuts short (a pipe that is full) goes on unless
+    // the signal asks the run to stop.
+    if (errno == EINTR && owner_ != nullptr && owner_->interrupt_asked() == 0) {
+      std::clearerr(file_);
+      at += put;
+      n -= put;
+      continue;
+    }
     failed_ = true;
     error_ = errno;
+    return false;
   }
-  return ok;
 }
 
 void TextOut::spill() {
   if (write_out()) return;
   if (owner_ != nullptr && !reported_) {
     reported_ = true;
-    std::string what = "write failed";
-    if (error_ != 0) what += std::string(": ") + std::strerror(error_);
-    owner_->fail(unit_, what);
+    if (error_ == EINTR && owner_->interrupt_asked() != 0) owner_->interrupt(owner_->interrupt_asked());
+    owner_->fail_system(unit_, "write", error_);
   }
 }
 
@@ -112,14 +122,25 @@ bool TextOut::flush() { return write_out(); }
 bool TextIn::next_console_record(std::string_view& record) {
   if (console_eof_) return false;
   line_.clear();
-  int c = std::getc(stdin);
+  // A read that a signal cuts short is an interrupt of the run when the
+  // signal asks for one, and goes on when it does not.
+  auto next = [this] {
+    for (;;) {
+      errno = 0;
+      const int c = std::getc(stdin);
+      if (c != EOF || errno != EINTR || owner_ == nullptr) return c;
+      std::clearerr(stdin);
+      if (owner_->interrupt_asked() != 0) owner_->interrupt(owner_->interrupt_asked());
+    }
+  };
+  int c = next();
   if (c == EOF) {
     console_eof_ = true;
     return false;
   }
   // One character more than the bound is kept: it may be the carriage return
   // of the line end.
-  for (; c != EOF && c != '\n'; c = std::getc(stdin)) {
+  for (; c != EOF && c != '\n'; c = next()) {
     if (line_.size() > max_console_record) break;
     line_.push_back(static_cast<char>(c));
   }
@@ -178,10 +199,8 @@ void Tape::turn(Last next) {
   last_ = next;
 }
 
-void Tape::refuse(const char* what) {
-  std::string why = what;
-  if (errno != 0) why += std::string(": ") + std::strerror(errno);
-  if (owner_ != nullptr) owner_->fail(unit_, why);
+void Tape::refuse(const char* action) {
+  if (owner_ != nullptr) owner_->fail_system(unit_, action, errno);
   throw RunEnd{2};
 }
 
@@ -192,7 +211,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
   errno = 0;
   // The record written after a rewind or a read becomes the last one of the
   // tape: whatever the file held beyond it is cut off first.
-  if (beyond_ && !sys::truncate_here(file_)) refuse("write failed");
+  if (beyond_ && !sys::truncate_here(file_)) refuse("write");
   beyond_ = false;
   unsigned char count[4];
   put_count(count, bytes);
@@ -200,7 +219,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
             (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) ==
                                static_cast<std::size_t>(bytes)) &&
             std::fwrite(count, 1, 4, file_) == 4;
-  if (!ok) refuse("write failed");
+  if (!ok) refuse("write");
   return true;
 }
 
@@ -224,7 +243,7 @@ std::int32_t Tape::read_record(void* dst, std::int32_t cap) {
 bool Tape::rewind() {
   if (file_ == nullptr) return true;
   errno = 0;
-  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind failed");
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) refuse("rewind");
   last_ = Last::none;
   beyond_ = true;
   return true;
@@ -233,7 +252,7 @@ bool Tape::rewind() {
 bool Tape::endfile() {
   if (file_ == nullptr) return true;
   errno = 0;
-  if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark failed");
+  if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark");
   last_ = Last::none;
   beyond_ = false;
   return true;
@@ -260,6 +279,9 @@ std::string_view trimmed(std::string_view name) {
 
 bool usable(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
 
+// ": <the system's words for error>", or nothing without one.
+std::string reason(int error) { return error == 0 ? std::string() : cat(": ", std::strerror(error)); }
+
 }  // namespace
 
 Units::Units(std::string_view program, bool crlf)
@@ -278,9 +300,10 @@ Units::~Units() {
   failing_ = true;  // nothing is reported any more
   try {
     for (int u = 0; u <= max_unit; ++u) release(u, false);
-    put_in_place(false);
   } catch (...) {  // no memory left: what is not closed yet the system closes
   }
+  // Never closed by the end of a run: its files are not the program's to keep.
+  if (keeper_ != nullptr && !closed_) keeper_->closed(StopKind::exception);
 }
 
 Units::Slot& Units::slot(int unit) {
@@ -311,18 +334,36 @@ bool Units::created(int unit) const {
   return (s.use == Slot::Use::out && s.out.owned_) || s.use == Slot::Use::tape;
 }
 
-void Units::report(int unit, std::string_view what) {
+// ": unit N (name): ", or ": unit N: " for a unit that is not connected.
+std::string Units::unit_text(int unit) const {
   std::string_view n = name(unit);
-  if (n.empty())
-    diagnostic(cat(program_, ": unit ", unit, ": ", what));
-  else
-    diagnostic(cat(program_, ": unit ", unit, " (", created(unit) ? path(n) : std::string(n), "): ", what));
+  if (n.empty()) return cat(": unit ", unit, ": ");
+  return cat(": unit ", unit, " (", created(unit) ? path(n) : std::string(n), "): ");
+}
+
+std::string Units::where(int unit) const {
+  std::string_view n = name(unit);
+  if (n.empty()) return cat("unit ", unit);
+  if (created(unit)) return path(n);
+  if (unit == 6 && n == "console") return "standard output";
+  if (unit == 5 && n == "console") return "standard input";
+  return std::string(n);
+}
+
+void Units::note_stop(StopKind kind, std::string message, std::string_view line) {
+  // What fails as the units close after a stop is a part of that stop.
+  if (closing_ && stop_kind_ != StopKind::none) return;
+  if (!quiet_stops_) diagnostic(line);
+  if (stop_kind_ != StopKind::none) return;  // the first stop is the one kept
+  stop_kind_ = kind;
+  stop_message_ = std::move(message);
 }
 
 bool Units::release(int unit, bool report_failure) {
   Slot& s = slots_[static_cast<std::size_t>(unit)];
   bool ok = true;
-  std::string what;
+  bool told = false;
+  int error = 0;
   if (s.use == Slot::Use::out) {
     TextOut& o = s.out;
     ok = o.write_out();
@@ -339,19 +380,20 @@ bool Units::release(int unit, bool report_failure) {
     o.file_ = nullptr;
     if (!ok && !o.reported_) {  // a failure told before still makes the status 2
       o.reported_ = true;
-      what = "write failed";
-      if (o.error_ != 0) what += std::string(": ") + std::strerror(o.error_);
+      error = o.error_;
+      told = true;
     }
   } else if (s.use == Slot::Use::tape && s.tape.file_ != nullptr) {
     errno = 0;
     if (std::fclose(s.tape.file_) != 0) {
       ok = false;
-      what = "write failed";
-      if (errno != 0) what += std::string(": ") + std::strerror(errno);
+      error = errno;
+      told = true;
     }
     s.tape.file_ = nullptr;
   }
-  if (!what.empty() && report_failure) report(unit, what);
+  if (told && report_failure) note_stop(StopKind::system, cat("cannot write ", where(unit), reason(error)),
+                                        cat(program_, unit_text(unit), "write failed", reason(error)));
   s.use = Slot::Use::none;
   s.in = TextIn{};
   s.tape = Tape{};
@@ -398,30 +440,61 @@ bool Units::open_input(int unit, std::string_view name) {
     open_error_ = EFBIG;
     return false;
   }
-  errno = 0;
-  std::FILE* f = sys::open_read(path.c_str());
+  std::FILE* f = nullptr;
+  for (;;) {  // a FIFO waits for its writer
+    errno = 0;
+    f = sys::open_read(path.c_str());
+    if (f != nullptr || errno != EINTR) break;
+    interrupted_call();
+  }
   if (f == nullptr) {
     open_error_ = errno;
     return false;
   }
   std::string data;
   char chunk[1 << 14];
-  std::size_t n;
   bool bad = false;
-  while (!bad && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+  for (;;) {
+    errno = 0;
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
     bad = n > max_input - data.size();
-    if (!bad) data.append(chunk, n);
+    if (bad) break;
+    data.append(chunk, n);
+    if (n == sizeof chunk) continue;
+    if (std::ferror(f) == 0 || errno != EINTR) break;
+    std::clearerr(f);
+    try {
+      interrupted_call();
+    } catch (...) {
+      std::fclose(f);
+      throw;
+    }
   }
   open_error_ = bad ? EFBIG : EISDIR;
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
-  refuse_own_file(path);
-  if (!release(unit, true)) fail(unit, "write failed");
+  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : path;
+  if (keeper_ != nullptr) {
+    const std::string why = keeper_->refusal(path, shown);
+    if (!why.empty()) {
+      flush_quietly();
+      note_stop(StopKind::refused, why, cat(program_, ": ", why));
+      throw RunEnd{2};
+    }
+  }
+  if (!release(unit, true)) {
+    flush_quietly();
+    throw RunEnd{2};
+  }
   s.use = Slot::Use::in;
-  s.in.name_ = std::move(path);
+  s.in.name_ = std::move(shown);
   s.in.data_ = std::move(data);
   return true;
+}
+
+void Units::interrupted_call() {
+  if (interrupt_asked() != 0) interrupt(interrupt_asked());
 }
 
 std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path) {
@@ -432,18 +505,24 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   // reopening the same name cannot mix old buffered data into the new file.
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
   if (s.use == Slot::Use::tape && s.tape.file_ != nullptr && std::fflush(s.tape.file_) != 0)
-    s.tape.refuse("write failed");
+    s.tape.refuse("write");
   path = name;
   const std::string final = this->path(name);
-  const std::string at = target(final);
+  const std::string at = keeper_ != nullptr ? keeper_->place(final) : final;
   if (at.empty()) return nullptr;  // errno says why
-  std::FILE* f = open(at.c_str());
+  std::FILE* f = nullptr;
+  for (;;) {  // a FIFO waits for its reader
+    errno = 0;
+    f = open(at.c_str());
+    if (f != nullptr || errno != EINTR) break;
+    interrupted_call();
+  }
   if (f == nullptr) return nullptr;
   if (!release(unit, true)) {
     std::fclose(f);
-    fail(unit, "write failed");
+    flush_quietly();
+    throw RunEnd{2};
   }
-  note_created(at, final);
   return f;
 }
 
@@ -453,7 +532,10 @@ bool Units::install_discard(int unit, std::string_view name, bool tape) {
   name = trimmed(name);
   if (!usable(name)) return false;
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
-  if (!release(unit, true)) fail(unit, "write failed");
+  if (!release(unit, true)) {
+    flush_quietly();
+    throw RunEnd{2};
+  }
   if (tape) {
     s.use = Slot::Use::tape;
     s.tape.name_ = name;
@@ -464,6 +546,10 @@ bool Units::install_discard(int unit, std::string_view name, bool tape) {
     s.out.discard_ = true;
   }
   return true;
+}
+
+bool Units::discarded(std::string_view name) const {
+  return std::find(discarded_.begin(), discarded_.end(), name) != discarded_.end();
 }
 
 void Units::set_discard() {
@@ -498,29 +584,29 @@ bool Units::open_tape(int unit, std::string_view name) {
   return true;
 }
 
-namespace {
-
-[[noreturn]] void cannotcreate(Units& u, int unit, std::string_view name, int why) {
-  std::string what = "cannot create " + u.path(name);
-  if (why != 0) what += std::string(": ") + std::strerror(why);
-  u.fail(unit, what);
+void Units::create_failed(int unit, std::string_view name, int error) {
+  flush_quietly();
+  const std::string what = cat("cannot create ", path(name), reason(error));
+  note_stop(StopKind::system, what, cat(program_, unit_text(unit), what));
+  throw RunEnd{2};
 }
-
-}  // namespace
 
 void Units::create(int unit, std::string_view name) {
   errno = 0;
-  if (!open_replace(unit, name)) cannotcreate(*this, unit, name, errno);
+  if (!open_replace(unit, name)) create_failed(unit, name, errno);
 }
 
 void Units::create_tape(int unit, std::string_view name) {
   errno = 0;
-  if (!open_tape(unit, name)) cannotcreate(*this, unit, name, errno);
+  if (!open_tape(unit, name)) create_failed(unit, name, errno);
 }
 
 void Units::open_memory_out(int unit) {
   Slot& s = slot(unit);
-  if (!release(unit, true)) fail(unit, "write failed");
+  if (!release(unit, true)) {
+    flush_quietly();
+    throw RunEnd{2};
+  }
   s.memory.clear();
   install_out(unit, "memory", nullptr, false, false);
   s.out.memory_ = &s.memory;
@@ -528,7 +614,10 @@ void Units::open_memory_out(int unit) {
 
 void Units::open_sink(int unit) {
   slot(unit);
-  if (!release(unit, true)) fail(unit, "write failed");
+  if (!release(unit, true)) {
+    flush_quietly();
+    throw RunEnd{2};
+  }
   install_out(unit, "sink", nullptr, false, false);
 }
 
@@ -540,7 +629,10 @@ const std::string& Units::memory_out(int unit) const {
 
 void Units::open_memory_in(int unit, std::string_view text, std::string_view name) {
   Slot& s = slot(unit);
-  if (!release(unit, true)) fail(unit, "write failed");
+  if (!release(unit, true)) {
+    flush_quietly();
+    throw RunEnd{2};
+  }
   s.use = Slot::Use::in;
   s.in.name_ = name;
   s.in.data_ = text;
@@ -591,14 +683,49 @@ void Units::flush_quietly() {
 
 void Units::fail(int unit, std::string_view what) {
   flush_quietly();
-  report(unit, what);
+  // The run's own input needs no name: the line of the run names it.
+  const bool input = is_open(unit) && !alias_shown_.empty() && name(unit) == alias_shown_ &&
+                     slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
+  note_stop(StopKind::program, input ? std::string(what) : cat(where(unit), ": ", what),
+            cat(program_, unit_text(unit), what));
   throw RunEnd{2};
 }
 
 void Units::fail(std::string_view what) {
   flush_quietly();
-  diagnostic(cat(program_, ": ", what));
+  note_stop(StopKind::program, std::string(what), cat(program_, ": ", what));
   throw RunEnd{2};
+}
+
+void Units::reject(std::string_view line) {
+  flush_quietly();
+  std::string_view text = line;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  note_stop(StopKind::rejected, std::string(text), line);
+  throw RunEnd{2};
+}
+
+void Units::fail_system(int unit, std::string_view action, int error) {
+  flush_quietly();
+  const std::string_view verb = action == "end of file mark" ? std::string_view("mark the end of") : action;
+  note_stop(StopKind::system, cat("cannot ", verb, " ", where(unit), reason(error)),
+            cat(program_, unit_text(unit), action, " failed", reason(error)));
+  throw RunEnd{2};
+}
+
+void Units::ran_out_of_memory() noexcept {
+  try {
+    flush_quietly();
+    note_stop(StopKind::memory, "out of memory", cat(program_, ": out of memory"));
+  } catch (...) {  // not even the line fits: it is written as it is
+    if (stop_kind_ == StopKind::none) stop_kind_ = StopKind::memory;
+    if (!quiet_stops_) std::fprintf(stderr, "%s: out of memory\n", program_.c_str());
+  }
+}
+
+void Units::ended_by_exception(std::string_view what) {
+  flush_quietly();
+  note_stop(StopKind::exception, std::string(what), cat(program_, ": ", what));
 }
 
 void Units::stop(std::string_view reason) {
@@ -609,15 +736,19 @@ void Units::stop(std::string_view reason) {
 
 void Units::interrupt(int signal) {
   interrupted_ = signal;
+  if (stop_kind_ == StopKind::none) stop_kind_ = StopKind::interrupted;
   throw RunEnd{128 + signal};
 }
 
 int Units::close_all(int status) {
   bool ok = true;
+  closing_ = true;
   for (int u = 0; u <= max_unit; ++u)
     if (!release(u, true)) ok = false;
+  closing_ = false;
   failing_ = false;
-  if (!put_in_place(true)) ok = false;
+  closed_ = true;
+  if (keeper_ != nullptr) keeper_->closed(stop_kind_);
   return ok ? status : 2;
 }
 

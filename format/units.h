@@ -3,6 +3,7 @@
 // opening a file on a unit replaces whatever it was connected to.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,38 @@ struct RunEnd {
 class Units;
 class Format;
 struct Arg;
+
+// What ended a run from inside, for its run layer. The first three are the
+// program's own ends: its files are kept as it wrote them. The others are
+// stops by the run's surroundings: what it wrote is kept beside the files of
+// earlier runs, never over them.
+enum class StopKind : std::uint8_t {
+  none,         // the run went to its end, or stop() ended it
+  program,      // fail(): one of the run's own errors (its input, a format)
+  rejected,     // reject(): the program refused its input with a message of its own
+  refused,      // an input that is one of the run's own files
+  system,       // a file could not be created, written, read or closed
+  memory,       // the run could not get memory
+  exception,    // any other exception
+  interrupted,  // interrupt()
+};
+
+// The files that a run creates, as its run layer keeps them: where each one
+// is written, and which inputs the run may read.
+class FileKeeper {
+ public:
+  // The path at which to create the file whose own path is final; empty, with
+  // errno set, when it may not be made.
+  virtual std::string place(const std::string& final) = 0;
+  // Why the input at path (shown: how the run names it) may not be read, or
+  // empty; an input that may be read is remembered as one.
+  virtual std::string refusal(const std::string& path, std::string_view shown) = 0;
+  // The units are closed: stop says how their run ended.
+  virtual void closed(StopKind stop) = 0;
+
+ protected:
+  ~FileKeeper() = default;
+};
 
 // Sees every formatted and list-directed output statement of the Units it is
 // set on, before the statement is carried out (benchmarks replay a run's
@@ -212,23 +245,42 @@ class Units {
   TextIn& in(int unit);    // likewise for a text input
   Tape& tape(int unit);    // likewise for a tape
 
-  // Ends the run: one line "<program>: unit N (name): what" on standard error
-  // ("<program>: unit N: what" for a unit not connected, "<program>: what"
-  // without a unit), exit status 2. Output of every unit is flushed first.
+  // Ends the run on one of its own errors: one line "<program>: unit N
+  // (name): what" on standard error ("<program>: unit N: what" for a unit not
+  // connected, "<program>: what" without a unit), exit status 2. Output of
+  // every unit is flushed first.
   [[noreturn]] void fail(int unit, std::string_view what);
   [[noreturn]] void fail(std::string_view what);
+  // Ends the run, status 2, because the program refuses its input: the line
+  // is the program's own text, as it is (the report has it too).
+  [[noreturn]] void reject(std::string_view line);
+  // Ends the run on a file that cannot be made or written: "<program>: unit
+  // N (name): <action> failed: <reason>" (for a file that cannot be created
+  // "... cannot create <path>: <reason>"), status 2. error: the errno.
+  [[noreturn]] void fail_system(int unit, std::string_view action, int error);
   // Ends the run normally (status 0). reason: what made the program end the run
   // before its input was done, kept for the caller (stop_reason()).
   [[noreturn]] void stop(std::string_view reason = {});
   std::string_view stop_reason() const { return {stop_reason_, stop_length_}; }
-  // Ends the run after an interrupt by the signal: exit status 128 + signal;
-  // the run's staged files are renamed to their names with ".partial" added.
+  // Ends the run after an interrupt by the signal: exit status 128 + signal.
   [[noreturn]] void interrupt(int signal);
   int interrupted() const { return interrupted_; }
+  // The signal of the interrupt flag (set_interrupt_flag), 0 when none is set.
+  int interrupt_asked() const { return interrupt_flag_ == nullptr ? 0 : interrupt_flag_->load(); }
+  // Memory ran out, or another exception ended the run (what: its text):
+  // "<program>: out of memory" or "<program>: <what>" to the diagnostics.
+  void ran_out_of_memory() noexcept;
+  void ended_by_exception(std::string_view what);
 
-  // Flushes and closes every unit and puts the staged files in place. Returns
-  // status, or 2 (after a diagnostic on standard error) when buffered output
-  // could not be written or a file not be put in place.
+  // What ended the run from inside, and the line that tells it without the
+  // program's name ("cannot write runs/x/tarvex.dbg: No space left on
+  // device"; empty for none). The first stop is the one kept.
+  StopKind stopped_by() const { return stop_kind_; }
+  const std::string& stop_message() const { return stop_message_; }
+
+  // Flushes and closes every unit. Returns status, or 2 (after a diagnostic)
+  // when buffered output could not be written; the file keeper is told how
+  // the run ended.
   int close_all(int status);
 
   bool crlf() const { return crlf_; }
@@ -248,26 +300,30 @@ class Units {
   // drops it (a tape keeps no record).
   void discard_file(std::string_view name) { discarded_.emplace_back(name); }
 
-  // Staging: the files the run creates are written under temporary names
-  // beside their own (".<name>.<process>.tmp") and renamed into place when the
-  // run ends, however it ends; a run ended by interrupt() gets them under their
-  // names with ".partial" added. A name that lies on something other than a
-  // regular file (a link, a device, a directory) is written as it is.
-  void set_staging() { staging_ = true; }
-  // The names of the files that the program may write in its directory, exact
-  // or with one '*'. With them, an input that is one of these files is refused
-  // (a diagnostic, status 2), and when the run's files are put in place, those
-  // of them that the run did not write are removed, with the .partial and
-  // temporary files of earlier runs. Only regular files are ever removed.
-  void set_known_files(std::vector<std::string> patterns) { known_ = std::move(patterns); }
+  // The files the run creates are made where the keeper places them, and it
+  // is asked about every input before it is read (frontend/ keeps a run's
+  // files as one transaction). nullptr: made where they are named.
+  void set_keeper(FileKeeper* keeper) { keeper_ = keeper; }
+  // The input at path is named shown in every text of the run ("Reading
+  // from", diagnostics, the names its observers see).
+  void show_input_as(std::string_view path, std::string_view shown) {
+    alias_path_ = path;
+    alias_shown_ = shown;
+  }
+  // A signal set in flag (by a handler, or another thread) is an interrupt
+  // of the run also where it waits for a file: an open or a read that the
+  // signal cuts short ends the run by interrupt().
+  void set_interrupt_flag(const std::atomic<int>* flag) { interrupt_flag_ = flag; }
 
   // Diagnostic lines are appended to sink (each ending in a line feed) instead
   // of going to standard error; nullptr: standard error.
   void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
+  // The line that tells why the run ended from inside stays data
+  // (stop_message()) and is not written to the diagnostics: the run layer
+  // tells it, naming the input.
+  void set_quiet_stops() { quiet_stops_ = true; }
   // One line to the diagnostics (standard error or the sink).
   void diagnostic(std::string_view line);
-  // "<program>: out of memory" to the diagnostics, even when there is no memory left for it.
-  void out_of_memory() noexcept;
   std::string_view program() const { return program_; }
 
  private:
@@ -283,35 +339,39 @@ class Units {
   std::unique_ptr<Slot[]> slots_;
   Slot& slot(int unit);   // ends the run for a unit number out of range
   bool release(int unit, bool report);  // flush and close; false on a failure
-  void report(int unit, std::string_view what);
+  std::string unit_text(int unit) const;
   void flush_quietly();
   // Opens a file for the unit, then closes what the unit held; nullptr (unit
   // unchanged) when the file cannot be opened.
   std::FILE* connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path);
   void install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console);
   bool install_discard(int unit, std::string_view name, bool tape);
+  bool open_input(int unit, std::string_view name);
+  [[noreturn]] void create_failed(int unit, std::string_view name, int error);
+  bool discarded(std::string_view name) const;
+  // A system call cut short by a signal (errno EINTR): an interrupt of the run
+  // when its flag is set; false (try again) when it is not.
+  void interrupted_call();
+  // How a unit is named in a line that tells the input: a created file by
+  // its path, the console as "standard output" or "standard input".
+  std::string where(int unit) const;
+  // Notes the first stop (kind and message) and, unless stops are quiet,
+  // writes line to the diagnostics.
+  void note_stop(StopKind kind, std::string message, std::string_view line);
 
-  // Staging and the files of the run (units_files.cpp).
-  struct Staged {
-    std::string temp, final;
-  };
-  bool staging_ = false;
-  std::vector<Staged> staged_;
-  std::vector<std::string> written_;  // every file the run created, by its final path
-  std::vector<std::string> known_;
+  FileKeeper* keeper_ = nullptr;
+  bool closed_ = false;
+  bool closing_ = false;  // inside close_all()
+  std::string alias_path_, alias_shown_;
+  const std::atomic<int>* interrupt_flag_ = nullptr;
+  bool quiet_stops_ = false;
+  StopKind stop_kind_ = StopKind::none;
+  std::string stop_message_;
   std::vector<std::string> discarded_;
   int interrupted_ = 0;
   int open_error_ = 0;
   char stop_reason_[256] = {};
   std::size_t stop_length_ = 0;
-  bool discarded(std::string_view name) const;
-  // Where a file of this final path is opened: a temporary path, or the path itself.
-  std::string target(const std::string& final);
-  void note_created(const std::string& target, const std::string& final);
-  bool put_in_place(bool report);  // false when a file could not be put in place
-  void remove_strays(bool interrupted);
-  bool open_input(int unit, std::string_view name);
-  void refuse_own_file(const std::string& input);
 };
 
 }  // namespace fio

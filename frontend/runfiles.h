@@ -1,49 +1,86 @@
-// What the front ends of the programs (the command lines, the Python modules)
-// share about a run that its caller names: the files each program may write in
-// a run's directory, the directory made with its parents, the units set up to
-// write there (temporary names put in place at the end, the files of earlier
-// runs removed) and the lock that lets one run at a time write into it.
+// The files that each program may write into a run's directory, and the names
+// that belong to them: the only names a run ever creates, renames or removes.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "format/fs.h"
-#include "format/units.h"
-
 namespace frontend {
+
+// A file of a program: its name, exact or with "NNNN" standing for the number
+// of a frame (four digits or more), and what its records are.
+struct KnownFile {
+  enum class Kind {
+    text,    // lines
+    tape,    // records framed by their byte counts
+    series,  // a VTK index of frames (.pvd, .vtm): a line of it names each frame
+    frame,   // a VTK file that a series names (.vtu)
+  };
+  std::string_view name;
+  Kind kind = Kind::text;
+};
 
 // What a program tells the runs of its front ends.
 struct Program {
-  std::string_view name;                   // "tarvex"
-  std::vector<std::string> known_files;    // every file a run may write (Units::set_known_files)
-  int files_per_run = 16;                  // files a run holds open at once, at most
+  std::string_view name;          // "tarvex"
+  std::vector<KnownFile> files;   // every file a run may write
+  int files_per_run = 16;         // files a run holds open at once, at most
 };
 
 inline const Program tarvex_program{"tarvex",
-                                    {"tarvex.dbg", "tarvex.out", "tarvex.f7", "tarvex.f8", "tarvex.f9",
-                                     "tarvex.fig", "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3",
-                                     "tarvex-surface.csv", "tarvex-field.csv", "tarvex-history.csv",
-                                     "tarvex-size.txt", "tarvex-field.pvd", "tarvex-field-*.vtu",
-                                     "tarvex-surface-*.vtu"},
+                                    {{"tarvex.dbg"},
+                                     {"tarvex.out"},
+                                     {"tarvex.f7", KnownFile::Kind::tape},
+                                     {"tarvex.f8", KnownFile::Kind::tape},
+                                     {"tarvex.f9", KnownFile::Kind::tape},
+                                     {"tarvex.fig"},
+                                     {"tarvex.gnu1"},
+                                     {"tarvex.gnu2"},
+                                     {"tarvex.gnu3"},
+                                     {"tarvex-surface.csv"},
+                                     {"tarvex-field.csv"},
+                                     {"tarvex-history.csv"},
+                                     {"tarvex-size.txt"},
+                                     {"tarvex-field.pvd", KnownFile::Kind::series},
+                                     {"tarvex-field-NNNN.vtu", KnownFile::Kind::frame},
+                                     {"tarvex-surface-NNNN.vtu", KnownFile::Kind::frame}},
                                     20};
-inline const Program velmor_program{
-    "velmor", {"velmor.out", "velmor-points.csv", "velmor-stations.csv", "velmor.vtm", "velmor-case-*.vtu"}, 10};
+inline const Program velmor_program{"velmor",
+                                    {{"velmor.out"},
+                                     {"velmor-points.csv"},
+                                     {"velmor-stations.csv"},
+                                     {"velmor.vtm", KnownFile::Kind::series},
+                                     {"velmor-case-NNNN.vtu", KnownFile::Kind::frame}},
+                                    10};
+
+// The program's file of this name (a name in a directory, not a path), or
+// nullptr.
+const KnownFile* known_file(const Program& program, std::string_view name);
+
+// What a run that did not end as the program means keeps of one of its
+// files: "<name>.partial", and for a frame "<stem>.partial.vtu" (the readers
+// of a series choose the reader of each frame by its extension).
+inline constexpr std::string_view partial_suffix = ".partial";
+std::string partial_name(const Program& program, std::string_view name);
+// The name of the program's file that a kept name stands for, or "".
+std::string partial_of(const Program& program, std::string_view name);
+
+// ".<name>.<process id>.tmp": a file of the run of that process, not done yet.
+std::string temporary_name(std::string_view name, int process);
+// The name of the program's file that a temporary name stands for (of a run
+// of any process), or "" for any other name.
+std::string_view temporary_of(const Program& program, std::string_view name);
+
+// A name that a run of the program may create, rename or remove: one of its
+// files, the .partial of one, a temporary name of one.
+bool owned_name(const Program& program, std::string_view name);
 
 // Makes the directory with its parents. False, with the reason in why, when it
 // cannot be made or something other than a directory is there.
 bool make_directory(const std::string& dir, std::string& why);
 
-// The units of a run whose files go into dir ("" is the working directory):
-// written under temporary names and put in place when the run ends, the
-// program's known files, the diagnostic lines appended to diagnostics.
-void set_run_files(fio::Units& units, const Program& program, const std::string& dir, std::string* diagnostics);
-
-// Holds the lock of dir ("" is the working directory) for a run; false, with
-// the line "<program>: <dir> is in use by another run" (or why the lock
-// cannot be made) appended to diagnostics, when it cannot be had.
-bool lock_directory(const Program& program, const std::string& dir, fio::sys::DirectoryLock& lock,
-                    std::string& diagnostics);
+// The path of a file in dir ("": the working directory), as the units make it.
+std::string path_in(const std::string& dir, std::string_view name);
 
 }  // namespace frontend

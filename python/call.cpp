@@ -1,5 +1,6 @@
 #include "python/call.h"
 
+#include <cxxabi.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,19 +15,29 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/signals.h"
+
 namespace pyrun {
 
 namespace {
 
-// The stop flags of the calls that are running, for interrupt_all().
+// The calls that are running, for interrupt_all() and the exit of the
+// interpreter: their stop flags and how many workers compute.
 struct Running {
   std::mutex lock;
   std::vector<std::atomic<int>*> flags;
+  int workers = 0;
+  std::condition_variable idle;
 };
 Running& running() {
   static Running calls;  // the module's own, for as long as the process runs
   return calls;
 }
+
+// The signal that handle_signals() turned into KeyboardInterrupt last.
+std::atomic<int> last_signal{0};
+// The interpreter is on its way out: it has stopped every call.
+std::atomic<bool> exiting{false};
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -35,6 +46,40 @@ void write_all(int fd, std::string_view text) {
     if (n <= 0) throw std::system_error(errno, std::generic_category(), "cannot hold the input text in memory");
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// What a call's worker and the calling thread share.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr failure;
+};
+
+// Waits (without the GIL) for the worker to end, waking it from a call that
+// waits for a file (a FIFO) until it does.
+void finish(Shared& shared, std::thread& worker) {
+  if (!worker.joinable()) return;
+  {
+    std::unique_lock<std::mutex> hold(shared.lock);
+    while (!shared.ended.wait_for(hold, std::chrono::milliseconds(50), [&] { return shared.done; }))
+      frontend::wake(worker);
+  }
+  worker.join();
+}
+
+// The GIL again for a calling thread, unless the interpreter is on its way
+// out: a thread of a call that the exit stopped then never runs Python again
+// (the interpreter is being taken down) and waits for the process to end.
+void reacquire(PyThreadState* state) {
+  while (exiting.load()) std::this_thread::sleep_for(std::chrono::hours(1));
+  PyEval_RestoreThread(state);
+}
+
+void on_signal(int signum, const py::object&) {
+  last_signal.store(signum);
+  PyErr_SetNone(PyExc_KeyboardInterrupt);
+  throw py::error_already_set();
 }
 
 }  // namespace
@@ -70,13 +115,6 @@ Input::~Input() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Input::named(std::string text) const {
-  if (fd_ < 0) return text;
-  for (std::size_t at = text.find(path_); at != std::string::npos; at = text.find(path_, at + shown_.size()))
-    text.replace(at, path_.size(), shown_);
-  return text;
-}
-
 Call::Call() {
   Running& r = running();
   const std::lock_guard<std::mutex> hold(r.lock);
@@ -96,47 +134,80 @@ void interrupt_all() {
 }
 
 void Call::run(const std::function<void()>& work, const std::function<void()>& tick) {
-  std::mutex lock;
-  std::condition_variable ended;
-  bool done = false;
-  std::exception_ptr failure;
-  std::thread worker;
-  {
-    py::gil_scoped_release released;
-    worker = std::thread([&] {
+  Shared shared;
+  // The worker is stopped and waited for however this frame is left: also
+  // when the interpreter, on its way out, ends this thread (a daemon thread)
+  // as it waits for the GIL.
+  struct Worker {
+    Shared& shared;
+    std::atomic<int>& stop;
+    std::thread thread;
+    ~Worker() {
+      if (!thread.joinable()) return;
+      if (stop.load() == 0) stop.store(SIGINT);
+      finish(shared, thread);
+    }
+  } worker{shared, stop, {}};
+  PyThreadState* state = PyEval_SaveThread();
+  try {
+    {
+      Running& r = running();
+      const std::lock_guard<std::mutex> hold(r.lock);
+      ++r.workers;
+    }
+    worker.thread = std::thread([&shared, &work] {
       try {
         work();
       } catch (...) {
-        failure = std::current_exception();
+        shared.failure = std::current_exception();
       }
-      const std::lock_guard<std::mutex> hold(lock);
-      done = true;
-      ended.notify_all();
+      {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        shared.done = true;
+        shared.ended.notify_all();
+      }
+      Running& r = running();
+      const std::lock_guard<std::mutex> hold(r.lock);
+      --r.workers;
+      r.idle.notify_all();
     });
+  } catch (...) {
+    Running& r = running();
+    {
+      const std::lock_guard<std::mutex> hold(r.lock);
+      --r.workers;
+    }
+    PyEval_RestoreThread(state);
+    throw;
   }
-  const auto join = [&] {
-    py::gil_scoped_release released;
-    worker.join();
-  };
   for (;;) {
     bool finished = false;
     {
-      py::gil_scoped_release released;
-      std::unique_lock<std::mutex> hold(lock);
-      finished = ended.wait_for(hold, std::chrono::milliseconds(200), [&] { return done; });
+      std::unique_lock<std::mutex> hold(shared.lock);
+      finished = shared.ended.wait_for(hold, std::chrono::milliseconds(200), [&] { return shared.done; });
     }
     if (finished) break;
+    // At the interpreter's exit this may end the thread; the worker is then
+    // stopped on the way out (Worker).
+    reacquire(state);
     try {
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       tick();
+    } catch (abi::__forced_unwind&) {
+      throw;
     } catch (...) {
-      stop.store(SIGINT);
-      join();
+      const int s = last_signal.exchange(0);
+      stop.store(s != 0 ? s : SIGINT);
+      state = PyEval_SaveThread();
+      finish(shared, worker.thread);
+      reacquire(state);
       throw;
     }
+    state = PyEval_SaveThread();
   }
-  join();
-  if (failure) std::rethrow_exception(failure);
+  finish(shared, worker.thread);
+  reacquire(state);
+  if (shared.failure) std::rethrow_exception(shared.failure);
 }
 
 Where where_of(py::handle output_dir) {
@@ -144,35 +215,39 @@ Where where_of(py::handle output_dir) {
   return {true, py::str(py::module_::import("os").attr("fsdecode")(output_dir)).cast<std::string>()};
 }
 
-bool hold_directory(const frontend::Program& program, const std::string& dir, fio::sys::DirectoryLock& lock,
-                    Outcome& outcome) {
-  std::string why;
-  if (!frontend::make_directory(dir, why)) {
-    outcome.diagnostics = std::string(program.name) + ": cannot create the output directory " + dir + ": " + why + "\n";
-    outcome.refused = true;
-    return false;
-  }
-  outcome.refused = !frontend::lock_directory(program, dir, lock, outcome.diagnostics);
-  return !outcome.refused;
+frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call) {
+  frontend::Request r;
+  r.program = &program;
+  r.input = in.path();
+  r.shown = in.shown();
+  r.dir = where.dir;
+  r.files = where.files;
+  r.collect = true;
+  r.stop = &call.stop;
+  return r;
 }
 
-void set_up(fio::Units& units, const frontend::Program& program, const Where& where, Outcome& outcome) {
-  if (where.files) {
-    frontend::set_run_files(units, program, where.dir, &outcome.diagnostics);
-  } else {
-    units.set_discard();
-    units.set_diagnostics(&outcome.diagnostics);
-  }
-  units.open_memory_out(6);
-  units.open_memory_in(5, "", "console");
+void raise_for(py::handle error, const fio::Ending& ending) {
+  if (ending.kind == fio::Ending::Kind::interrupted) raise_interrupted();
+  if (ending.kind == fio::Ending::Kind::failed) raise_run_error(error, ending.input, ending.message, ending.status);
 }
 
-void raise_failure(py::handle error, const frontend::Program& program, const Input& in, const Outcome& outcome,
-                   const fio::Ending& ending) {
-  if (outcome.interrupted != 0) raise_interrupted();
-  if (outcome.refused) raise_run_error(error, in.shown(), reason_of(outcome.diagnostics, program.name), 2);
-  if (ending.kind == fio::Ending::Kind::failed && ending.message.empty())
-    raise_run_error(error, in.shown(), reason_of(in.named(outcome.diagnostics), program.name), ending.status);
+void handle_signals() {
+  py::module_ signal = py::module_::import("signal");
+  const py::cpp_function handler(&on_signal, py::arg("signum"), py::arg("frame"));
+  for (const char* name : {"SIGTERM", "SIGHUP"}) signal.attr("signal")(signal.attr(name), handler);
+}
+
+void stop_calls_at_exit() {
+  exiting.store(true);
+  interrupt_all();
+  Running& r = running();
+  PyThreadState* state = PyEval_SaveThread();
+  {
+    std::unique_lock<std::mutex> hold(r.lock);
+    r.idle.wait_for(hold, std::chrono::seconds(60), [&] { return r.workers == 0; });
+  }
+  PyEval_RestoreThread(state);
 }
 
 py::handle make_run_error(py::module_& m) {
@@ -200,22 +275,6 @@ void raise_run_error(py::handle type, const std::string& input, const std::strin
 void raise_interrupted() {
   PyErr_SetNone(PyExc_KeyboardInterrupt);
   throw py::error_already_set();
-}
-
-std::string reason_of(std::string_view diagnostics, std::string_view program) {
-  std::string reason;
-  const std::string prefix = std::string(program) + ": ";
-  while (!diagnostics.empty()) {
-    const std::size_t end = diagnostics.find('\n');
-    std::string_view line = diagnostics.substr(0, end);
-    diagnostics = end == std::string_view::npos ? std::string_view() : diagnostics.substr(end + 1);
-    if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (line.empty()) continue;
-    if (!reason.empty()) reason += "; ";
-    reason += line;
-  }
-  return reason;
 }
 
 }  // namespace pyrun

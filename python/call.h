@@ -1,7 +1,8 @@
-// What the Python modules share: an input given by its path or as its text, a
-// call that computes on a worker thread while the calling thread waits without
-// the GIL (and calls the progress callable, and notices Ctrl-C), and the
-// exception of a run that failed.
+// What the Python modules share on top of the run layer (frontend/run.h): an
+// input given by its path or as its text, a call that computes on a worker
+// thread while the calling thread waits without the GIL (and calls the
+// progress callable, and notices Ctrl-C), the request of a call's run, and the
+// exceptions made from how it ended.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -11,9 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/fs.h"
 #include "format/run.h"
-#include "format/units.h"
+#include "frontend/run.h"
 #include "frontend/runfiles.h"
 
 namespace pyrun {
@@ -23,7 +23,7 @@ namespace py = pybind11;
 // An input named by a path (a str without a line end, or an os.PathLike), or
 // given as its text (a str with a line end). A text is held in an anonymous
 // memory file that the engine opens by its /proc/self/fd path: nothing is made
-// on any file system.
+// on any file system, and every text of the run names it "<input text>".
 class Input {
  public:
   Input(py::handle input, std::string_view what);
@@ -33,11 +33,8 @@ class Input {
 
   // What the engine opens.
   const std::string& path() const { return path_; }
-  // How messages name it: the path as given, or "<input text>".
+  // How the run names it: the path as given, or "<input text>".
   const std::string& shown() const { return shown_; }
-  bool is_text() const { return fd_ >= 0; }
-  // The text with every mention of the memory file's path replaced by shown().
-  std::string named(std::string text) const;
 
  private:
   int fd_ = -1;
@@ -61,7 +58,8 @@ class Call {
   // signals (KeyboardInterrupt, in the main thread) and calls tick(). When
   // either raises, stop is set, the worker is waited for and the exception
   // goes on; an exception of work() is rethrown here. No thread outlives the
-  // call.
+  // call: a calling thread that the interpreter ends on its way out (a daemon
+  // thread) stops the worker and waits for it first.
   void run(const std::function<void()>& work, const std::function<void()>& tick);
 };
 
@@ -73,42 +71,25 @@ struct Where {
 };
 Where where_of(py::handle output_dir);  // None: no file
 
-// What a run leaves for the calling thread.
-struct Outcome {
-  std::string diagnostics, console;
-  bool refused = false;  // the directory cannot be made or is in use: diagnostics say why
-  int interrupted = 0;   // the signal that stopped the run, 0 when none did
-};
-
-// The directory made and its lock held (frontend/runfiles.h); false, with
-// outcome refused, when either cannot be had.
-bool hold_directory(const frontend::Program& program, const std::string& dir, fio::sys::DirectoryLock& lock,
-                    Outcome& outcome);
-// Units for the run: its files where it writes them (none: discarding
-// units), its console and diagnostics collected into the outcome.
-void set_up(fio::Units& units, const frontend::Program& program, const Where& where, Outcome& outcome);
-
-// On the worker thread: body(units) runs the program on units set up for the
-// call, with the directory held for the whole run.
-template <class Body>
-void run_units(const frontend::Program& program, const Where& where, Outcome& outcome, Body body) {
-  fio::sys::DirectoryLock lock;
-  if (where.files && !hold_directory(program, where.dir, lock, outcome)) return;
-  fio::Units units(program.name);
-  set_up(units, program, where, outcome);
-  body(units);
-  outcome.interrupted = units.interrupted();
-  outcome.console = units.memory_out(6);
-}
+// The request of a call's run of the input (frontend::run): its files where
+// asked, its console collected, its interrupt the call's.
+frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call);
 
 // After the run, the exceptions of a run that gives no result:
-// KeyboardInterrupt after an interrupt, error (RunError) when the run was
-// refused or failed with a diagnostic of its own.
-void raise_failure(py::handle error, const frontend::Program& program, const Input& in, const Outcome& outcome,
-                   const fio::Ending& ending);
+// KeyboardInterrupt after an interrupt, error (RunError) when it failed.
+void raise_for(py::handle error, const fio::Ending& ending);
 
 // Asks every running call of the module to stop at its next step.
 void interrupt_all();
+
+// SIGTERM and SIGHUP from now on raise KeyboardInterrupt as Ctrl-C does (a
+// script under a batch scheduler): a running call stops at its next step and
+// keeps its files as .partial files. Call from the main thread.
+void handle_signals();
+
+// At the exit of the interpreter: every running call (on a daemon thread) is
+// asked to stop and waited for, so that its files are kept as .partial files.
+void stop_calls_at_exit();
 
 // The exception type of a run that failed: "<module>.RunError", a
 // RuntimeError with the attributes input, reason and status.
@@ -117,9 +98,5 @@ py::handle make_run_error(py::module_& m);
 
 // Raises KeyboardInterrupt (a run that the flag of its call has stopped).
 [[noreturn]] void raise_interrupted();
-
-// The diagnostic lines of a run as one reason: without the program's name at
-// the start of each line, the lines joined by "; ".
-std::string reason_of(std::string_view diagnostics, std::string_view program);
 
 }  // namespace pyrun

@@ -79,13 +79,9 @@ class RunCount final : public tarvex::Observer {
   std::atomic<int> runs{0};
 };
 
-// A diagnostic line of the run as the message of its result: without the
-// program and the input it names.
-std::string message_of(const Input& in, const std::string& diagnostics) {
-  std::string m = reason_of(in.named(diagnostics), "tarvex");
-  const std::string prefix = in.shown() + ": ";
-  if (m.starts_with(prefix)) m.erase(0, prefix.size());
-  return m;
+// The message of an ending as Python sees it: None when there is none.
+py::object message_of(const fio::Ending& ending) {
+  return ending.message.empty() ? py::object(py::none()) : py::object(py::str(ending.message));
 }
 
 template <class T>
@@ -154,22 +150,25 @@ struct RunJob {
   sz::Watcher watcher;
   tarvex::Progress progress;
   tarvex::Verdict verdict;
-  Outcome outcome;
+  frontend::Outcome outcome;
 };
 
 py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool vtk, bool debug_log,
                py::handle progress) {
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
+  check_cases(cases, in.path());
   const Where where = where_of(output_dir);
-  const frontend::Program& program = frontend::tarvex_program;
   Call call;
+  const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<RunJob>(cases);
   tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
-        run_units(program, where, j.outcome, [&](fio::Units& units) {
+        j.outcome = frontend::run(request, [&](frontend::Session& session) {
+          fio::Units units("tarvex");
+          session.set_up(units);
           if (!debug_log) units.discard_file("tarvex.dbg");
           tarvex::Observers observers;
           observers.add(j.overrides);
@@ -181,6 +180,8 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
           observers.add(j.verdict);
           observers.add(interrupt);
           tarvex::run_program(units, observers, in.path());
+          session.keep_console(units);
+          return j.verdict.ending();
         });
       },
       [&] {
@@ -188,20 +189,13 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
         progress(job->progress.ncase.load(), job->progress.tau.load(), job->progress.endtau.load());
       });
   RunJob& j = *job;
-  raise_failure(run_error, program, in, j.outcome, j.verdict.ending());
-  const fio::Ending& ending = j.verdict.ending();
-  using Kind = fio::Ending::Kind;
-  if (ending.kind == Kind::ended || ending.kind == Kind::suspect) {
-    const std::string unread = unread_case(cases, j.overrides.cases_read);
-    if (!unread.empty()) throw py::value_error(unread);
-  }
+  const fio::Ending& ending = j.outcome.ending;
+  raise_for(run_error, ending);
 
   RunResult r;
-  r.input = in.shown();
+  r.input = ending.input;
   r.status = ending.status;
-  const std::string message =
-      !ending.message.empty() ? in.named(ending.message) : message_of(in, j.outcome.diagnostics);
-  r.message = message.empty() ? py::none() : py::object(py::str(message));
+  r.message = message_of(ending);
   r.halted_at = j.collector.halted ? py::object(py::make_tuple(j.collector.halt_case, j.collector.halt_tau))
                                    : py::object(py::none());
   r.surface = array_of(std::move(j.collector.surface));
@@ -213,7 +207,7 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
     for (int n = 1; n <= std::min(w.l, tarvex::maxstations); ++n)
       peaks.push_back(PeakRow{n, w.x[n - 1], w.tb[n - 1], w.when[n - 1]});
   r.back_face_peak = array_of(peaks);
-  r.console = in.named(j.outcome.console);
+  r.console = j.outcome.console;
   return py::cast(std::move(r));
 }
 
@@ -224,7 +218,7 @@ struct SizeJob {
   RunCount count;
   tarvex::Progress progress;
   sz::Result result;
-  std::string diagnostics;
+  frontend::Outcome outcome;
 };
 
 py::object size(py::handle input, double limit, double tolerance, bool uniform, int max_runs, py::handle overrides,
@@ -241,44 +235,40 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
       throw py::value_error("overrides of case " + std::to_string(c.ncase) + " give " + a.name +
                             ": only the thickness of the first case is sized, at its stations");
     }
+  check_cases(cases, in.path());
   const sz::Goal goal{limit, tolerance, uniform, max_runs};
   Call call;
+  const frontend::Request request = request_of(frontend::tarvex_program, in, Where{}, call);
   auto job = std::make_unique<SizeJob>(cases);
   tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         SizeJob& j = *job;
-        tarvex::Observers others;
-        others.add(j.overrides);
-        others.add(j.count);
-        others.add(j.progress);
-        others.add(interrupt);
-        j.result = sz::size(in.path(), goal, others, &j.diagnostics);
+        j.outcome = frontend::run(request, [&](frontend::Session& session) {
+          tarvex::Observers others;
+          others.add(j.overrides);
+          others.add(j.count);
+          others.add(j.progress);
+          others.add(interrupt);
+          j.result = sz::size(in.path(), goal, others, [&](fio::Units& u) { session.set_up_discarding(u); });
+          return sz::ending(j.result);
+        });
       },
       [&] {
         if (progress.is_none()) return;
         progress(job->count.runs.load(), job->progress.ncase.load(), job->progress.tau.load(),
                  job->progress.endtau.load());
       });
-  if (call.stop.load() != 0) raise_interrupted();
   SizeJob& j = *job;
   const sz::Result& res = j.result;
-  if (res.end == sz::Result::End::refused)
-    raise_run_error(run_error, in.shown(),
-                    res.why.empty() ? reason_of(in.named(j.diagnostics), "tarvex") : in.named(res.why), 2);
+  const fio::Ending& ending = j.outcome.ending;
+  // Refused: a RunError. Stopped: a status with its report, as the command line writes it.
+  if (res.end != sz::Result::End::stopped) raise_for(run_error, ending);
   SizeResult r;
-  r.input = in.shown();
+  r.input = ending.input;
   const bool sized = res.end == sz::Result::End::sized;
-  r.status = sized ? 0 : 2;
-  r.message = sized ? py::object(py::none()) : py::object(py::str(in.named(res.why)));
-  // Sized, but a back face may peak after the run: the command line's status 1 and its line.
-  const std::string rising = sized ? sz::rising_stations(res) : std::string();
-  if (!rising.empty()) {
-    const bool one = rising.find(',') == std::string::npos;
-    r.status = 1;
-    r.message = py::str("sized, but the back face" + std::string(one ? " of " : "s of ") + rising +
-                        (one ? " is" : " are") + " still rising at the end of the run: extend endtau");
-  }
+  r.status = ending.status;
+  r.message = message_of(ending);
   double deltao[tarvex::maxstations];
   sz::profile(res, deltao);
   r.profile = sized ? py::object(py::array_t<double>(res.l, deltao)) : py::object(py::none());
@@ -291,7 +281,7 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
   }
   r.stations = array_of(rows);
   r.runs = res.runs;
-  r.report = sz::report(res, goal, in.shown());
+  r.report = sz::report(res, goal, ending.input);
   r.deltao_line = sz::deltao_line(deltao, res.l);
   return py::cast(std::move(r));
 }
@@ -439,4 +429,11 @@ run (not to deltao or l of the first case). progress(run, case, tau, endtau) as 
   m.def("interrupt", &interrupt_all,
         "Asks every running call of this module, in any thread, to stop at its next step (each raises "
         "KeyboardInterrupt).");
+  m.def("handle_signals", &handle_signals,
+        R"doc(From now on SIGTERM and SIGHUP raise KeyboardInterrupt as Ctrl-C does, in the main thread.
+
+For a script that a batch scheduler (Slurm, PBS) stops with SIGTERM, or a terminal that closes: a running
+call then stops at its next step, keeps the files of its output_dir as .partial files beside the complete
+ones of earlier runs, and raises KeyboardInterrupt. Call it from the main thread.)doc");
+  py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
 }

@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 
+#include "format/units.h"
 #include "tarvex/run/d2430.h"
+#include "tarvex/run/driver.h"
 #include "tarvex/state/results.h"
 
 namespace pyrun {
@@ -185,7 +187,6 @@ std::vector<CaseOverrides> parse_overrides(py::handle overrides) {
 
 bool Overrides::case_read(tarvex::Run& run, const fio::Group& group) {
   const int ncase = tarvex::case_number(run);
-  cases_read = std::max(cases_read, ncase);
   for (const CaseOverrides& c : cases_) {
     if (c.ncase != ncase) continue;
     for (const Assignment& a : c.assignments) {
@@ -200,12 +201,37 @@ bool Overrides::case_read(tarvex::Run& run, const fio::Group& group) {
   return true;
 }
 
-std::string unread_case(const std::vector<CaseOverrides>& cases, int cases_read) {
-  for (const CaseOverrides& c : cases)
-    if (c.ncase > cases_read)
-      return "overrides of case " + std::to_string(c.ncase) + ": the input has " + std::to_string(cases_read) +
-             (cases_read == 1 ? " case" : " cases");
-  return "";
+namespace {
+
+// Counts the cases of an input and skips each one once its group is read.
+class CaseCount final : public tarvex::Observer {
+ public:
+  bool case_read(tarvex::Run&, const fio::Group&) override {
+    ++cases;
+    return false;
+  }
+  int cases = 0;
+};
+
+}  // namespace
+
+void check_cases(const std::vector<CaseOverrides>& cases, const std::string& input) {
+  int highest = 0;
+  for (const CaseOverrides& c : cases) highest = std::max(highest, c.ncase);
+  if (highest == 0) return;
+  // The groups read one after another, nothing computed, no file made.
+  fio::Units units("tarvex");
+  std::string lines;
+  units.set_discard();
+  units.set_quiet_stops();
+  units.set_diagnostics(&lines);
+  CaseCount count;
+  tarvex::Observers observers;
+  observers.add(count);
+  if (tarvex::run_program(units, observers, input) != 0) return;  // the run itself says what is wrong
+  if (highest <= count.cases) return;
+  throw py::value_error("overrides of case " + std::to_string(highest) + ": the input has " +
+                        std::to_string(count.cases) + (count.cases == 1 ? " case" : " cases"));
 }
 
 }  // namespace pyrun

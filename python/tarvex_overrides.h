@@ -45,13 +45,13 @@ class Overrides final : public tarvex::Observer {
   explicit Overrides(const std::vector<CaseOverrides>& cases) : cases_(cases) {}
   bool case_read(tarvex::Run& run, const fio::Group& group) override;
 
-  int cases_read = 0;  // the highest case number read
  private:
   const std::vector<CaseOverrides>& cases_;
 };
 
-// The case of an override that a run never read, when it read its whole
-// input ("" when every one was applied).
-std::string unread_case(const std::vector<CaseOverrides>& cases, int cases_read);
+// Every case that the overrides name is a case of the input (read, before
+// any run, group by group): ValueError "overrides of case 3: the input has 1
+// case" otherwise. An input that cannot be read is left to its run to tell.
+void check_cases(const std::vector<CaseOverrides>& cases, const std::string& input);
 
 }  // namespace pyrun

@@ -144,7 +144,7 @@ std::string width(const std::vector<StationRow>& rows, std::string StationRow::*
   return type;
 }
 
-py::object station_table(const std::vector<StationRow>& rows, const Input& in) {
+py::object station_table(const std::vector<StationRow>& rows) {
   const std::size_t n = rows.size();
   std::vector<std::pair<std::string, std::string>> columns{
       {"deck", width(rows, &StationRow::deck)}, {"case", "<i4"}, {"station", "<i4"},
@@ -160,7 +160,7 @@ py::object station_table(const std::vector<StationRow>& rows, const Input& in) {
   for (const char* f : tip) columns.emplace_back(f, "<f4");
   py::object t = records(n, columns);
   if (n == 0) return t;
-  fill_text(t, "deck", n, [&](std::size_t k) { return in.named(rows[k].deck); });
+  fill_text(t, "deck", n, [&](std::size_t k) { return rows[k].deck; });
   fill(t, "case", n, [&](std::size_t k) { return rows[k].ncase; });
   fill(t, "station", n, [&](std::size_t k) { return rows[k].station; });
   fill_text(t, "title", n, [&](std::size_t k) { return rows[k].title; });
@@ -192,15 +192,14 @@ py::object station_table(const std::vector<StationRow>& rows, const Input& in) {
   return t;
 }
 
-py::object point_table(const std::vector<PointRow>& points, const std::vector<StationRow>& stations,
-                       const Input& in) {
+py::object point_table(const std::vector<PointRow>& points, const std::vector<StationRow>& stations) {
   const std::size_t n = points.size();
   std::vector<std::pair<std::string, std::string>> columns{
       {"deck", width(stations, &StationRow::deck)}, {"case", "<i4"}, {"station", "<i4"}, {"i", "<i4"}};
   for (const char* f : {"r", "z", "s", "v", "vvcr", "vm", "beta", "ps", "psi"}) columns.emplace_back(f, "<f4");
   py::object t = records(n, columns);
   if (n == 0) return t;
-  fill_text(t, "deck", n, [&](std::size_t k) { return in.named(stations[points[k].station].deck); });
+  fill_text(t, "deck", n, [&](std::size_t k) { return stations[points[k].station].deck; });
   fill(t, "case", n, [&](std::size_t k) { return stations[points[k].station].ncase; });
   fill(t, "station", n, [&](std::size_t k) { return stations[points[k].station].station; });
   fill(t, "i", n, [&](std::size_t k) { return points[k].i; });
@@ -223,20 +222,22 @@ struct RunJob {
   Collector collector;
   velmor::Progress progress;
   velmor::Verdict verdict;
-  Outcome outcome;
+  frontend::Outcome outcome;
 };
 
 py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::handle progress) {
   const Input in(deck, "deck");
   const Where where = where_of(output_dir);
-  const frontend::Program& program = frontend::velmor_program;
   Call call;
+  const frontend::Request request = request_of(frontend::velmor_program, in, where, call);
   auto job = std::make_unique<RunJob>();
   velmor::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
-        run_units(program, where, j.outcome, [&](fio::Units& units) {
+        j.outcome = frontend::run(request, [&](frontend::Session& session) {
+          fio::Units units("velmor");
+          session.set_up(units);
           velmor::Observers observers;
           if (where.files && csv) observers.add(j.csv);
           if (where.files && vtk) observers.add(j.vtk);
@@ -245,6 +246,8 @@ py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::h
           observers.add(j.verdict);
           observers.add(interrupt);
           velmor::run_program(units, observers, in.path());
+          session.keep_console(units);
+          return j.verdict.ending();
         });
       },
       [&] {
@@ -252,15 +255,15 @@ py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::h
         progress(job->progress.ncase.load(), job->progress.nstation.load());
       });
   RunJob& j = *job;
-  const fio::Ending& ending = j.verdict.ending();
-  raise_failure(run_error, program, in, j.outcome, ending);
+  const fio::Ending& ending = j.outcome.ending;
+  raise_for(run_error, ending);
   RunResult r;
-  r.input = in.shown();
+  r.input = ending.input;
   r.status = ending.status;
-  r.message = ending.message.empty() ? py::object(py::none()) : py::object(py::str(in.named(ending.message)));
-  r.stations = station_table(j.collector.stations, in);
-  r.points = point_table(j.collector.points, j.collector.stations, in);
-  r.console = in.named(j.outcome.console);
+  r.message = ending.message.empty() ? py::object(py::none()) : py::object(py::str(ending.message));
+  r.stations = station_table(j.collector.stations);
+  r.points = point_table(j.collector.points, j.collector.stations);
+  r.console = j.outcome.console;
   return py::cast(std::move(r));
 }
 
@@ -317,4 +320,11 @@ KeyboardInterrupt.)doc");
   m.def("interrupt", &interrupt_all,
         "Asks every running call of this module, in any thread, to stop at its next station (each raises "
         "KeyboardInterrupt).");
+  m.def("handle_signals", &handle_signals,
+        R"doc(From now on SIGTERM and SIGHUP raise KeyboardInterrupt as Ctrl-C does, in the main thread.
+
+For a script that a batch scheduler (Slurm, PBS) stops with SIGTERM, or a terminal that closes: a running
+call then stops at its next station, keeps the files of its output_dir as .partial files beside the
+complete ones of earlier runs, and raises KeyboardInterrupt. Call it from the main thread.)doc");
+  py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
 }

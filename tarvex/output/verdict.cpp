@@ -40,10 +40,8 @@ std::string problem_text(const fio::GroupProblem& p) {
 
 bool Verdict::case_read(Run& run, const fio::Group&) {
   const fio::GroupProblem& p = group_problem(run);
-  if (p.what != fio::GroupProblem::What::none) {
-    group_problem_ = true;
-    run.units.diagnostic(fio::cat(run.units.program(), ": ", run.units.name(uin), ": ", problem_text(p)));
-  }
+  if (input_.empty()) input_ = run.units.name(uin);
+  if (p.what != fio::GroupProblem::What::none) problems_.push_back(problem_text(p));
   return true;
 }
 
@@ -66,30 +64,42 @@ void Verdict::printed(const Run& run) {
 void Verdict::run_ended(const Run& run, int status) {
   using Kind = fio::Ending::Kind;
   const fio::Units& u = run.units;
-  ending_ = fio::Ending{Kind::ended, status, ""};
-  if (u.interrupted() != 0) {
-    ending_.kind = Kind::interrupted;
-    ending_.message = fio::cat("interrupted at case ", case_number(run), ", tau ", figure(model_time(run)), " of ",
-                               figure(end_time(run)), "; the results so far are in ", u.path("*.partial"));
-    return;
-  }
-  if (status != 0) {
-    ending_.kind = Kind::failed;  // its diagnostic has said why
-    return;
-  }
-  const std::string at = fio::cat("case ", case_number(run), " ");
-  if (!halt_message(run).empty()) {
-    ending_ = {Kind::halted, 1, fio::cat(at, "halted at tau ", figure(model_time(run)), ": ", halt_message(run))};
+  ending_ = fio::ending_of(u, status);
+  ending_.input = input_;
+  if (ending_.kind == Kind::interrupted) {
+    // Before its first case it may still have waited for its input or a file.
+    const std::string at = case_number(run) == 0 ? std::string("interrupted before its first case")
+                                                 : fio::cat("interrupted at case ", case_number(run), ", tau ",
+                                                            figure(model_time(run)), " of ", figure(end_time(run)));
+    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
+  } else if (ending_.kind == Kind::failed) {
+    // The units have said why.
+  } else if (!halt_message(run).empty()) {
+    ending_.kind = Kind::halted;
+    ending_.status = 1;
+    ending_.message =
+        fio::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
   } else if (!u.stop_reason().empty()) {
-    ending_ = {Kind::failed, 2,
-               fio::cat(at, "stopped at tau ", figure(model_time(run)), ": ", u.stop_reason(), " (see tarvex.out)")};
+    ending_.kind = Kind::stopped;
+    ending_.status = 2;
+    ending_.message = fio::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
+                               u.stop_reason(), " (see tarvex.out)");
   } else if (nonfinite_) {
-    ending_ = {Kind::suspect, 1,
-               fio::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_, ", row ",
-                        nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ", figure(nonfinite_tau_))};
-  } else if (group_problem_) {
-    ending_ = {Kind::suspect, 1, ""};  // told when the group was read
+    ending_.kind = Kind::suspect;
+    ending_.status = 1;
+    ending_.message = fio::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
+                               ", row ", nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ",
+                               figure(nonfinite_tau_));
+  } else if (!problems_.empty()) {
+    ending_.kind = Kind::suspect;
+    ending_.status = 1;
+    ending_.message = problems_.front();
   }
+  // The mistakes in the groups that are not the ending's own line are told
+  // as lines of their own, before it.
+  const std::size_t told = ending_.kind == Kind::suspect && !problems_.empty() && ending_.message == problems_.front();
+  for (std::size_t k = told; k < problems_.size(); ++k)
+    run.units.diagnostic(fio::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
 }
 
 }  // namespace tarvex

@@ -1,7 +1,10 @@
-// How a run ended, for its exit status and its one line on standard error: an
-// observer that notes a halt, the first temperature that is not finite (at a
-// print), a group not read to its end, an interrupt, and the end of the run.
+// How a run ended (fio::Ending): an observer that notes a halt, the first
+// temperature that is not finite (at a print), a group not read to its end,
+// an interrupt, a stop on a message of the report, and the end of the run.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "format/run.h"
 #include "tarvex/state/observer.h"
@@ -10,8 +13,9 @@ namespace tarvex {
 
 class Verdict final : public Observer {
  public:
-  // A group not read to its end is told at once, as one diagnostic line
-  // "<program>: <input>: line N: ...".
+  // A group not read to its end is noted: the first one is the ending's line
+  // when nothing worse happens, every other one a diagnostic line
+  // "<program>: <input>: line N: ..." at the end of the run.
   bool case_read(Run& run, const fio::Group& group) override;
   void printed(const Run& run) override;
   void run_ended(const Run& run, int status) override;
@@ -19,7 +23,8 @@ class Verdict final : public Observer {
   const fio::Ending& ending() const { return ending_; }
 
  private:
-  bool group_problem_ = false;
+  std::string input_;                  // as the run names it
+  std::vector<std::string> problems_;  // the mistakes of the groups, in the order read
   // The first temperature that is not finite.
   bool nonfinite_ = false;
   int nonfinite_case_ = 0, nonfinite_station_ = 0, nonfinite_row_ = 0;

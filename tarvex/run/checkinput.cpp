@@ -112,8 +112,7 @@ void checkinput(Run& run) {
   Rejection why;
   if (!rejectinput(run.in, why)) return;
   fio::write_list(run.units, uout, {why.line()});
-  run.units.diagnostic(fio::cat(" ", why.line()));
-  throw fio::RunEnd{2};
+  run.units.reject(fio::cat(" ", why.line()));
 }
 
 }  // namespace tarvex

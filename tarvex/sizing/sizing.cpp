@@ -22,15 +22,16 @@ namespace {
 int held(int l) { return std::clamp(l, 0, maxstations); }
 
 // One run of the whole input on units that discard every file, with the
-// watcher behind the other observers; the status it ended with.
-int discarding(std::string_view input, Watcher& watcher, const Observers& others, std::string* diagnostics) {
+// watcher behind the other observers; how it ended.
+fio::Ending discarding(std::string_view input, Watcher& watcher, const Observers& others, const SetUp& set_up) {
   fio::Units units("tarvex");
+  if (set_up) set_up(units);
   units.set_discard();
-  units.set_diagnostics(diagnostics);
   Observers observers;
   observers.add(others);
   observers.add(watcher);
-  return run_program(units, observers, input);
+  const int status = run_program(units, observers, input);
+  return fio::ending_of(units, status);
 }
 
 // A list of stations that names more than one.
@@ -148,8 +149,8 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
 // The sizing of one input: its phases are the methods, its state the members.
 class Sizer {
  public:
-  Sizer(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics)
-      : input_(input), goal_(goal), others_(others), diagnostics_(diagnostics), band_{goal.limit, goal.tolerance},
+  Sizer(std::string_view input, const Goal& goal, const Observers& others, const SetUp& set_up)
+      : input_(input), goal_(goal), others_(others), set_up_(set_up), band_{goal.limit, goal.tolerance},
         middle_(band_.middle()), factor_(0.0, band_) {}
 
   Result size();
@@ -174,7 +175,7 @@ class Sizer {
   std::string_view input_;
   const Goal& goal_;
   const Observers& others_;
-  std::string* diagnostics_;
+  const SetUp& set_up_;
   const Band band_;
   const double middle_;
   Watcher scan_;
@@ -197,15 +198,18 @@ class Sizer {
   void why_stopped();
 };
 
-// Reads the input once and tells why it cannot be sized (r_.why; empty when a
-// diagnostic of the run has said it).
+// Reads the input once and tells why it cannot be sized (r_.why).
 bool Sizer::refused() {
   if (!std::isfinite(goal_.limit) || !(std::isfinite(goal_.tolerance) && goal_.tolerance > 0) || goal_.maxruns < 1) {
     r_.why = "the limit must be finite, the tolerance positive and the runs at least 1";
     return true;
   }
   scan_.read_only();
-  if (discarding(input_, scan_, {}, diagnostics_) != 0) return true;
+  const fio::Ending scan = discarding(input_, scan_, {}, set_up_);
+  if (scan.status != 0) {
+    r_.why = scan.message;
+    return true;
+  }
   r_.why = refusal(scan_, band_);
   if (!r_.why.empty()) return true;
   l_ = scan_.l;
@@ -218,7 +222,7 @@ bool Sizer::refused() {
 
 // Search run k at the current point; false when it ends the sizing (r_.why).
 bool Sizer::measure(int k, SearchRun& run) {
-  const int status = discarding(input_, run.watcher, others_, diagnostics_);
+  const fio::Ending ran = discarding(input_, run.watcher, others_, set_up_);
   const Watcher& w = run.watcher;
   r_.runs = k;
   r_.steps = w.steps;
@@ -228,8 +232,16 @@ bool Sizer::measure(int k, SearchRun& run) {
   for (int n = 1; n <= l_; ++n)
     r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
                                  w.steps > 0, w.rising(n)};
-  if (status != 0) {
-    r_.why = fio::cat("search run ", k, " ended with status ", status);
+  if (ran.kind == fio::Ending::Kind::interrupted) {
+    r_.end = Result::End::interrupted;
+    r_.signal = ran.status - 128;
+    return false;
+  }
+  if (ran.status != 0) {
+    // The first search run is the first that computes the input: what it
+    // refuses, the sizing cannot start from.
+    if (k == 1) r_.end = Result::End::refused;
+    r_.why = k == 1 ? ran.message : fio::cat("search run ", k, ": ", ran.message);
     return false;
   }
   if (!w.halt.empty() && !r_.burnt_through) {
@@ -366,8 +378,33 @@ Result Sizer::size() {
 
 }  // namespace
 
+Result size(std::string_view input, const Goal& goal, const Observers& others, const SetUp& set_up) {
+  return Sizer(input, goal, others, set_up).size();
+}
+
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics) {
-  return Sizer(input, goal, others, diagnostics).size();
+  return size(input, goal, others, [diagnostics](fio::Units& units) { units.set_diagnostics(diagnostics); });
+}
+
+fio::Ending ending(const Result& r) {
+  using Kind = fio::Ending::Kind;
+  switch (r.end) {
+    case Result::End::interrupted:
+      return {Kind::interrupted, 128 + r.signal, "",
+              fio::cat("interrupted in search run ", r.runs, " of the sizing; no file was written")};
+    case Result::End::refused: return {Kind::failed, 2, "", r.why};
+    case Result::End::stopped: return {Kind::failed, 2, "", "sizing stopped: " + r.why};
+    case Result::End::sized: break;
+  }
+  if (r.unrepeated)
+    return {Kind::failed, 2, "", "the run with the sized profile did not repeat the back face of the search"};
+  // Sized, but a back face may peak after the run: the profile may be too thin.
+  const std::string rising = rising_stations(r);
+  if (rising.empty()) return {Kind::ended, 0, "", ""};
+  const bool one = !several(rising);
+  return {Kind::suspect, 1, "",
+          fio::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
+                   " still rising at the end of the run: extend endtau")};
 }
 
 std::string rising_stations(const Result& result) {
@@ -394,6 +431,7 @@ bool confirm(Result& result, const Watcher& final) {
     st.when = final.when[n - 1];
     st.rising = final.rising(n);
   }
+  result.unrepeated = !same;
   return same;
 }
 

@@ -17,10 +17,13 @@
 // ordinary run with all its files, with a Watcher that sets the profile.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/run.h"
+#include "format/units.h"
 #include "tarvex/sizing/watcher.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
@@ -46,12 +49,14 @@ struct Station {
 
 struct Result {
   enum class End {
-    sized,    // every station in its band; the profile is in the stations
-    refused,  // before any run (why; or a diagnostic of the input has said it)
-    stopped,  // the search ended without a profile: why, and the best (or last) run in the stations
+    sized,        // every station in its band; the profile is in the stations
+    refused,      // the input cannot be sized (why), found before a search run or by the first one
+    stopped,      // the search ended without a profile: why, and the best (or last) run in the stations
+    interrupted,  // a search run was interrupted by the signal
   };
   End end = End::refused;
-  std::string why;        // one line, for refused and stopped; empty when a diagnostic said it
+  std::string why;        // one line, for refused and stopped
+  int signal = 0;         // interrupted: the signal
   int runs = 0;           // search runs made
   int burnthroughs = 0;   // of them, runs that burnt through
   int steps = 0;          // time steps of the last run
@@ -60,12 +65,25 @@ struct Result {
   Station stations[maxstations];
   bool burnt_through = false;  // stopped: the last run burnt through
   bool best = false;           // stopped: the stations are those of the best run, not the last
+  bool unrepeated = false;     // confirm(): the run with the sized profile did not repeat the search
 };
 
+// Sets up the units of every search run (their diagnostics, the name of the
+// input, the interrupt) before they are made to discard every file.
+using SetUp = std::function<void(fio::Units& units)>;
+
 // Sizes the first case of the input. others: observers that every search run
-// gets before the sizing's own (a status line); diagnostics: where the search
-// runs' diagnostic lines go (nullptr: standard error).
+// gets before the sizing's own (a status line, the interrupt).
+Result size(std::string_view input, const Goal& goal, const Observers& others, const SetUp& set_up);
+// The same with the search runs' diagnostic lines into diagnostics (nullptr:
+// standard error).
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics);
+
+// How the sizing ended, as its front ends tell it: sized (status 0), sized
+// with a back face still rising at the end of the run (suspect, 1), refused,
+// stopped or not repeated (failed, 2), interrupted (128 + the signal, no file
+// written).
+fio::Ending ending(const Result& result);
 
 // The stations whose back face was still rising at the end of the run
 // ("station 3", "stations 1, 2, 3"), or "" when none was.
@@ -75,7 +93,7 @@ std::string rising_stations(const Result& result);
 void profile(const Result& result, double* deltao);
 
 // After the final run with the run files: its back face replaces the search's
-// (the same computation; false if it is not the same).
+// (the same computation; false, and result unrepeated, if it is not the same).
 bool confirm(Result& result, const Watcher& final);
 
 // The report: the goal, a table of the stations (x, given and sized thickness,

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <thread>
 
-#include "cli/batch.h"
+#include "frontend/run.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
 #include "tarvex/output/history.h"
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TarvexCase{"tests/data/tarvex-cases/deltmin/tarvex.in", 1, true}),
     [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
 
-// Two runs at once, set up as a batch sets them up (files in a directory of
+// Two runs at once, set up as the run layer sets up a batch's (files in a directory of
 // each run's under temporary names, the console in memory, diagnostics
 // collected, the status line's progress, the verdict and the interrupts on,
 // the CSV files too): neither allocates while its cases compute.
@@ -427,19 +427,26 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   const int cases[2] = {1, 2};
   TempDir dirs[2];
   Tally tallies[2];
-  cli::Outcome outcomes[2];
+  frontend::Outcome outcomes[2];
   tarvex::Progress progress[2];
   tarvex::Verdict verdicts[2];
   const std::atomic<int> no_signal{0};
   tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
-  const cli::Program program{"tarvex", {"tarvex.dbg", "tarvex.out", "tarvex-*.csv"}, 16};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
-      const cli::Job job{inputs[i].string(), dirs[i].path().string()};
-      tallies[i] = tarvex_cases(
-          inputs[i].string(), true, [&](fio::Units& u) { cli::configure(u, program, job, true, outcomes[i]); },
-          {&progress[i], &verdicts[i], &interrupts[i]});
+      frontend::Request request;
+      request.program = &frontend::tarvex_program;
+      request.input = inputs[i].string();
+      request.dir = dirs[i].path().string();
+      request.collect = true;
+      request.stop = &no_signal;
+      outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
+        tallies[i] = tarvex_cases(
+            inputs[i].string(), true, [&](fio::Units& u) { session.set_up(u); },
+            {&progress[i], &verdicts[i], &interrupts[i]});
+        return verdicts[i].ending();
+      });
     });
   }
   for (std::thread& t : runs) t.join();
@@ -449,7 +456,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
     EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
     EXPECT_GT(progress[i].tau.load(), 0.0) << "the progress saw no step";
-    EXPECT_EQ(verdicts[i].ending().status, 0);
+    EXPECT_EQ(outcomes[i].ending.status, 0);
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex-field.csv"), 1000u);

@@ -708,7 +708,7 @@ TEST(CsvFiles, NotWrittenWithoutTheOption) {
 }
 
 // A CSV or VTK file that cannot be created (a directory of its name): the run
-// ends with the file named on standard error and status 2.
+// ends with one line naming its input and the file, and status 2.
 TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
   for (const CsvFile& f : csvfiles) {
     SCOPED_TRACE(f.name);
@@ -718,13 +718,13 @@ TEST(CsvFiles, FileThatCannotBeCreatedEndsTheRunWithStatus2) {
     const ts::RunResult r =
         ts::run_program(exe(f), work.path(), std::nullopt, {f.option, "-o", "out", input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + ": cannot create " +
+    EXPECT_EQ(r.err, std::string(f.program) + ": " + input(f).filename().string() + ": cannot create " +
                          (fs::path("out") / f.name).string() + ": Is a directory\n");
   }
 }
 
-// A CSV or VTK file that refuses its data (a link to a full device): the unit's
-// write failure, naming the file, and status 2.
+// A CSV or VTK file that refuses its data (a link to a full device): one line
+// naming the input and the file, and status 2.
 TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const CsvFile& f : csvfiles) {
@@ -734,8 +734,8 @@ TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
     fs::create_symlink("/dev/full", work / f.name);
     const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {f.option, input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string(f.program) + ": unit " + std::to_string(f.unit) + " (" + f.name +
-                         "): write failed: No space left on device\n");
+    EXPECT_EQ(r.err, std::string(f.program) + ": " + input(f).filename().string() + ": cannot write " + f.name +
+                         ": No space left on device\n");
   }
 }
 

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                "tarvex.out)\n"},
         Ending{"no member of the group, then a refusal", panel_with(" ro = 1450.0", " rho = 1450.0"), 2,
                "tarvex: case.in: line 15: rho is no member of D2430; the group was read up to it\n"
-               " Input rejected: ncketa =           0 is outside 2 to 10\n"},
+               "tarvex: case.in: Input rejected: ncketa =           0 is outside 2 to 10\n"},
         Ending{"no member of the group at its end", panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
                                                                " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
                1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
@@ -184,7 +184,7 @@ TEST(RunFiles, AnInputThatIsOneOfTheRunsFilesIsRefused) {
     const std::string before = ts::read_file(work / "tarvex.dbg");
     const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "tarvex.dbg"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tarvex: the input tarvex.dbg is tarvex.dbg, a file this run writes\n");
+    EXPECT_EQ(r.err, "tarvex: tarvex.dbg: the input tarvex.dbg is tarvex.dbg, a file this run writes\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(names_in(work.path()), std::vector<std::string>{"tarvex.dbg"});
     EXPECT_EQ(ts::read_file(work / "tarvex.dbg"), before);
@@ -197,7 +197,7 @@ TEST(RunFiles, AnInputThatIsOneOfTheRunsFilesIsRefused) {
     fs::create_hard_link(work / "out/tarvex.out", work / "case.in");
     const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "out", "case.in"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tarvex: the input case.in is out/tarvex.out, a file this run writes\n");
+    EXPECT_EQ(r.err, "tarvex: case.in: the input case.in is out/tarvex.out, a file this run writes\n");
     EXPECT_EQ(names_in(work / "out"), std::vector<std::string>{"tarvex.out"});
   }
   {
@@ -209,7 +209,7 @@ TEST(RunFiles, AnInputThatIsOneOfTheRunsFilesIsRefused) {
     ts::write_file(work / "velmor.out", "an earlier report\n");
     const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "deck.dat"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "velmor: the input velmor.out is velmor.out, a file this run writes\n");
+    EXPECT_EQ(r.err, "velmor: deck.dat: the input velmor.out is velmor.out, a file this run writes\n");
   }
 }
 
@@ -220,16 +220,21 @@ TEST(RunFiles, ADirectoryInUseByAnotherRunIsRefused) {
   fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
   fs::create_directory(work / "busy");
   fio::sys::DirectoryLock held;
-  ASSERT_TRUE(held.acquire((work / "busy/.tarvex.lock").string()));
+  ASSERT_TRUE(held.acquire((work / "busy").string(), ".tarvex.lock"));
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "tarvex: busy is in use by another run\n");
+  EXPECT_EQ(r.err, "tarvex: case.in: busy is in use by another run\n");
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(names_in(work / "busy"), std::vector<std::string>{".tarvex.lock"});
+  EXPECT_TRUE(fs::is_empty(work / "busy")) << "the directory itself is locked: no lock file";
+  // The prompted run takes the same lock, before it asks for a name.
+  const ts::RunResult asked = ts::run_program(TARVEX_EXE, work.path(), std::string_view("case.in\n"), {"-o", "busy"});
+  EXPECT_EQ(asked.status, 2);
+  EXPECT_EQ(asked.err, "tarvex: busy is in use by another run\n");
+  EXPECT_EQ(asked.out, "");
+  EXPECT_TRUE(fs::is_empty(work / "busy"));
   held.release();
   const ts::RunResult again = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_FALSE(fs::exists(work / "busy/.tarvex.lock"));
 }
 
 TEST(RunFiles, NoDebugLogLeavesTheOtherFilesAsTheyAre) {
@@ -265,7 +270,7 @@ TEST(RunFiles, InputsThatCannotBeReadSayWhy) {
   }
   const ts::RunResult big = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "big.in"});
   EXPECT_EQ(big.status, 2);
-  EXPECT_EQ(big.err, "tarvex: cannot open the input file big.in: File too large\n");
+  EXPECT_EQ(big.err, "tarvex: big.in: cannot open the input file big.in: File too large\n");
   const std::string longname(300, 'x');
   const ts::RunResult name = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", longname + ".in"});
   EXPECT_EQ(name.status, 2);
@@ -290,25 +295,15 @@ TEST(RunFiles, StandardOutputThatRefusesTheTextGivesStatus2) {
 
 // ---------------------------------------------------------------- limits
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;  // its shadow memory needs far more address space than any limit here
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // A batch under a limit of the shell: every run reported, none ends the process.
 void batch_under(const std::string& limit, const std::vector<int>& statuses) {
   ts::TempDir work;
   std::string inputs;
   for (int k = 1; k <= 8; ++k) {
-    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / ("p" + std::to_string(k) + ".in"));
-    inputs += " p" + std::to_string(k) + ".in";
+    std::string name(1, 'p');  // built without the concatenation GCC 12 warns about
+    name.append(std::to_string(k)).append(".in");
+    fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / name);
+    inputs.append(" ").append(name);
   }
   const std::string script = limit + " && exec " + std::string(TARVEX_EXE) + " -q --csv -j 8 -o runs" + inputs;
   const ts::RunResult r = ts::run_program("/bin/sh", work.path(), std::nullopt, {"-c", script});
@@ -320,13 +315,22 @@ void batch_under(const std::string& limit, const std::vector<int>& statuses) {
     const bool failed = r.err.find(line + "failed (status 2)") != std::string::npos;
     EXPECT_TRUE(ended || failed) << r.err;
   }
+  // Every line that tells of memory names its run's input.
+  for (std::size_t at = 0; at < r.err.size();) {
+    const std::size_t end = r.err.find('\n', at);
+    const std::string one = r.err.substr(at, end - at);
+    at = end == std::string::npos ? r.err.size() : end + 1;
+    if (one.find("out of memory") == std::string::npos) continue;
+    EXPECT_TRUE(one.size() == 28 && one.starts_with("tarvex: p") && one.ends_with(".in: out of memory")) << one;
+  }
 }
 
 TEST(Limits, ABatchWithFewFilesOpenRunsEveryRun) { batch_under("ulimit -n 64", {0}); }
 
 TEST(Limits, ABatchShortOfMemoryReportsEveryRun) {
-  if (sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
-  for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000"}) {
+  // Its shadow memory needs far more address space than any limit here.
+  if (ts::sanitized) GTEST_SKIP() << "a sanitized build cannot start under a limit of its address space";
+  for (const char* limit : {"ulimit -v 60000", "ulimit -v 45000", "ulimit -v 30000", "ulimit -v 25000"}) {
     SCOPED_TRACE(limit);
     batch_under(limit, {0, 2});
   }

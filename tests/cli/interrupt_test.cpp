@@ -203,7 +203,7 @@ TEST(DirectoryInUse, ASecondProcessIsRefusedAndTheFirstRunsAsAlone) {
       {0});
   ASSERT_TRUE(tried) << "the first run ended before its report grew";
   EXPECT_EQ(second.status, 2);
-  EXPECT_EQ(second.err, "tarvex: same is in use by another run\n");
+  EXPECT_EQ(second.err, "tarvex: long.in: same is in use by another run\n");
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
 

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"later_case_gives_deltao", {"--size-for", "500", "slab.in"}, twocases.c_str(),
                 "tarvex: slab.in: case 2 gives deltao again: only the thickness of the first case is sized"},
         Refusal{"rejected_input", {"--size-for", "500", "slab.in"}, "Title\n&D2430 l = 25 /\n",
-                " Input rejected: l =          25 is outside 3 to 20"},
+                "tarvex: slab.in: Input rejected: l =          25 is outside 3 to 20"},
         // CLI11 would take an empty value as 0.
         Refusal{"limit_empty", {"--size-for", "", "slab.in"}, slab,
                 "tarvex: --size-for: the value is empty: TLIMIT must be a number (see tarvex --help)"},

@@ -28,12 +28,7 @@ const std::string prompt = " Enter the name of the input file:\n";
 // Records as this build ends them (CR LF on Windows builds).
 using ts::records;
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using ts::names_in;
 
 // Whether this process can read a file that grants nobody any access (root can).
 bool reads_anything(const fs::path& file) {
@@ -42,22 +37,6 @@ bool reads_anything(const fs::path& file) {
   std::fclose(f);
   return true;
 }
-
-// Whether the environment says this is a CI run.
-bool in_ci() {
-  const char* v = std::getenv("CI");
-  return v != nullptr && *v != '\0';
-}
-
-// A test that needs a process bound by file permissions, run by one that is not:
-// skipped, except in CI, where such a run is a set-up that never tests them.
-#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                    \
-  do {                                                                                   \
-    if (privileged) {                                                                    \
-      if (in_ci()) FAIL() << why << "; CI must run this test as an unprivileged user";   \
-      GTEST_SKIP() << why;                                                               \
-    }                                                                                    \
-  } while (false)
 
 // Makes dir read-only; false (and dir writable again) when this process may
 // write into it all the same (root may).
@@ -118,7 +97,8 @@ TEST(TarvexFiles, UnreadableInputFileIsAskedForAgain) {
 }
 
 // A run file that cannot be created ends the run with one line on standard
-// error and status 2; the run files before it in the order of creation exist.
+// error and status 2; the run files before it in the order of creation are
+// kept as .partial files (the file system stopped the run).
 struct RunFile {
   int unit;
   const char* name;
@@ -166,13 +146,15 @@ TEST(TarvexFiles, RunFileThatCannotBeCreatedEndsTheRunWithStatus2) {
       EXPECT_EQ(r.err, cannot_create(f, b.reason));
       for (std::size_t j = 0; j < std::size(runfiles); ++j) {
         if (j == k) continue;
-        EXPECT_EQ(fs::is_regular_file(dir / runfiles[j].name), j < k) << runfiles[j].name;
+        const std::string name = runfiles[j].name;
+        EXPECT_EQ(fs::is_regular_file(dir / (name + ".partial")), j < k) << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
       }
       if (k > 0) {
-        EXPECT_EQ(ts::read_file(dir / "tarvex.dbg"), records(" Reading from case.in\n"));
+        EXPECT_EQ(ts::read_file(dir / "tarvex.dbg.partial"), records(" Reading from case.in\n"));
       }
       if (k > 1) {
-        EXPECT_EQ(ts::read_file(dir / "tarvex.out"), "");
+        EXPECT_EQ(ts::read_file(dir / "tarvex.out.partial"), "");
       }
     }
   }

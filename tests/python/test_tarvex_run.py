@@ -84,9 +84,10 @@ def test_the_input_text_runs_as_the_file(workdir):
     copy_input(BLUNT, workdir)
     tarvex.run("blunt.in", output_dir="file")
     ours, theirs = (workdir / "text/tarvex.dbg").read_text(), (workdir / "file/tarvex.dbg").read_text()
-    # Only the line that names the input differs.
+    # Only the line that names the input differs: it names the text as every text of the run does.
     assert ours.split("\n", 1)[1] == theirs.split("\n", 1)[1]
-    assert ours.startswith(" Reading from /proc/self/fd/")
+    assert ours.startswith(" Reading from <input text>\n")
+    assert r.console.splitlines() == [" Reading from <input text>"]
     for name in os.listdir(workdir / "file"):
         if name != "tarvex.dbg":
             assert (workdir / "text" / name).read_bytes() == (workdir / "file" / name).read_bytes(), name

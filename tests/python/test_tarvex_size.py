@@ -50,7 +50,8 @@ def test_size_gives_the_profile_and_report_of_the_command_line(path, limit, opti
         assert all(0 <= m <= band for m in inside)
     else:
         assert s.profile is None
-        assert stderr == f"tarvex: {name}: sizing stopped: {s.message}\n"
+        assert s.message.startswith("sizing stopped: ")
+        assert stderr == f"tarvex: {name}: {s.message}\n"
     # No file is made by the search.
     assert sorted(p.name for p in workdir.iterdir()) == ["cli", name]
 

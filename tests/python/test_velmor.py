@@ -25,7 +25,7 @@ def test_run_writes_the_files_of_the_command_line_and_returns_their_values(folde
     except velmor.RunError as e:
         # A deck that cannot be read: the command line's one line, status 2.
         assert (e.status, e.input) == (status, first)
-        assert stderr == f"velmor: {e.reason}\n"
+        assert stderr == f"velmor: {first}: {e.reason}\n"
         assert_same_files(workdir / "py", workdir / "cli")
         return
     assert_same_files(workdir / "py", workdir / "cli")
@@ -77,7 +77,7 @@ def test_decks_that_cannot_be_read_raise(workdir):
         velmor.run("absent.dat")
     assert (e.value.input, e.value.status) == ("absent.dat", 2)
     assert e.value.reason == "cannot open the deck absent.dat: No such file or directory"
-    with pytest.raises(velmor.RunError, match=r"^<deck text>: unit 5 \(<deck text>\): end of file while reading"):
+    with pytest.raises(velmor.RunError, match=r"^<deck text>: end of file while reading"):
         velmor.run("TITLE\nSTATION\n")
     (workdir / "afile").write_text("")
     with pytest.raises(velmor.RunError, match="cannot create the output directory afile/x: Not a directory"):

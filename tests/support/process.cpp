@@ -321,4 +321,17 @@ std::string test_name(std::string_view what) {
   return name;
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool in_ci() {
+  const char* v = std::getenv("CI");
+  return v != nullptr && *v != '\0';
+}
+
 }  // namespace testsupport

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <vector>
 
 namespace testsupport {
 
@@ -88,4 +87,36 @@ std::string records(std::string_view text);
 // for the listing of value-parameterised tests.
 std::string test_name(std::string_view what);
 
+// The names in a directory (every kind of entry), sorted.
+std::vector<std::string> names_in(const fs::path& dir);
+
+// Whether the environment says this is a CI run (CI set and not empty).
+bool in_ci();
+
+// This build runs under AddressSanitizer (whose programs need far more address
+// space, and descriptors of their own for their checks).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
+
+
 }  // namespace testsupport
+
+// A test that needs a process bound by file permissions, run by one that is not
+// (root): skipped, except in CI, where such a run is a set-up that never tests
+// them (tests/unprivileged.sh runs them as an unprivileged user).
+#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                     \
+  do {                                                                                    \
+    if (privileged) {                                                                     \
+      if (::testsupport::in_ci()) FAIL() << why << "; CI must run this test as an unprivileged user"; \
+      GTEST_SKIP() << why;                                                                \
+    }                                                                                     \
+  } while (false)

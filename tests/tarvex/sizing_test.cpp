@@ -624,7 +624,7 @@ TEST(Sizing, RefusedBeforeAnyRun) {
   struct Refusal {
     const char* what;
     std::string text;
-    const char* why;         // the reason given, or "" when a diagnostic says it
+    const char* why;         // the reason given
     const char* diagnostic;  // what the diagnostics hold
     sz::Goal aim = goal(500.0);
   };
@@ -646,7 +646,7 @@ TEST(Sizing, RefusedBeforeAnyRun) {
          t.replace(t.find("l = 3"), 5, "l = 25");
          return t;
        }(),
-       "", " Input rejected: l =          25 is outside 3 to 20\n"},
+       "Input rejected: l =          25 is outside 3 to 20", " Input rejected: l =          25 is outside 3 to 20\n"},
       // The band must lie above where the back face starts (the highest t(1, n)).
       {"a limit at the initial temperature", slab,
        "the limit 300 is at or below the back face's initial temperature, 300 at station 1 of the first case", "",
@@ -677,6 +677,7 @@ TEST(Sizing, RefusedBeforeAnyRun) {
   std::string diagnostics;
   const sz::Result missing = sz::size("/no/such/input.in", goal(500.0), {}, &diagnostics);
   EXPECT_EQ(missing.end, sz::Result::End::refused);
+  EXPECT_EQ(missing.why, "cannot open the input file /no/such/input.in: No such file or directory");
   EXPECT_EQ(diagnostics, "tarvex: cannot open the input file /no/such/input.in: No such file or directory\n");
   // A band that stays above the initial temperature is searched.
   const sz::Result just = sizing(slab, goal(500.0, false, 199.0, 1));
@@ -733,7 +734,7 @@ TEST(Sizing, EveryFixtureInputEndsCleanly) {
         const sz::Result r = sz::size(e.path().string(), goal(800.0, uniform, 0.1, 4), {}, &diagnostics);
         EXPECT_LE(r.runs, 4) << e.path();
         if (r.end == sz::Result::End::refused) {
-          EXPECT_TRUE(r.why.empty() != diagnostics.empty()) << e.path();
+          EXPECT_FALSE(r.why.empty()) << e.path();
         } else {
           EXPECT_FALSE(sz::report(r, goal(800.0, uniform), "x").empty());
         }

@@ -16,28 +16,26 @@ void Verdict::station_ended(const Run& run) {
 void Verdict::run_ended(const Run& run, int status) {
   using Kind = fio::Ending::Kind;
   const fio::Units& u = run.units;
-  ending_ = fio::Ending{Kind::ended, status, ""};
-  if (u.interrupted() != 0) {
-    ending_.kind = Kind::interrupted;
-    ending_.message = fio::cat("interrupted at case ", case_number(run), ", station ", station_number(run),
-                               "; the results so far are in ", u.path("*.partial"));
-    return;
-  }
-  if (status != 0) {
-    ending_.kind = Kind::failed;  // its diagnostic has said why
-    return;
-  }
-  if (!u.stop_reason().empty()) {
+  ending_ = fio::ending_of(u, status);
+  if (ending_.kind == Kind::interrupted) {
+    // Before its first station it may still have waited for its deck or its report.
+    const std::string at = station_number(run) == 0
+                               ? std::string("interrupted before its first station")
+                               : fio::cat("interrupted at case ", case_number(run), ", station ", station_number(run));
+    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
+  } else if (ending_.kind == Kind::failed) {
+    // The units have said why.
+  } else if (!u.stop_reason().empty()) {
     // A station that ends the run says where; a deck that cannot be opened needs no place.
     const std::string at = station_number(run) > 0
                                ? fio::cat("station ", station_number(run), " of case ", case_number(run), ": ")
                                : std::string();
-    ending_ = {Kind::failed, 2, fio::cat(at, u.stop_reason())};
+    ending_ = {Kind::stopped, 2, "", fio::cat(at, u.stop_reason())};
   } else if (failed_ == 1) {
-    ending_ = {Kind::suspect, 1,
+    ending_ = {Kind::suspect, 1, "",
                fio::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
   } else if (failed_ > 1) {
-    ending_ = {Kind::suspect, 1,
+    ending_ = {Kind::suspect, 1, "",
                fio::cat(failed_, " stations found no solution, the first station ", first_station_, " of case ",
                         first_case_, " (see velmor.out)")};
   }

@@ -1,7 +1,6 @@
-// How a run ended, for its exit status and its one line on standard error: an
-// observer that notes the stations that found no solution, the messages that
-// end a run early (a FATAL ERROR, a SPLINT ERROR), an interrupt, and the end of
-// the run.
+// How a run ended (fio::Ending): an observer that notes the stations that
+// found no solution, the messages that end a run early (a FATAL ERROR, a
+// SPLINT ERROR), an interrupt, and the end of the run.
 #pragma once
 
 #include <cstdint>
