@@ -9,6 +9,7 @@
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
 #include "frontend/run.h"
+#include "frontend/sized_run.h"
 #include "frontend/signals.h"
 #include "tarvex/output/csvfiles.h"
 #include "tarvex/output/history.h"
@@ -94,9 +95,10 @@ fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
   shown.add(interrupt);
-  return cli::run_sized(session, options.sizing, shown, [&](frontend::Session& s, tarvex::Observer* first) {
-    return run_files(options, s, progress, first);
-  });
+  tarvex::sizing::Result result;
+  return frontend::run_sized(
+      session, options.sizing.goal, shown,
+      [&](frontend::Session& s, tarvex::Observer* first) { return run_files(options, s, progress, first); }, result);
 }
 
 // The run as the program always made it: the name asked for at the console.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -65,12 +66,28 @@ struct Ending {
     failed,       // 2: the run failed or was refused: no results
     interrupted,  // 128 + the signal
   };
+  // What failed, for a run that failed: the front ends tell each cause in a
+  // way of its own (an exception type) without taking the message apart.
+  enum class Cause : std::uint8_t {
+    none,
+    input_missing,   // the input (the file named to the run) cannot be opened; error: why
+    input_invalid,   // a record of an input cannot be read as the program reads it
+    input_rejected,  // the program refused the input with a message of its own (its checks)
+    input_refused,   // the input is one of the run's own files
+    directory,       // the run's directory cannot be made or locked; error: why, when known
+    in_use,          // the run's directory is in use by another run
+    files,           // a file of the run cannot be created or written; error: why
+    memory,          // the run could not get memory
+    other,           // anything else (another exception)
+  };
   Kind kind = Kind::ended;
   int status = 0;
   // The input as the run names it ("blunt.in", "<input text>").
   std::string input;
   // One line, without the program and the input; empty when status is 0.
   std::string message;
+  Cause cause = Cause::none;
+  int error = 0;  // the system's error number that the cause has (errno), or 0
 };
 std::string_view kind_name(Ending::Kind kind);  // "ended", "halted", ...
 

@@ -350,13 +350,15 @@ std::string Units::where(int unit) const {
   return std::string(n);
 }
 
-void Units::note_stop(StopKind kind, std::string message, std::string_view line) {
+void Units::note_stop(StopKind kind, std::string message, std::string_view line, int error, bool on_input) {
   // What fails as the units close after a stop is a part of that stop.
   if (closing_ && stop_kind_ != StopKind::none) return;
   if (!quiet_stops_) diagnostic(line);
   if (stop_kind_ != StopKind::none) return;  // the first stop is the one kept
   stop_kind_ = kind;
   stop_message_ = std::move(message);
+  stop_error_ = error;
+  stop_on_input_ = on_input;
 }
 
 bool Units::release(int unit, bool report_failure) {
@@ -393,7 +395,7 @@ bool Units::release(int unit, bool report_failure) {
     s.tape.file_ = nullptr;
   }
   if (told && report_failure) note_stop(StopKind::system, cat("cannot write ", where(unit), reason(error)),
-                                        cat(program_, unit_text(unit), "write failed", reason(error)));
+                                        cat(program_, unit_text(unit), "write failed", reason(error)), error);
   s.use = Slot::Use::none;
   s.in = TextIn{};
   s.tape = Tape{};
@@ -425,16 +427,29 @@ void Units::install_out(int unit, std::string_view name, std::FILE* f, bool owne
   s.use = Slot::Use::out;
 }
 
-bool Units::open_old(int unit, std::string_view name) { return open_input(unit, trimmed(name)); }
+std::string Units::input_path(std::string_view name) const {
+  name = trimmed(name);
+  const std::filesystem::path p(name);
+  if (input_directory_.empty() || name.empty() || p.is_absolute()) return std::string(name);
+  return (std::filesystem::path(input_directory_) / p).string();
+}
 
-bool Units::open_named(int unit, std::string_view name) { return open_input(unit, name); }
+bool Units::open_old(int unit, std::string_view name) {
+  name = trimmed(name);
+  if (!usable(name)) {
+    open_error_ = ENOENT;
+    return false;
+  }
+  return open_input(unit, name, input_path(name));
+}
 
-bool Units::open_input(int unit, std::string_view name) {
+bool Units::open_named(int unit, std::string_view name) { return open_input(unit, name, std::string(name)); }
+
+bool Units::open_input(int unit, std::string_view name, std::string path) {
   Slot& s = slot(unit);
   open_error_ = ENOENT;
   if (!usable(name)) return false;
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();  // it may be the file asked for
-  std::string path(name);
   // A file too long to be an input is refused before it is read.
   if (sys::regular_size(path.c_str()) > static_cast<std::int64_t>(max_input)) {
     open_error_ = EFBIG;
@@ -474,7 +489,7 @@ bool Units::open_input(int unit, std::string_view name) {
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
-  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : path;
+  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : std::string(name);
   if (keeper_ != nullptr) {
     const std::string why = keeper_->refusal(path, shown);
     if (!why.empty()) {
@@ -489,6 +504,7 @@ bool Units::open_input(int unit, std::string_view name) {
   }
   s.use = Slot::Use::in;
   s.in.name_ = std::move(shown);
+  s.in.path_ = std::move(path);
   s.in.data_ = std::move(data);
   return true;
 }
@@ -587,7 +603,7 @@ bool Units::open_tape(int unit, std::string_view name) {
 void Units::create_failed(int unit, std::string_view name, int error) {
   flush_quietly();
   const std::string what = cat("cannot create ", path(name), reason(error));
-  note_stop(StopKind::system, what, cat(program_, unit_text(unit), what));
+  note_stop(StopKind::system, what, cat(program_, unit_text(unit), what), error);
   throw RunEnd{2};
 }
 
@@ -686,14 +702,21 @@ void Units::fail(int unit, std::string_view what) {
   // The run's own input needs no name: the line of the run names it.
   const bool input = is_open(unit) && !alias_shown_.empty() && name(unit) == alias_shown_ &&
                      slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
+  const bool reading = is_open(unit) && slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
   note_stop(StopKind::program, input ? std::string(what) : cat(where(unit), ": ", what),
-            cat(program_, unit_text(unit), what));
+            cat(program_, unit_text(unit), what), 0, reading);
   throw RunEnd{2};
 }
 
 void Units::fail(std::string_view what) {
   flush_quietly();
   note_stop(StopKind::program, std::string(what), cat(program_, ": ", what));
+  throw RunEnd{2};
+}
+
+void Units::fail_open(std::string_view what, int error) {
+  flush_quietly();
+  note_stop(StopKind::program, std::string(what), cat(program_, ": ", what), error, true);
   throw RunEnd{2};
 }
 
@@ -709,7 +732,7 @@ void Units::fail_system(int unit, std::string_view action, int error) {
   flush_quietly();
   const std::string_view verb = action == "end of file mark" ? std::string_view("mark the end of") : action;
   note_stop(StopKind::system, cat("cannot ", verb, " ", where(unit), reason(error)),
-            cat(program_, unit_text(unit), action, " failed", reason(error)));
+            cat(program_, unit_text(unit), action, " failed", reason(error)), error);
   throw RunEnd{2};
 }
 

@@ -16,7 +16,11 @@ namespace {
 
 bool prompted(const Request& request) { return request.input.empty(); }
 
-fio::Ending failed(std::string message) { return {fio::Ending::Kind::failed, 2, "", std::move(message)}; }
+using Cause = fio::Ending::Cause;
+
+fio::Ending failed(std::string message, Cause cause, int error = 0) {
+  return {fio::Ending::Kind::failed, 2, "", std::move(message), cause, error};
+}
 
 }  // namespace
 
@@ -31,6 +35,7 @@ void Session::set_up_common(fio::Units& units) {
     units.show_input_as(request_.input, shown_);
   }
   units.set_interrupt_flag(request_.stop);
+  units.set_input_directory(request_.input_dir);
   if (request_.collect) {
     units.open_memory_out(6);
     units.open_memory_in(5, "", "console");
@@ -66,8 +71,8 @@ Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& 
   const Program& program = *request.program;
   Outcome outcome;
   std::optional<Session> session;
-  auto refuse = [&](std::string message) {
-    outcome.ending = failed(std::move(message));
+  auto refuse = [&](std::string message, Cause cause, int error) {
+    outcome.ending = failed(std::move(message), cause, error);
     outcome.ending.input = session->shown();
     if (prompted(request)) session->diagnostic(fio::cat(program.name, ": ", outcome.ending.message));
     return outcome;
@@ -79,17 +84,19 @@ Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& 
     if (request.files) {
       const std::string where = request.dir.empty() ? std::string(".") : request.dir;
       std::string why;
-      if (!request.dir.empty() && !make_directory(request.dir, why))
-        return refuse(fio::cat("cannot create the output directory ", request.dir, ": ", why));
+      int error = 0;
+      if (!request.dir.empty() && !make_directory(request.dir, why, &error))
+        return refuse(fio::cat("cannot create the output directory ", request.dir, ": ", why), Cause::directory,
+                      error);
       if (request.claim) {
         why = request.claim(where);
-        if (!why.empty()) return refuse(why);
+        if (!why.empty()) return refuse(why, Cause::in_use, 0);
       }
       errno = 0;
       if (!lock.acquire(request.dir, fio::cat(".", program.name, ".lock"))) {
-        const int error = errno;
-        if (error == EWOULDBLOCK) return refuse(fio::cat(where, " is in use by another run"));
-        return refuse(fio::cat("cannot lock ", where, ": ", std::strerror(error)));
+        error = errno;
+        if (error == EWOULDBLOCK) return refuse(fio::cat(where, " is in use by another run"), Cause::in_use, error);
+        return refuse(fio::cat("cannot lock ", where, ": ", std::strerror(error)), Cause::directory, error);
       }
       files.emplace(program, request.dir);
       session.emplace(request, &*files, outcome);
@@ -99,18 +106,18 @@ Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& 
     if (files) {
       const std::string why = files->finish(false);
       if (!why.empty()) {
-        ending = failed(why);
+        ending = failed(why, Cause::files);
         ending.input = session->shown();
         if (prompted(request)) session->diagnostic(fio::cat(program.name, ": ", why));
       }
     }
     outcome.ending = std::move(ending);
   } catch (const std::bad_alloc&) {
-    outcome.ending = failed("out of memory");
+    outcome.ending = failed("out of memory", Cause::memory);
     if (prompted(request)) std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(program.name.size()),
                                         program.name.data());
   } catch (const std::exception& e) {
-    outcome.ending = failed(e.what());
+    outcome.ending = failed(e.what(), Cause::other);
     if (prompted(request)) std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()),
                                         program.name.data(), e.what());
   }

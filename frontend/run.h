@@ -26,6 +26,7 @@ struct Request {
   std::string input;
   std::string shown;        // how every text of the run names its input (empty: as input)
   std::string dir;          // where its files go ("": the working directory), made with its parents
+  std::string input_dir;    // where a relative name read by the run (a chained deck) is looked for ("": the working directory)
   bool files = true;        // false: the run makes no file at all (it is run for its results)
   bool collect = false;     // its console output is kept in the outcome, its console input is empty
   const std::atomic<int>* stop = nullptr;  // a signal set in it interrupts the run (nullptr: none)

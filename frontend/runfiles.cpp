@@ -1,5 +1,7 @@
 #include "frontend/runfiles.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <system_error>
 
@@ -79,11 +81,12 @@ bool owned_name(const Program& program, std::string_view name) {
          !partial_of(program, name).empty();
 }
 
-bool make_directory(const std::string& dir, std::string& why) {
+bool make_directory(const std::string& dir, std::string& why, int* number) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!error && std::filesystem::is_directory(dir, error)) return true;
   why = error ? error.message() : std::string("it is not a directory");
+  if (number != nullptr) *number = error ? error.value() : ENOTDIR;
   return false;
 }
 

@@ -76,9 +76,10 @@ std::string_view temporary_of(const Program& program, std::string_view name);
 // files, the .partial of one, a temporary name of one.
 bool owned_name(const Program& program, std::string_view name);
 
-// Makes the directory with its parents. False, with the reason in why, when it
-// cannot be made or something other than a directory is there.
-bool make_directory(const std::string& dir, std::string& why);
+// Makes the directory with its parents. False, with the reason in why (and
+// its errno in number), when it cannot be made or something other than a
+// directory is there.
+bool make_directory(const std::string& dir, std::string& why, int* number = nullptr);
 
 // The path of a file in dir ("": the working directory), as the units make it.
 std::string path_in(const std::string& dir, std::string_view name);

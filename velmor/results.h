@@ -14,6 +14,9 @@ inline std::int32_t case_number(const Run& r) { return r.ncase; }
 inline std::int32_t station_number(const Run& r) { return r.cs.NSTA; }
 // The deck the station was read from.
 inline std::string_view deck_name(const Run& r) { return r.units.name(r.up.in); }
+// The name of a deck that could not be opened (at the prompt or on a name
+// card after NEXT -1), as read; empty when every deck named was opened.
+inline std::string_view unopened_deck(const Run& r) { return {r.opening, r.opening_length}; }
 
 // The 80 characters of the station title without the blanks behind them.
 inline std::string_view station_title(const Run& r) {

@@ -94,6 +94,11 @@ void Verdict::run_ended(const Run& run, int status) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
     ending_.message = problems_.front();
+  } else if (case_number(run) == 0) {
+    // An empty file, or one that holds no group D2430 (another program's input).
+    ending_.kind = Kind::suspect;
+    ending_.status = 1;
+    ending_.message = "no case in the input";
   }
   // The mistakes in the groups that are not the ending's own line are told
   // as lines of their own, before it.

@@ -1,6 +1,7 @@
 // How a run ended (fio::Ending): an observer that notes a halt, the first
 // temperature that is not finite (at a print), a group not read to its end,
-// an interrupt, a stop on a message of the report, and the end of the run.
+// an interrupt, a stop on a message of the report, an input without a case,
+// and the end of the run.
 #pragma once
 
 #include <string>

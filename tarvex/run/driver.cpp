@@ -58,9 +58,7 @@ void runinput(Run& run) {
   u.create(ugnu3, "tarvex.gnu3");
   run.observers.publish(&Observer::run_started, run);
 
-  run.hold.tmin = 0;
-  initializeinputquantities(run.in);
-  run.in.dtmax = 2.0;
+  initial_values(run.in, run.hold);
 
   const D2430 d2430(run.in, run.hold);
   std::array<bool, D2430::size> given;  // the members that the case's group assigned
@@ -98,7 +96,8 @@ void driver(Run& run) {
 
 void driver(Run& run, std::string_view input) {
   if (!run.units.open_named(uin, input))
-    run.units.fail(fio::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())));
+    run.units.fail_open(fio::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())),
+                        run.units.open_error());
   runinput(run);
 }
 

@@ -202,16 +202,21 @@ class Sizer {
 bool Sizer::refused() {
   if (!std::isfinite(goal_.limit) || !(std::isfinite(goal_.tolerance) && goal_.tolerance > 0) || goal_.maxruns < 1) {
     r_.why = "the limit must be finite, the tolerance positive and the runs at least 1";
+    r_.cause = fio::Ending::Cause::other;
     return true;
   }
   scan_.read_only();
   const fio::Ending scan = discarding(input_, scan_, {}, set_up_);
   if (scan.status != 0) {
     r_.why = scan.message;
+    r_.cause = scan.cause;
+    r_.error = scan.error;
     return true;
   }
   r_.why = refusal(scan_, band_);
+  r_.cause = fio::Ending::Cause::input_rejected;
   if (!r_.why.empty()) return true;
+  r_.cause = fio::Ending::Cause::none;
   l_ = scan_.l;
   r_.l = l_;
   double given[maxstations];
@@ -240,7 +245,11 @@ bool Sizer::measure(int k, SearchRun& run) {
   if (ran.status != 0) {
     // The first search run is the first that computes the input: what it
     // refuses, the sizing cannot start from.
-    if (k == 1) r_.end = Result::End::refused;
+    if (k == 1) {
+      r_.end = Result::End::refused;
+      r_.cause = ran.cause;
+      r_.error = ran.error;
+    }
     r_.why = k == 1 ? ran.message : fio::cat("search run ", k, ": ", ran.message);
     return false;
   }
@@ -392,7 +401,7 @@ fio::Ending ending(const Result& r) {
     case Result::End::interrupted:
       return {Kind::interrupted, 128 + r.signal, "",
               fio::cat("interrupted in search run ", r.runs, " of the sizing; no file was written")};
-    case Result::End::refused: return {Kind::failed, 2, "", r.why};
+    case Result::End::refused: return {Kind::failed, 2, "", r.why, r.cause, r.error};
     case Result::End::stopped: return {Kind::failed, 2, "", "sizing stopped: " + r.why};
     case Result::End::sized: break;
   }

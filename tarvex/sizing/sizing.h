@@ -56,6 +56,10 @@ struct Result {
   };
   End end = End::refused;
   std::string why;        // one line, for refused and stopped
+  // refused: what failed (the input cannot be opened, is refused, ...), as
+  // the run that found it ended, and its errno.
+  fio::Ending::Cause cause = fio::Ending::Cause::none;
+  int error = 0;
   int signal = 0;         // interrupted: the signal
   int runs = 0;           // search runs made
   int burnthroughs = 0;   // of them, runs that burnt through

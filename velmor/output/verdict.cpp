@@ -1,9 +1,28 @@
 #include "velmor/output/verdict.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "format/text.h"
 #include "velmor/results.h"
 
 namespace velmor {
+
+namespace {
+
+// Where a deck that could not be opened by a relative name was looked for.
+std::string searched(const Run& run) {
+  const std::string_view name = unopened_deck(run);
+  if (name.empty() || std::filesystem::path(name).is_absolute()) return "";
+  const std::string& dir = run.units.input_directory();
+  std::error_code error;
+  const std::filesystem::path where =
+      dir.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(dir, error);
+  return fio::cat(" (looked for relative to the working directory, ", where.string(), ")");
+}
+
+}  // namespace
 
 void Verdict::station_ended(const Run& run) {
   if (velmor::ending(run) != Ending::failed) return;
@@ -30,7 +49,7 @@ void Verdict::run_ended(const Run& run, int status) {
     const std::string at = station_number(run) > 0
                                ? fio::cat("station ", station_number(run), " of case ", case_number(run), ": ")
                                : std::string();
-    ending_ = {Kind::stopped, 2, "", fio::cat(at, u.stop_reason())};
+    ending_ = {Kind::stopped, 2, "", fio::cat(at, u.stop_reason(), searched(run))};
   } else if (failed_ == 1) {
     ending_ = {Kind::suspect, 1, "",
                fio::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
