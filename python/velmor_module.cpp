@@ -1,9 +1,12 @@
-// The Python module velmor: runs of the program on the same engine libraries
-// as the command line, with the stations and points as numpy arrays.
+// velmor._core, the compiled part of the Python package velmor: runs of the
+// program on the same engine libraries as the command line, through the same
+// run layer, with the stations and points as numpy arrays. The package's
+// __init__.py checks the arguments and makes the exceptions and results.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,7 +14,9 @@
 #include <vector>
 
 #include "frontend/runfiles.h"
+#include "python/arrays.h"
 #include "python/call.h"
+#include "velmor/cards.h"
 #include "velmor/driver.h"
 #include "velmor/output/csvfiles.h"
 #include "velmor/output/interrupt.h"
@@ -96,14 +101,12 @@ class Collector final : public velmor::Observer {
   std::vector<PointRow> points;
 };
 
-struct RunResult {
-  std::string input;
-  int status = 0;
-  py::object message, stations, points;
-  std::string console;
+// Counts the stations that ended, for the progress of a call.
+class StationCount final : public velmor::Observer {
+ public:
+  void station_ended(const velmor::Run&) override { stations.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<int> stations{0};
 };
-
-py::handle run_error;
 
 // A numpy structured array of n records with these columns (name, numpy
 // type); the columns are filled by the caller.
@@ -221,15 +224,19 @@ struct RunJob {
   velmor::VtkFiles vtk;
   Collector collector;
   velmor::Progress progress;
+  StationCount count;
   velmor::Verdict verdict;
   frontend::Outcome outcome;
+  std::atomic<bool> ended{false};
 };
 
-py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::handle progress) {
-  const Input in(deck, "deck");
+py::dict run(const py::bytes& path, const py::object& text, const py::object& output_dir, bool csv, bool vtk,
+             const py::object& cwd, const py::object& progress) {
+  const Input in(path, text, "deck");
   const Where where = where_of(output_dir);
   Call call;
-  const frontend::Request request = request_of(frontend::velmor_program, in, where, call);
+  const std::string input_dir = cwd.is_none() ? std::string() : cwd.cast<py::bytes>().cast<std::string>();
+  const frontend::Request request = request_of(frontend::velmor_program, in, where, call, input_dir);
   auto job = std::make_unique<RunJob>();
   velmor::Interrupt interrupt(call.stop);
   call.run(
@@ -243,88 +250,70 @@ py::object run(py::handle deck, py::handle output_dir, bool csv, bool vtk, py::h
           if (where.files && vtk) observers.add(j.vtk);
           observers.add(j.collector);
           observers.add(j.progress);
+          observers.add(j.count);
           observers.add(j.verdict);
           observers.add(interrupt);
           velmor::run_program(units, observers, in.path());
           session.keep_console(units);
           return j.verdict.ending();
         });
+        j.ended.store(true);
       },
       [&] {
         if (progress.is_none()) return;
-        progress(job->progress.ncase.load(), job->progress.nstation.load());
+        const RunJob& j = *job;
+        const double done = j.count.stations.load();
+        // How many stations a deck holds is known at its end only.
+        const double total = j.ended.load() ? done : std::numeric_limits<double>::quiet_NaN();
+        const int ncase = j.progress.ncase.load();
+        const std::string where = ncase == 0 ? std::string("starting")
+                                             : "case " + std::to_string(ncase) + ", station " +
+                                                   std::to_string(j.progress.nstation.load());
+        progress(done, total, where);
       });
   RunJob& j = *job;
-  const fio::Ending& ending = j.outcome.ending;
-  raise_for(run_error, ending);
-  RunResult r;
-  r.input = ending.input;
-  r.status = ending.status;
-  r.message = ending.message.empty() ? py::object(py::none()) : py::object(py::str(ending.message));
-  r.stations = station_table(j.collector.stations);
-  r.points = point_table(j.collector.points, j.collector.stations);
-  r.console = j.outcome.console;
-  return py::cast(std::move(r));
+  raise_if_interrupted(j.outcome.ending);
+  py::dict r;
+  r["ending"] = ending_tuple(j.outcome.ending);
+  r["console"] = py::bytes(j.outcome.console);
+  r["stations"] = station_table(j.collector.stations);
+  r["points"] = point_table(j.collector.points, j.collector.stations);
+  return r;
+}
+
+// The fields of the cards of a station, in the order the driver reads them:
+// (card, format, field, type, columns, unit).
+py::list card_fields() {
+  using namespace velmor;
+  py::list all;
+  auto text = [&](const Card& card, const char* field) {
+    all.append(py::make_tuple(card.name, card.format, field, "text", "1-80", ""));
+  };
+  auto fields = [&](const Card& card, const auto& list, const char* type) {
+    for (const auto& f : list) all.append(py::make_tuple(card.name, card.format, f.name, type, f.columns, f.unit));
+  };
+  text(runtitle_card, "RUNTITLE");
+  text(title_card, "STATITLE");
+  fields(integer_card, integer_fields, "integer");
+  fields(gas_card, gas_fields, "real");
+  fields(geometry_card, geometry_fields, "real");
+  fields(table_cards, abscissa_fields, "NHT reals");
+  fields(table_cards, table_fields, "NHT reals");
+  text(filename_card, "the name of the next deck");
+  return all;
 }
 
 }  // namespace
 
 }  // namespace pyrun
 
-PYBIND11_MODULE(velmor, m) {
+PYBIND11_MODULE(_core, m) {
   using namespace pyrun;
-  m.doc() =
-      "velmor: the meridional velocity distribution across an annular duct, station by station. run() runs a "
-      "deck as the command line does and releases the GIL while it computes.";
-  run_error = make_run_error(m);
-
-  py::class_<RunResult>(m, "Result", "The results of a run.")
-      .def_readonly("input", &RunResult::input)
-      .def_readonly("status", &RunResult::status,
-                    "0: the run ended as its deck asked; 1: a station found no solution; 2: the run stopped on a "
-                    "message of its report (FATAL ERROR, SPLINT ERROR), as the command line's exit status.")
-      .def_readonly("message", &RunResult::message, "Why the status is not 0 (the command line's line), or None.")
-      .def_readonly("stations", &RunResult::stations,
-                    "A numpy structured array with the columns of velmor-stations.csv (NaN where the file has an "
-                    "empty field), float32 values as computed.")
-      .def_readonly("points", &RunResult::points,
-                    "A numpy structured array with the columns of velmor-points.csv.")
-      .def_readonly("console", &RunResult::console, "What the run wrote on the console.")
-      .def(py::pickle(
-          [](const RunResult& r) {
-            return py::make_tuple(r.input, r.status, r.message, r.stations, r.points, r.console);
-          },
-          [](const py::tuple& t) {
-            return RunResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5].cast<std::string>()};
-          }))
-      .def("__repr__", [](const RunResult& r) {
-        return "<velmor.Result of " + r.input + ": status " + std::to_string(r.status) + ", " +
-               std::to_string(py::len(r.stations)) + " stations>";
-      });
-
-  m.def("run", &run, py::arg("deck"), py::kw_only(), py::arg("output_dir") = py::none(), py::arg("csv") = false,
-        py::arg("vtk") = false, py::arg("progress") = py::none(),
-        R"doc(Runs a deck as `velmor DECK` does and returns a velmor.Result.
-
-deck        a path (str or os.PathLike), or the deck text itself (a str with a line end); a deck named on
-            a NEXT -1 card is opened relative to the working directory, as on the command line
-output_dir  None: no file is made; else velmor.out goes there, exactly as `velmor -o DIR DECK` writes it
-csv         with output_dir: also velmor-points.csv and velmor-stations.csv
-vtk         with output_dir: also velmor.vtm and its case grids for ParaView (as --vtk)
-progress    a callable progress(case, station), called from the calling thread a few times a second
-
-Stations without a solution and FATAL or SPLINT errors are a status; a deck that cannot be read raises
-velmor.RunError; Ctrl-C (or velmor.interrupt()) stops the run at its next station and raises
-KeyboardInterrupt.)doc");
-
-  m.def("interrupt", &interrupt_all,
-        "Asks every running call of this module, in any thread, to stop at its next station (each raises "
-        "KeyboardInterrupt).");
-  m.def("handle_signals", &handle_signals,
-        R"doc(From now on SIGTERM and SIGHUP raise KeyboardInterrupt as Ctrl-C does, in the main thread.
-
-For a script that a batch scheduler (Slurm, PBS) stops with SIGTERM, or a terminal that closes: a running
-call then stops at its next station, keeps the files of its output_dir as .partial files beside the
-complete ones of earlier runs, and raises KeyboardInterrupt. Call it from the main thread.)doc");
+  m.doc() = "The compiled part of the package velmor: use the functions of velmor itself.";
+  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("output_dir"), py::arg("csv"), py::arg("vtk"),
+        py::arg("cwd"), py::arg("progress"));
+  m.def("card_fields", &card_fields);
+  m.def("interrupt", &interrupt_all);
+  m.def("handle_signals", &handle_signals);
   py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
 }

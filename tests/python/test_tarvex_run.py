@@ -194,7 +194,7 @@ def test_a_directory_in_use_is_refused(workdir):
     def long_run():
         try:
             tarvex.run(LONG, output_dir="d", overrides={"endtau": 1e7}, debug_log=False,
-                       progress=lambda *_: started.set())
+                       progress=lambda done, *_: done > 0 and started.set())
         except KeyboardInterrupt:
             outcome.append("interrupted")
 

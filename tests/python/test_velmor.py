@@ -64,12 +64,19 @@ def test_the_deck_text_runs_as_the_file(workdir):
 
 
 def test_a_chained_deck_is_opened_relative_to_the_working_directory(workdir):
-    # From elsewhere stage2.dat is not found, as on the command line.
-    r = velmor.run(COMPRESSOR / "stage1.dat")
+    # From elsewhere stage2.dat is not found, as on the command line, and the
+    # line says where it was looked for.
+    with pytest.warns(velmor.RunWarning):
+        r = velmor.run(COMPRESSOR / "stage1.dat")
     status, stderr = command_line(VELMOR, [str(COMPRESSOR / "stage1.dat")], workdir)
-    assert (r.status, r.message) == (status, "FATAL ERROR. Unable to open stage2.dat") == (2, r.message)
+    searched = f"FATAL ERROR. Unable to open stage2.dat (looked for relative to the working directory, {workdir})"
+    assert (r.status, r.message) == (status, searched) == (2, r.message)
     assert stderr == f"velmor: {COMPRESSOR / 'stage1.dat'}: {r.message}\n"
     assert len(r.stations) == 4
+    # With the deck's folder as the run's working directory it is found.
+    chained = velmor.run(COMPRESSOR / "stage1.dat", cwd=COMPRESSOR)
+    assert (chained.status, chained.message) == (0, None)
+    assert list(chained.stations["deck"]) == [str(COMPRESSOR / "stage1.dat")] * 4 + ["stage2.dat"] * 3
 
 
 def test_decks_that_cannot_be_read_raise(workdir):
