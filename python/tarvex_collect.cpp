@@ -1,35 +1,48 @@
 #include "python/tarvex_collect.h"
 
+#include <string_view>
+
+#include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
 namespace pyrun {
 
 using namespace tarvex;
 
+namespace {
+
+// The accessor of a column of the field record.
+Collector::Get field_column(std::string_view name) { return results::find(field_record, name)->get; }
+
+}  // namespace
+
+Collector::Collector()
+    : surface(surface_record),
+      t_(field_column("t")),
+      depth_(field_column("depth")),
+      x_(field_column("x")),
+      eta_(field_column("eta")),
+      case_(field_column("case")),
+      tau_(field_column("tau")) {}
+
 void Collector::case_started(const Run& run) {
   for (int n = 1; n <= stations(run); ++n) start_thickness_(n) = thickness(run, n);
 }
 
 void Collector::printed(const Run& run) {
-  const std::int32_t ncase = case_number(run);
-  const double tau = model_time(run);
   const int l = stations(run), s = rows(run);
-  for (std::int32_t n = 1; n <= l; ++n)
-    surface.push_back(SurfaceRow{ncase, tau, n, position(run, n), thickness(run, n),
-                                 start_thickness_(n) - thickness(run, n), surface_temperature(run, n),
-                                 back_face_temperature(run, n), mass_loss_rate(run, n), oxidation_rate(run, n),
-                                 sublimation_rate(run, n), convective_heating(run, n), radiative_heating(run, n),
-                                 net_heat_input(run, n), combustion_heat(run, n)});
+  for (int n = 1; n <= l; ++n) surface.add(surface_record, SurfaceAt{run, n, start_thickness_});
   Field& f = field;
-  f.prints.push_back(FieldPrint{ncase, tau, l, s, f.t.size(), f.x.size(), f.eta.size()});
+  const FieldAt first{run, 1, 1};
+  f.prints.push_back(FieldPrint{case_(first).i, tau_(first).d, l, s, f.t.size(), f.x.size(), f.eta.size()});
   for (int n = 1; n <= l; ++n) {
-    f.x.push_back(position(run, n));
+    f.x.push_back(x_(FieldAt{run, 1, n}).d);
     for (int m = 1; m <= s; ++m) {
-      f.t.push_back(temperature(run, m, n));
-      f.depth.push_back(tarvex::depth(run, m, n));
+      f.t.push_back(t_(FieldAt{run, m, n}).d);
+      f.depth.push_back(depth_(FieldAt{run, m, n}).d);
     }
   }
-  for (int m = 1; m <= s; ++m) f.eta.push_back(tarvex::eta(run, m));
+  for (int m = 1; m <= s; ++m) f.eta.push_back(eta_(FieldAt{run, m, 1}).d);
 }
 
 void Collector::run_ended(const Run& run, int) {

@@ -1,24 +1,18 @@
-// The results of a tarvex run for Python, an observer: a record per station at
-// every print (the columns of tarvex-surface.csv), the field of every print,
+// The results of a tarvex run for Python, an observer: the surface records
+// of every print (results::Collected of tarvex::surface_record, the columns
+// of tarvex-surface.csv), the field of every print (of tarvex::field_record),
 // and where a halt ended the run.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "results/collect.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
 namespace pyrun {
-
-// A record of tarvex-surface.csv, by its column names (the integers as wide
-// as the reals: no padding between the columns).
-struct SurfaceRow {
-  std::int64_t ncase;
-  double tau;
-  std::int64_t n;
-  double x, delta, recession, tsurf, tback, mdot, mcdot, msdot, qc, qr, qs, qcomb;
-};
 
 // The field of one print: stations (nodes along) by rows (nodes through) from
 // offset in the node arrays of the collector.
@@ -32,7 +26,8 @@ struct FieldPrint {
 };
 
 // The fields of every print of a run: of every print, station by station and
-// within a station row by row from the back face (as tarvex-field.csv).
+// within a station row by row from the back face (as tarvex-field.csv), the
+// columns t and depth of every node, x of every station, eta of every row.
 struct Field {
   std::vector<FieldPrint> prints;
   std::vector<double> t, depth;
@@ -41,11 +36,13 @@ struct Field {
 
 class Collector final : public tarvex::Observer {
  public:
+  using Get = results::Value (*)(const tarvex::FieldAt&);
+  Collector();
   void case_started(const tarvex::Run& run) override;
   void printed(const tarvex::Run& run) override;
   void run_ended(const tarvex::Run& run, int status) override;
 
-  std::vector<SurfaceRow> surface;
+  results::Collected surface;
   Field field;
   bool halted = false;
   std::int32_t halt_case = 0;
@@ -53,6 +50,7 @@ class Collector final : public tarvex::Observer {
 
  private:
   tarvex::rvec<tarvex::maxstations> start_thickness_;
+  Get t_, depth_, x_, eta_, case_, tau_;  // the columns of the field record that the prints hold
 };
 
 }  // namespace pyrun

@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/runfiles.h"
+#include "frontend/programs.h"
 #include "python/call.h"
+#include "python/records.h"
 #include "python/tarvex_collect.h"
-#include "python/tarvex_files.h"
 #include "python/tarvex_overrides.h"
 #include "tarvex/output/interrupt.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/output/progress.h"
-#include "tarvex/output/verdict.h"
-#include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/watcher.h"
 #include "tarvex/state/results.h"
@@ -145,16 +144,17 @@ std::shared_ptr<Field> field_from(const py::tuple& state) {
 struct RunJob {
   explicit RunJob(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
-  FileOutputs files;
   Collector collector;
   sz::Watcher watcher;
   tarvex::Progress progress;
-  tarvex::Verdict verdict;
   frontend::Outcome outcome;
 };
 
-py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool vtk, bool debug_log,
-               py::handle progress) {
+py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool debug_log, py::handle progress,
+               const py::kwargs& outputs) {
+  tarvex::OutputOptions options;
+  switch_on(options.on, results::options_of(tarvex::outputs()), outputs, "run");
+  options.debug_log = debug_log;
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
   check_cases(cases, in.path());
@@ -162,26 +162,11 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<RunJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
         j.outcome = frontend::run(request, [&](frontend::Session& session) {
-          fio::Units units("tarvex");
-          session.set_up(units);
-          if (!debug_log) units.discard_file("tarvex.dbg");
-          tarvex::Observers observers;
-          observers.add(j.overrides);
-          j.files.attach(where.files && csv, where.files && vtk);
-          if (j.files.any()) observers.add(j.files);
-          observers.add(j.collector);
-          observers.add(j.watcher);
-          observers.add(j.progress);
-          observers.add(j.verdict);
-          observers.add(interrupt);
-          tarvex::run_program(units, observers, in.path());
-          session.keep_console(units);
-          return j.verdict.ending();
+          return frontend::run_tarvex(session, options, {&j.overrides}, {&j.collector, &j.watcher, &j.progress});
         });
       },
       [&] {
@@ -198,7 +183,7 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
   r.message = message_of(ending);
   r.halted_at = j.collector.halted ? py::object(py::make_tuple(j.collector.halt_case, j.collector.halt_tau))
                                    : py::object(py::none());
-  r.surface = array_of(std::move(j.collector.surface));
+  r.surface = table_of(j.collector.surface);
   // Held once: the prints' arrays are made when they are asked for.
   r.field = py::cast(std::make_shared<Field>(std::move(j.collector.field)));
   std::vector<PeakRow> peaks;
@@ -297,9 +282,6 @@ PYBIND11_MODULE(tarvex, m) {
       "sublimation or oxidation and the recession of the surface. run() runs an input as the command line does, "
       "size() sizes the thickness of its first case (tarvex --size-for); both release the GIL while they compute.";
 
-  PYBIND11_NUMPY_DTYPE_EX(SurfaceRow, ncase, "case", tau, "tau", n, "n", x, "x", delta, "delta", recession,
-                          "recession", tsurf, "tsurf", tback, "tback", mdot, "mdot", mcdot, "mcdot", msdot, "msdot",
-                          qc, "qc", qr, "qr", qs, "qs", qcomb, "qcomb");
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
   PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
@@ -398,24 +380,25 @@ PYBIND11_MODULE(tarvex, m) {
                std::to_string(r.runs) + " search runs>";
       });
 
-  m.def("run", &run, py::arg("input"), py::kw_only(), py::arg("overrides") = py::none(),
-        py::arg("output_dir") = py::none(), py::arg("csv") = false, py::arg("vtk") = false, py::arg("debug_log") = true,
-        py::arg("progress") = py::none(),
-        R"doc(Runs every case of an input as `tarvex INPUT` does and returns a tarvex.Result.
+  // The module's own, for as long as the process runs: pybind11 keeps the pointer.
+  static const std::string run_doc =
+      R"doc(Runs every case of an input as `tarvex INPUT` does and returns a tarvex.Result.
 
 input       a path (str or os.PathLike), or the input text itself (a str with a line end)
 overrides   {member: value} for the first case, or {case: {member: value}}: D2430 members set as if
             written at the end of that case's group ("deltao": [0.01, 0.012], "deltao(2)": 0.012)
 output_dir  None: no file is made; else the run files go there, exactly as `tarvex -o DIR INPUT`
             writes them (temporary names, the lock of the directory, earlier files removed)
-csv         with output_dir: also tarvex-surface.csv, tarvex-field.csv and tarvex-history.csv (as --csv)
-vtk         with output_dir: also the VTK files for ParaView (as --vtk)
-debug_log   False: no tarvex.dbg (as --no-debug-log)
+)doc" + keyword_lines(tarvex::outputs(), 12) +
+      R"doc(debug_log   False: no tarvex.dbg (as --no-debug-log)
 progress    a callable progress(case, tau, endtau), called from the calling thread a few times a second
 
 A run that halts, or whose results are suspect, returns with its status; an input that cannot be read or
 is refused raises tarvex.RunError; Ctrl-C (or tarvex.interrupt()) stops the run at its next step and
-raises KeyboardInterrupt.)doc");
+raises KeyboardInterrupt.)doc";
+  m.def("run", &run, py::arg("input"), py::kw_only(), py::arg("overrides") = py::none(),
+        py::arg("output_dir") = py::none(), py::arg("debug_log") = true, py::arg("progress") = py::none(),
+        run_doc.c_str());
 
   m.def("size", &size, py::arg("input"), py::arg("limit"), py::kw_only(), py::arg("tolerance") = 0.1,
         py::arg("uniform") = false, py::arg("max_runs") = 40, py::arg("overrides") = py::none(),

@@ -1,9 +1,11 @@
 // The histories of the surface and the back face as a CSV file, an observer of
 // the run: tarvex-history.csv, one record per station at the start of every
-// case and after every time step, so that what happens between prints shows.
+// case and after every time step (the history records of records.h), so that
+// what happens between prints shows.
 // docs/results-csv.md lists its columns.
 #pragma once
 
+#include "results/outputs.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
@@ -13,6 +15,8 @@ inline constexpr int ucsvhistory = 17;  // tarvex-history.csv
 
 class HistoryFile final : public Observer {
  public:
+  static constexpr results::RunFile files[] = {{"tarvex-history.csv"}};
+
   // With the run files: the file and its header record. A file that cannot be
   // created ends the run with a diagnostic (status 2).
   void run_started(const Run& run) override;
@@ -25,6 +29,7 @@ class HistoryFile final : public Observer {
  private:
   int run_stations_ = 0;              // stations whose starting thickness is taken
   rvec<maxstations> run_thickness_;  // the thickness the run started from
+  void records(const Run& run, bool start) const;  // one a station
 };
 
 }  // namespace tarvex
