@@ -18,6 +18,7 @@
 #include "bench/workdir.h"
 #include "format/fs.h"
 #include "format/units.h"
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"

@@ -60,7 +60,8 @@ int guarded_main(std::string_view program, int (*body)(int, char**), int argc, c
 
 std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
 
-void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
+                        std::span<const results::Option> outputs, results::Switches& on) {
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
       ->type_name("");
@@ -71,8 +72,8 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
       ->type_name("N")
       ->each([&common](const std::string&) { common.jobs_given = true; });
   app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
-  app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
-  app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    app.add_flag(std::string(outputs[k].flag), on.on[k], std::string(outputs[k].help));
   app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"

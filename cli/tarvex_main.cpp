@@ -1,23 +1,19 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "frontend/sized_run.h"
 #include "frontend/signals.h"
-#include "tarvex/output/csvfiles.h"
-#include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/output/progress.h"
-#include "tarvex/output/verdict.h"
-#include "tarvex/output/vtkfiles.h"
-#include "tarvex/run/driver.h"
 
 namespace {
 
@@ -37,55 +33,14 @@ const frontend::Program& program = frontend::tarvex_program;
 struct Options {
   cli::Common common;
   cli::Sizing sizing;
-  bool no_debug_log = false;
+  tarvex::OutputOptions outputs;
 };
 
-// The observers that the command line attaches to a run: first (when given),
-// the CSV files and the history with --csv, the VTK files with --vtk, the
-// status line's progress (when given), the interrupts, and for a run named
-// on the command line its verdict.
-class Outputs {
- public:
-  Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
-      : interrupt_(frontend::interrupt_signal()) {
-    if (first != nullptr) list_.add(*first);
-    if (options.common.csv) {
-      list_.add(csv_);
-      list_.add(history_);
-    }
-    if (options.common.vtk) list_.add(vtk_);
-    if (progress != nullptr) list_.add(*progress);
-    if (named) list_.add(verdict_);
-    list_.add(interrupt_);
-  }
-  Outputs(const Outputs&) = delete;
-  Outputs& operator=(const Outputs&) = delete;
-  const tarvex::Observers& list() const { return list_; }
-  const fio::Ending& ending() const { return verdict_.ending(); }
-
- private:
-  tarvex::CsvFiles csv_;
-  tarvex::HistoryFile history_;
-  tarvex::VtkFiles vtk_;
-  tarvex::Verdict verdict_;
-  tarvex::Interrupt interrupt_;
-  tarvex::Observers list_;
-};
-
-void set_up(const Options& options, fio::Units& units) {
-  if (options.no_debug_log) units.discard_file("tarvex.dbg");
-}
-
-// An ordinary run of one input, with all its run files.
+// An ordinary run of one input, with all its run files: first (when given)
+// changes its input, progress (when given) watches it.
 fio::Ending run_files(const Options& options, frontend::Session& session, tarvex::Progress* progress,
                       tarvex::Observer* first) {
-  fio::Units units(program.name);
-  session.set_up(units);
-  set_up(options, units);
-  const Outputs outputs(options, true, progress, first);
-  tarvex::run_program(units, outputs.list(), session.request().input);
-  session.keep_console(units);
-  return outputs.ending();
+  return frontend::run_tarvex(session, options.outputs, {first}, {progress});
 }
 
 fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::Progress* progress) {
@@ -103,16 +58,8 @@ fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const Options& options) {
-  return cli::run_prompted(program, options.common.outdir, [&](frontend::Session& session) {
-    fio::Units units(program.name);
-    session.set_up(units);
-    set_up(options, units);
-    const Outputs outputs(options, false, nullptr);
-    const int status = tarvex::run_program(units, outputs.list(), std::nullopt);
-    fio::Ending ending = fio::ending_of(units, status);
-    ending.status = status;  // the program's own
-    return ending;
-  });
+  return cli::run_prompted(program, options.common.outdir,
+                           [&](frontend::Session& session) { return frontend::run_tarvex(session, options.outputs); });
 }
 
 int run_main(int argc, char** argv) {
@@ -121,11 +68,14 @@ int run_main(int argc, char** argv) {
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
   Options options;
-  cli::add_common_options(app, options.common, "INPUT", files);
-  app.add_flag("--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
+  cli::add_common_options(app, options.common, "INPUT", files, results::options_of(tarvex::outputs()),
+                          options.outputs.on);
+  bool no_debug_log = false;
+  app.add_flag("--no-debug-log", no_debug_log, "Write no tarvex.dbg (its records are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
+  options.outputs.debug_log = !no_debug_log;
   cli::Plan plan;
   if (!cli::make_plan(program, options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
   if (options.common.inputs.empty()) return prompted(options);

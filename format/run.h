@@ -2,55 +2,45 @@
 // one boundary at which it ends.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "format/units.h"
 
 namespace fio {
 
-// The observers of a run: a list of fixed size, so that publishing an event
-// never allocates. Every event goes to each observer in turn, in the order
-// they were attached.
+// The observers of a run, in the order they were attached: any number, each
+// added before the run starts, so that publishing an event never allocates.
+// Every event goes to each observer in turn.
 template <class Observer>
 class ObserverList {
  public:
-  static constexpr int capacity = 8;
-
-  // A program attaches a handful; more is a mistake of the caller.
-  void add(Observer& o) {
-    if (n_ == capacity) std::abort();
-    list_[static_cast<std::size_t>(n_++)] = &o;
-  }
+  void add(Observer& o) { list_.push_back(&o); }
   // Every observer of others, after the ones attached so far.
-  void add(const ObserverList& others) {
-    for (int i = 0; i < others.n_; ++i) add(*others.list_[static_cast<std::size_t>(i)]);
-  }
-  int size() const { return n_; }
+  void add(const ObserverList& others) { list_.insert(list_.end(), others.list_.begin(), others.list_.end()); }
+  int size() const { return static_cast<int>(list_.size()); }
 
   template <class... Params, class... Args>
   void publish(void (Observer::*event)(Params...), Args&&... args) const {
-    for (int i = 0; i < n_; ++i) (list_[static_cast<std::size_t>(i)]->*event)(args...);
+    for (Observer* o : list_) (o->*event)(args...);
   }
   // An event that every observer answers: true when none said false (each is
   // asked, whatever the others said).
   template <class... Params, class... Args>
   bool ask(bool (Observer::*event)(Params...), Args&&... args) const {
     bool yes = true;
-    for (int i = 0; i < n_; ++i) yes = (list_[static_cast<std::size_t>(i)]->*event)(args...) && yes;
+    for (Observer* o : list_) yes = (o->*event)(args...) && yes;
     return yes;
   }
 
  private:
-  std::array<Observer*, capacity> list_{};
-  int n_ = 0;
+  std::vector<Observer*> list_;
 };
 
 // How a run ended, as data: made where the run stops (its units, the

@@ -20,8 +20,8 @@ inline constexpr bool default_crlf = true;
 inline constexpr bool default_crlf = false;
 #endif
 
-// Thrown to end the run from any depth; the program's main catches it, closes
-// the units and exits with the status.
+// Thrown to end the run from any depth; the run's boundary (fio::run_to_end)
+// catches it, closes the units and gives the status.
 struct RunEnd {
   int status;
 };

@@ -84,6 +84,33 @@ void VtkXml::array_end() {
   line("</DataArray>");
 }
 
+void VtkXml::strings_start(std::string_view name, int count) {
+  put("<Array type=\"String\" Name=\"").put(name).put("\" NumberOfTuples=\"").num(std::int32_t{count});
+  line("\" format=\"ascii\">");
+  stringbytes_ = 0;
+}
+
+void VtkXml::string_bytes(std::string_view text) {
+  constexpr int perline = 20;
+  for (const char c : text) {
+    if (stringbytes_ > 0) {
+      if (stringbytes_ % perline == 0)
+        out_.end_record();
+      else
+        out_.put(' ');
+    }
+    num(std::int32_t{static_cast<unsigned char>(c)});
+    ++stringbytes_;
+  }
+}
+
+void VtkXml::string_end() { string_bytes(std::string_view("\0", 1)); }
+
+void VtkXml::strings_end() {
+  out_.end_record();
+  line("</Array>");
+}
+
 void VtkXml::byte(std::uint8_t b) {
   held_ = (held_ << 8) | b;
   if (++heldbytes_ < 3) return;

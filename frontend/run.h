@@ -59,6 +59,8 @@ class Session {
   void keep_console(const fio::Units& units);
   // A line of the run's own ("<program>: <input>: ..."), among its diagnostics.
   void diagnostic(std::string_view line);
+  // The console text kept so far.
+  const std::string& console() const { return outcome_.console; }
 
  private:
   const Request& request_;

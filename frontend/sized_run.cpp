@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/sizing/watcher.h"
 
 namespace frontend {
@@ -15,7 +16,7 @@ namespace {
 
 constexpr fio::Format line{"(A)"};
 constexpr int ureport = 15;  // tarvex-size.txt, beside the run files on units 3 to 14
-constexpr std::string_view reportfile = "tarvex-size.txt";
+constexpr std::string_view reportfile = tarvex::sizing_report.name;
 
 // The report to the console and to tarvex-size.txt; how writing it ended.
 fio::Ending write_report(Session& session, const std::vector<std::string>& lines) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "tarvex/state/results.h"
 
@@ -38,7 +39,18 @@ void reserve_more(std::vector<T>& v, std::size_t more) {
   if (v.capacity() - v.size() < more) v.reserve(v.size() + more);
 }
 
+// The accessor of a column of the field record.
+Collector::Get field_column(std::string_view name) { return results::find(field_record, name)->get; }
+
 }  // namespace
+
+Collector::Collector()
+    : surface(surface_record, {{"print", results::Type::int32}, {"print_time", results::Type::float64}}),
+      history(history_record, {}),
+      t_(field_column("t")),
+      depth_(field_column("depth")),
+      x_(field_column("x")),
+      eta_(field_column("eta")) {}
 
 void Collector::reserve(const Run& run) {
   const std::size_t l = static_cast<std::size_t>(std::clamp(stations(run), 0, maxstations));
@@ -49,8 +61,8 @@ void Collector::reserve(const Run& run) {
   // halt and its end.
   const std::size_t steps = count_in(span, std::min(step_size(run), run.in.dtmax)) + 4;
   const std::size_t prints = std::min(steps, run.in.prfreq > 0 ? count_in(span, run.in.prfreq) : steps) + 4;
-  reserve_more(history, (steps + 1) * l);
-  reserve_more(surface, prints * l);
+  history.reserve((steps + 1) * l);
+  surface.reserve(prints * l);
   reserve_more(this->prints, prints);
   reserve_more(t, prints * l * s);
   reserve_more(depth, prints * l * s);
@@ -66,14 +78,18 @@ void Collector::field(const Run& run, double tau, double print_time, Temperature
   prints.push_back(PrintRow{case_number(run), print_, tau, print_time, l, s, static_cast<std::int64_t>(t.size()),
                             static_cast<std::int64_t>(x.size()), static_cast<std::int64_t>(eta.size())});
   for (int n = 1; n <= l; ++n) {
-    x.push_back(position(run, n));
+    x.push_back(x_(FieldAt{run, 1, n}).d);
     delta.push_back(thickness(run, n));
     for (int m = 1; m <= s; ++m) {
       t.push_back(temperature(m, n));
-      depth.push_back(tarvex::depth(run, m, n));
+      depth.push_back(depth_(FieldAt{run, m, n}).d);
     }
   }
-  for (int m = 1; m <= s; ++m) eta.push_back(tarvex::eta(run, m));
+  for (int m = 1; m <= s; ++m) eta.push_back(eta_(FieldAt{run, m, 1}).d);
+}
+
+void Collector::history_records(const Run& run, bool start) {
+  for (int n = 1; n <= stations(run); ++n) history.add(history_record, HistoryAt{run, n, run_thickness_.from(), start});
 }
 
 void Collector::case_started(const Run& run) {
@@ -88,18 +104,14 @@ void Collector::case_started(const Run& run) {
   prfreq_ = run.in.prfreq;
   endtau_ = end_time(run);
   due_ = step_time(run) + prfreq_;  // as the time march counts its print times
-  // The field the case starts from, before any sweep.
+  // The field the case starts from, before any sweep: its t, at its tauo (no
+  // record of the field record, whose t is the last sweep's).
   field(run, step_time(run), step_time(run), [&](int m, int n) { return start_temperature(run, m, n); });
-  history_.case_started(run, [&](const HistoryRecord& h) {
-    history.push_back(HistoryRow{h.ncase, h.tau, h.n, h.x, h.delta, h.runrecession, h.tsurf, h.tback, h.mdot});
-  });
+  run_thickness_.case_started(run);
+  history_records(run, true);
 }
 
-void Collector::step_ended(const Run& run) {
-  history_.step_ended(run, [&](const HistoryRecord& h) {
-    history.push_back(HistoryRow{h.ncase, h.tau, h.n, h.x, h.delta, h.runrecession, h.tsurf, h.tback, h.mdot});
-  });
-}
+void Collector::step_ended(const Run& run) { history_records(run, false); }
 
 void Collector::printed(const Run& run) {
   // A print at a print time, until the end of the case or a halt says it was
@@ -107,25 +119,20 @@ void Collector::printed(const Run& run) {
   ++print_;
   const double print_time = as_written(due_);
   due_ = due_ + prfreq_;
-  const std::int64_t ncase = case_number(run);
-  const double tau = model_time(run);
-  for (std::int64_t n = 1; n <= stations(run); ++n) {
-    const int k = static_cast<int>(n);
-    surface.push_back(SurfaceRow{ncase, tau, n, position(run, k), thickness(run, k),
-                                 start_thickness_(k) - thickness(run, k), surface_temperature(run, k),
-                                 back_face_temperature(run, k), mass_loss_rate(run, k), oxidation_rate(run, k),
-                                 sublimation_rate(run, k), convective_heating(run, k), radiative_heating(run, k),
-                                 net_heat_input(run, k), combustion_heat(run, k), print_, print_time});
+  for (int n = 1; n <= stations(run); ++n) {
+    surface.add(surface_record, SurfaceAt{run, n, start_thickness_});
+    surface.set(surface.size() - 1, 0, static_cast<std::int32_t>(print_));
+    surface.set(surface.size() - 1, 1, print_time);
   }
-  field(run, tau, print_time, [&](int m, int n) { return temperature(run, m, n); });
+  field(run, model_time(run), print_time, [&](int m, int n) { return t_(FieldAt{run, m, n}).d; });
 }
 
 void Collector::set_last_print_time(double time) {
   if (prints.empty() || prints.back().print == 0) return;
   PrintRow& p = prints.back();
   p.print_time = time;
-  for (std::size_t k = surface.size(); k > 0 && surface[k - 1].ncase == p.ncase && surface[k - 1].print == p.print; --k)
-    surface[k - 1].print_time = time;
+  // Its surface records are the last ones.
+  for (std::size_t k = 0; k < static_cast<std::size_t>(p.stations); ++k) surface.set(surface.size() - 1 - k, 1, time);
 }
 
 // The print before the end of a case is the case's final print.

@@ -1,7 +1,9 @@
-// The results of a tarvex run for Python, an observer: a record per station
-// at every print (the columns of tarvex-surface.csv), the field of every print
-// and of every case start (print 0), the history of every step (the records
-// of tarvex-history.csv), the body geometry of every case, and where a halt
+// The results of a tarvex run for Python, an observer: the surface records of
+// every print (tarvex::surface_record, the columns of tarvex-surface.csv, then
+// the print's number in its case and the time it was due at), the field of
+// every print and of every case start (print 0; of tarvex::field_record), the
+// history records of the start of every case and every step
+// (tarvex::history_record), the body geometry of every case, and where a halt
 // ended the run. Its arrays are reserved from the sizes each case announces
 // (stations, rows, its time span over its step and print intervals), so that
 // they grow once per case at most.
@@ -10,31 +12,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "python/rows.h"
 #include "tarvex/output/history.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
 namespace pyrun {
-
-// A record of tarvex-surface.csv by its column names, then the print it
-// belongs to (its number in the case, from 1) and the time it was due at.
-// The integers are as wide as the reals: no padding between the columns.
-struct SurfaceRow {
-  std::int64_t ncase;
-  double tau;
-  std::int64_t n;
-  double x, delta, recession, tsurf, tback, mdot, mcdot, msdot, qc, qr, qs, qcomb;
-  std::int64_t print;
-  double print_time;
-};
-
-// A record of tarvex-history.csv.
-struct HistoryRow {
-  std::int64_t ncase;
-  double tau;
-  std::int64_t n;
-  double x, delta, runrecession, tsurf, tback, mdot;
-};
 
 // One print of the field: its case, its number in the case (0: the case
 // start), its time, the time it was due at, its grid, and where its values
@@ -56,14 +40,16 @@ struct GeometryRow {
 
 class Collector final : public tarvex::Observer {
  public:
+  using Get = results::Value (*)(const tarvex::FieldAt&);
+  Collector();
   void case_started(const tarvex::Run& run) override;
   void step_ended(const tarvex::Run& run) override;
   void printed(const tarvex::Run& run) override;
   void case_ended(const tarvex::Run& run) override;
   void run_ended(const tarvex::Run& run, int status) override;
 
-  std::vector<SurfaceRow> surface;
-  std::vector<HistoryRow> history;
+  Rows surface;  // the columns of surface_record, then print and print_time
+  Rows history;  // of history_record
   std::vector<PrintRow> prints;
   std::vector<double> t, depth;  // per node of a print
   std::vector<double> x, delta;  // per station of a print
@@ -74,7 +60,8 @@ class Collector final : public tarvex::Observer {
   double halt_tau = 0;
 
  private:
-  tarvex::History history_;
+  Get t_, depth_, x_, eta_;  // the columns of the field record that the prints hold
+  tarvex::RunThickness run_thickness_;
   tarvex::rvec<tarvex::maxstations> start_thickness_;
   std::int64_t print_ = 0;   // prints of the case so far
   double due_ = 0;           // the time the next print of the case is due at
@@ -83,6 +70,7 @@ class Collector final : public tarvex::Observer {
   void reserve(const tarvex::Run& run);
   template <class Temperature>
   void field(const tarvex::Run& run, double tau, double print_time, Temperature temperature);
+  void history_records(const tarvex::Run& run, bool start);
   void set_last_print_time(double time);
 };
 

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "frontend/runfiles.h"
+#include "frontend/programs.h"
 #include "frontend/sized_run.h"
 #include "python/arrays.h"
 #include "python/call.h"
 #include "python/tarvex_collect.h"
-#include "python/tarvex_files.h"
+#include "python/records.h"
 #include "python/tarvex_overrides.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
-#include "tarvex/output/verdict.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
@@ -93,8 +93,8 @@ py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const fio::Endin
   r["ending"] = ending_tuple(ending);
   r["console"] = py::bytes(console);
   r["halted_at"] = c.halted ? py::object(py::make_tuple(c.halt_case, c.halt_tau)) : py::object(py::none());
-  r["surface"] = array_of(std::move(c.surface));
-  r["history"] = array_of(std::move(c.history));
+  r["surface"] = c.surface.take();
+  r["history"] = c.history.take();
   r["prints"] = array_of(std::move(c.prints));
   r["geometry"] = array_of(std::move(c.geometry));
   r["t"] = array_of(std::move(c.t));
@@ -106,46 +106,34 @@ py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const fio::Endin
   return r;
 }
 
-// What an ordinary run of a call attaches (run(), and the run of the sized
-// profile of size()), and where its files go.
+// What an ordinary run of a call attaches beside its outputs (run(), and
+// the run of the sized profile of size()).
 struct RunObservers {
   explicit RunObservers(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
-  FileOutputs files;
   Collector collector;
   tarvex::Progress progress;
-  tarvex::Verdict verdict;
-};
-struct Files {
-  const Where& where;
-  bool csv, vtk, debug_log;
 };
 
-// An ordinary run of the input on units of the session: the overrides, the
-// watcher of its back face, its files, the collector, then counted (when
-// given), the progress, the verdict and the interrupt. Its console into
-// console; how it ended.
-fio::Ending ordinary_run(frontend::Session& session, const std::string& input, RunObservers& o, const Files& f,
-                         tarvex::Observer& watcher, tarvex::Observer* counted, tarvex::Observer& interrupt,
-                         std::string& console) {
-  fio::Units units("tarvex");
-  session.set_up(units);
-  if (!f.debug_log) units.discard_file("tarvex.dbg");
-  tarvex::Observers observers;
-  observers.add(o.overrides);
-  observers.add(watcher);
-  o.files.attach(f.where.files && f.csv, f.where.files && f.vtk);
-  if (o.files.any()) observers.add(o.files);
-  observers.add(o.collector);
-  if (counted != nullptr) observers.add(*counted);
-  observers.add(o.progress);
-  observers.add(o.verdict);
-  observers.add(interrupt);
-  tarvex::run_program(units, observers, input);
-  session.keep_console(units);
-  console = units.memory_out(6);
-  fio::Ending ending = o.verdict.ending();
-  ending.input = session.shown();
+// The outputs of a call: its keywords for the output set, and debug_log.
+tarvex::OutputOptions options_of(const py::dict& outputs, bool debug_log) {
+  tarvex::OutputOptions options;
+  switch_on(options.on, results::options_of(tarvex::outputs()), py::kwargs(outputs), "run");
+  options.debug_log = debug_log;
+  return options;
+}
+
+// An ordinary run of the session's input with its outputs (the run layer's
+// run of tarvex): the overrides and changing (the watcher that gives a sized
+// run its profile) first, then the collector, watching (a watcher of the back
+// face, or the count of a sizing's runs) and the progress; changing and
+// watching when not nullptr. Its console into console; how it ended.
+fio::Ending ordinary_run(frontend::Session& session, RunObservers& o, const tarvex::OutputOptions& options,
+                         tarvex::Observer* changing, tarvex::Observer* watching, std::string& console) {
+  const std::size_t before = session.console().size();
+  const fio::Ending ending =
+      frontend::run_tarvex(session, options, {&o.overrides, changing}, {&o.collector, watching, &o.progress});
+  console = session.console().substr(before);
   return ending;
 }
 
@@ -169,7 +157,8 @@ std::function<void()> ticker(const py::handle& progress, Read read) {
 }
 
 py::dict run(const py::bytes& path, const py::object& text, const py::list& overrides, const py::object& output_dir,
-             bool csv, bool vtk, bool debug_log, const py::object& progress) {
+             const py::dict& outputs, bool debug_log, const py::object& progress) {
+  const tarvex::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
@@ -177,13 +166,11 @@ py::dict run(const py::bytes& path, const py::object& text, const py::list& over
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<RunJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
         j.outcome = frontend::run(request, [&](frontend::Session& session) {
-          return ordinary_run(session, in.path(), j.run, Files{where, csv, vtk, debug_log}, j.watcher, nullptr,
-                              interrupt, j.console);
+          return ordinary_run(session, j.run, options, nullptr, &j.watcher, j.console);
         });
       },
       ticker(progress, [&] { return reached(job->run.progress); }));
@@ -207,8 +194,9 @@ struct SizeJob {
 };
 
 py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform,
-              int max_runs, const py::list& overrides, const py::object& output_dir, bool csv, bool vtk,
+              int max_runs, const py::list& overrides, const py::object& output_dir, const py::dict& outputs,
               bool debug_log, const py::object& progress) {
+  const tarvex::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
@@ -217,7 +205,7 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<SizeJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
+  tarvex::Interrupt interrupt(call.stop);  // of the search runs
   call.run(
       [&] {
         SizeJob& j = *job;
@@ -229,8 +217,7 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
           shown.add(interrupt);
           auto final_run = [&](frontend::Session& s, tarvex::Observer* first) {
             // first: the sizing's watcher, which gives the run the profile.
-            j.ending = ordinary_run(s, in.path(), j.run, Files{where, csv, vtk, debug_log}, *first, &j.count,
-                                    interrupt, j.console);
+            j.ending = ordinary_run(s, j.run, options, first, &j.count, j.console);
             j.ran = true;
             j.peaks = peaks_of(*static_cast<const sz::Watcher*>(first));
             return j.ending;
@@ -309,11 +296,6 @@ py::list members() {
 PYBIND11_MODULE(_core, m) {
   using namespace pyrun;
   m.doc() = "The compiled part of the package tarvex: use the functions of tarvex itself.";
-  PYBIND11_NUMPY_DTYPE_EX(SurfaceRow, ncase, "case", tau, "tau", n, "n", x, "x", delta, "delta", recession,
-                          "recession", tsurf, "tsurf", tback, "tback", mdot, "mdot", mcdot, "mcdot", msdot, "msdot",
-                          qc, "qc", qr, "qr", qs, "qs", qcomb, "qcomb", print, "print", print_time, "print_time");
-  PYBIND11_NUMPY_DTYPE_EX(HistoryRow, ncase, "case", tau, "tau", n, "n", x, "x", delta, "delta", runrecession,
-                          "runrecession", tsurf, "tsurf", tback, "tback", mdot, "mdot");
   PYBIND11_NUMPY_DTYPE_EX(PrintRow, ncase, "case", print, "print", tau, "tau", print_time, "print_time", stations,
                           "stations", rows, "rows", node, "node", station, "station", row, "row");
   PYBIND11_NUMPY_DTYPE_EX(GeometryRow, ncase, "case", n, "n", back_z, "back_z", back_r, "back_r", sin_theta,
@@ -321,11 +303,11 @@ PYBIND11_MODULE(_core, m) {
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
   PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
-  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("output_dir"), py::arg("csv"),
-        py::arg("vtk"), py::arg("debug_log"), py::arg("progress"));
+  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("output_dir"),
+        py::arg("outputs"), py::arg("debug_log"), py::arg("progress"));
   m.def("size", &size, py::arg("path"), py::arg("text"), py::arg("limit"), py::arg("tolerance"), py::arg("uniform"),
-        py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("csv"), py::arg("vtk"),
-        py::arg("debug_log"), py::arg("progress"));
+        py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"), py::arg("debug_log"),
+        py::arg("progress"));
   m.def("members", &members);
   m.def("interrupt", &interrupt_all);
   m.def("handle_signals", &handle_signals);

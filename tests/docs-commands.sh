@@ -214,6 +214,13 @@ for block in "$work/blocks"/*; do
       if (cd "$work/deck" && velmor -q --csv vortex.dat) >"$work/log" 2>&1 && ! grep -q ',failed,' "$work/deck/velmor-stations.csv"; then
         pass "$what (velmor solves the deck: status 0)"
       else fail "$what: $(logline)"; fi ;;
+    "fenced diff: constexpr Output set[] = {")
+      # A diff of the source: every line it keeps or adds stands in the file as shown.
+      file=$top/velmor/output/outputs.cpp
+      missing=$(printf '%s\n' "$body" | grep '^[ +]' | cut -c2- | while IFS= read -r line; do
+        grep -qxF -- "$line" "$file" || echo "$line"; done)
+      if [ -z "$missing" ]; then pass "$what (the lines it keeps and adds are those of velmor/output/outputs.cpp)"
+      else fail "$what: not in velmor/output/outputs.cpp: $missing"; fi ;;
     "indented:./build/tests/"*)
       if (cd "$root" && sh -c "$first") >"$work/log" 2>&1 && grep -q '^\[  PASSED  \] [1-9]' "$work/log"; then
         pass "$what ($(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*.*/\1/p' "$work/log") tests)"

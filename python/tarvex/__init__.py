@@ -133,7 +133,7 @@ def run(input: PathLike, *, overrides: Optional[Overrides] = None, output_dir: O
     path, text = input_of(input, "input")
     parsed = _overrides.parse(overrides)
     directory, csv, vtk, debug_log = _files(output_dir, csv, vtk, debug_log)
-    raw = _core.run(path, text, parsed, directory, csv, vtk, debug_log, progress_of(progress))
+    raw = _core.run(path, text, parsed, directory, {"csv": csv, "vtk": vtk}, debug_log, progress_of(progress))
     error = error_of(raw["ending"])
     if error is not None:
         raise error
@@ -203,8 +203,8 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
     parsed = _overrides.parse(overrides)
     _overrides.refuse_sized(parsed)
     directory, csv, vtk, debug_log = _files(output_dir, csv, vtk, debug_log)
-    raw = _core.size(path, text, limit_k, tolerance_k, flag(uniform, "uniform"), runs, parsed, directory, csv, vtk,
-                     debug_log, progress_of(progress))
+    raw = _core.size(path, text, limit_k, tolerance_k, flag(uniform, "uniform"), runs, parsed, directory,
+                     {"csv": csv, "vtk": vtk}, debug_log, progress_of(progress))
     ending, status, shown, message = ending_of(raw["ending"])
     if raw["stopped"]:
         ending = Ending.STOPPED

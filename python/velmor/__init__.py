@@ -132,7 +132,7 @@ def run(deck: PathLike, *, output_dir: Optional[PathLike] = None, csv: bool = Fa
         where = os.path.abspath(where)
         if not os.path.isdir(where):
             raise NotADirectoryError(f"cwd: {os.fsdecode(where)} is not a directory")
-    raw: Mapping[str, Any] = _core.run(path, text, directory, csv, vtk, where, progress_of(progress))
+    raw: Mapping[str, Any] = _core.run(path, text, directory, {"csv": csv, "vtk": vtk}, where, progress_of(progress))
     error = error_of(raw["ending"])
     if error is not None:
         raise error

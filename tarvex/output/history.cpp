@@ -1,33 +1,31 @@
 #include "tarvex/output/history.h"
 
-#include <string_view>
-
-#include "format/csv.h"
+#include "results/write.h"
+#include "tarvex/output/records.h"
+#include "tarvex/state/results.h"
 
 namespace tarvex {
 
-namespace {
+void HistoryFile::run_started(const Run& run) {
+  results::create_csv(run.units, ucsvhistory, files[0].name, history_record);
+}
 
-constexpr std::string_view historyfile = "tarvex-history.csv";
-constexpr std::string_view historynames = "case,tau,n,x,delta,runrecession,tsurf,tback,mdot";
+void RunThickness::case_started(const Run& run) {
+  for (int n = stations_ + 1; n <= stations(run); ++n) thickness_(n) = thickness(run, n);
+  if (stations(run) > stations_) stations_ = stations(run);
+}
 
-// The record as a line of the file.
-struct Write {
-  const Run& run;
-  void operator()(const HistoryRecord& h) const {
-    fio::CsvRecord r(run.units, ucsvhistory);
-    r.num(h.ncase).num(h.tau).num(h.n).num(h.x).num(h.delta).num(h.runrecession);
-    r.num(h.tsurf).num(h.tback).num(h.mdot);
-    r.end();
-  }
-};
+void HistoryFile::case_started(const Run& run) {
+  run_thickness_.case_started(run);
+  // No sweep has been made yet: the field is the one the case starts from.
+  records(run, true);
+}
 
-}  // namespace
+void HistoryFile::step_ended(const Run& run) { records(run, false); }
 
-void HistoryFile::run_started(const Run& run) { fio::create_csv(run.units, ucsvhistory, historyfile, historynames); }
-
-void HistoryFile::case_started(const Run& run) { history_.case_started(run, Write{run}); }
-
-void HistoryFile::step_ended(const Run& run) { history_.step_ended(run, Write{run}); }
+void HistoryFile::records(const Run& run, bool start) const {
+  for (int n = 1; n <= stations(run); ++n)
+    results::csv_record(run.units, ucsvhistory, history_record, HistoryAt{run, n, run_thickness_.from(), start});
+}
 
 }  // namespace tarvex

@@ -63,7 +63,8 @@ void runinput(Run& run) {
   const D2430 d2430(run.in, run.hold);
   std::array<bool, D2430::size> given;  // the members that the case's group assigned
   const fio::Group group{"D2430", d2430.members, given, &run.problem};
-  char title[buffer_length];
+  static_assert(sizeof run.title == buffer_length);
+  char* const title = run.title;
   for (;;) {
     fio::write_list(u, udbg, {"Starting a new case at statement #1"});
     if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, buffer_length)}) < 0) return;

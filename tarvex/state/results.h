@@ -10,6 +10,12 @@
 namespace tarvex {
 
 inline int case_number(const Run& r) { return r.ncase; }
+// The title record of the current case without the blanks behind it.
+inline std::string_view case_title(const Run& r) {
+  std::string_view t(r.title, sizeof r.title);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  return t;
+}
 inline int stations(const Run& r) { return r.in.l; }
 inline int rows(const Run& r) { return r.in.s; }
 

@@ -38,6 +38,7 @@ struct Run {
   colxostate cxo;
   colxlstate cxl;
   int ncase = 0;          // cases started so far; the current case's number
+  char title[80] = {};    // the title record of the current case, as read
   std::string_view halt;  // the message of the halt that ended the run, if one did
   fio::GroupProblem problem;  // why the last group was not read to its end, if it was not
   Observers observers;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
