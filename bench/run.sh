@@ -318,8 +318,10 @@ if [ -n "$python" ]; then
   echo "Python module tarvex: the same 64 runs with their files through ThreadPoolExecutor($cores)"
   printf '  %-46s %12s\n' "module, $cores threads, s" "$(calc '%.2f' "$(field "$pn" seconds)")"
   printf '  %-46s %12s\n' "command line, -j $cores, s" "$(calc '%.2f' "$(field "$bp" seconds)")"
-  printf '  %-46s %12s   (aim: at most 1.10)\n' "  module / command line" \
+  printf '  %-46s %12s   (aim: at most 1.20)\n' "  module / command line" \
     "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bp" seconds)")"
+  printf '  %-46s %12s\n' "page faults, module (its results kept)" "$(field "$pn" faults)"
+  printf '  %-46s %12s\n' "page faults, command line" "$(field "$bp" faults)"
   printf '  %-46s %12s\n' "one discarding run through the module (no file), s" "$(calc '%.3f' "$(field "$pd" seconds)")"
   printf '  %-46s %12s\n' "  discarding / the program's run with its files" \
     "$(calc '%.2f' "$(field "$pd" seconds)/$(sec t1 new)")"

@@ -14,11 +14,12 @@ namespace pyrun {
 
 namespace py = pybind11;
 
-template <class T>
-py::array_t<T> array_of(std::vector<T>&& v) {
-  auto held = std::make_unique<std::vector<T>>(std::move(v));
-  std::vector<T>* values = held.get();
-  const py::capsule owner(held.release(), [](void* p) { delete static_cast<std::vector<T>*>(p); });
+template <class T, class Allocator>
+py::array_t<T> array_of(std::vector<T, Allocator>&& v) {
+  using Held = std::vector<T, Allocator>;
+  auto held = std::make_unique<Held>(std::move(v));
+  Held* values = held.get();
+  const py::capsule owner(held.release(), [](void* p) { delete static_cast<Held*>(p); });
   return py::array_t<T>(static_cast<py::ssize_t>(values->size()), values->data(), owner);
 }
 

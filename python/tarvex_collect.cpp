@@ -34,8 +34,8 @@ std::size_t count_in(double span, double interval) {
   return n < most ? static_cast<std::size_t>(n) : static_cast<std::size_t>(most);
 }
 
-template <class T>
-void reserve_more(std::vector<T>& v, std::size_t more) {
+template <class Vector>
+void reserve_more(Vector& v, std::size_t more) {
   if (v.capacity() - v.size() < more) v.reserve(v.size() + more);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "python/large.h"
 #include "python/rows.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/records.h"
@@ -51,7 +52,7 @@ class Collector final : public tarvex::Observer {
   Rows surface;  // the columns of surface_record, then print and print_time
   Rows history;  // of history_record
   std::vector<PrintRow> prints;
-  std::vector<double> t, depth;  // per node of a print
+  Large<double> t, depth;        // per node of a print
   std::vector<double> x, delta;  // per station of a print
   std::vector<double> eta;       // per row of a print
   std::vector<GeometryRow> geometry;
