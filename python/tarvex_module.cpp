@@ -186,6 +186,7 @@ struct SizeJob {
   RunObservers run;  // the search runs have its overrides and progress as well
   RunCount count;
   sz::Result result;
+  std::atomic<bool> sizing_done{false};  // the run of the sized profile has started
   bool ran = false;            // the run of the sized profile was made
   std::vector<PeakRow> peaks;  // its back face, ending and console
   fio::Ending ending;
@@ -217,7 +218,8 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
           shown.add(interrupt);
           auto final_run = [&](frontend::Session& s, tarvex::Observer* first) {
             // first: the sizing's watcher, which gives the run the profile.
-            j.ending = ordinary_run(s, j.run, options, first, &j.count, j.console);
+            j.sizing_done.store(true);
+            j.ending = ordinary_run(s, j.run, options, first, nullptr, j.console);
             j.ran = true;
             j.peaks = peaks_of(*static_cast<const sz::Watcher*>(first));
             return j.ending;
@@ -226,8 +228,12 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
         });
       },
       ticker(progress, [&] {
+        // The search runs made, with the part of the current one; then the
+        // run of the sized profile.
         const Reached r = reached(job->run.progress);
         const int runs = job->count.runs.load();
+        if (job->sizing_done.load()) return Reached{static_cast<double>(runs), static_cast<double>(max_runs),
+                                                    "the sized profile: " + r.text};
         const double within = r.total > 0 && std::isfinite(r.done / r.total) ? std::min(1.0, r.done / r.total) : 0.0;
         const double done = runs == 0 ? 0.0 : runs - 1 + within;
         return Reached{done, static_cast<double>(max_runs),

@@ -173,7 +173,8 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
     progress : callable, optional
         ``progress(done, total, text)`` as for :func:`run`: ``done`` the
         search runs made (with the part of the current one), ``total``
-        ``max_runs``, ``text`` such as "run 3: case 1, tau 12.5 of 400".
+        ``max_runs``, ``text`` such as "run 3: case 1, tau 12.5 of 400";
+        then "the sized profile: case 1, tau ..." for its run.
 
     Returns
     -------

@@ -40,6 +40,7 @@ def test_run_writes_the_files_of_the_command_line_and_returns_their_values(path,
     assert r.message == cli_line(stderr)
     assert_table_matches_csv(r.surface, workdir / "py/tarvex-surface.csv")
     assert_field_matches_csv(r, workdir / "py/tarvex-field.csv")
+    assert_table_matches_csv(r.history, workdir / "py/tarvex-history.csv")
     # The run without files has the same values.
     alone = tarvex.run(name)
     assert_same_result(alone, r)
