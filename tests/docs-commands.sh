@@ -94,6 +94,18 @@ for block in "$work/blocks"/*; do
       skip "$what (the benchmarks take minutes; not a test)" ;;
     "indented:sh docs/physics/"* | "indented:cmake -S . -B build && cmake --build build -j --target tarvex")
       skip "$what (the physics studies have tests of their own, tests/physics-doc.sh; the build is this one)" ;;
+    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:velmor.run(deck, *"*)
+      skip "$what (not a command: a signature)" ;;
+    "indented:cmake --install build --prefix ~/.local --component python")
+      skip "$what (it installs into the user's own ~/.local: tests/python/test_package.py installs into a user base of its own)" ;;
+    "fenced python:# "*)
+      # A script, from the repository root (docs/python.md says where it runs).
+      if lacks python-modules; then skip "$what (no Python modules)"
+      else
+        printf '%s\n' "$body" >"$work/script.py"
+        if runs "PYTHONPATH=build/python /usr/bin/python3 '$work/script.py'"; then pass "$what (a script, run as written)"
+        else fail "$what: $(logline)"; fi
+      fi ;;
     "fenced python:with concurrent.futures"*)
       skip "$what (a fragment: panel and peaks are those of examples/python/thread_study.py, which the Python tests run)" ;;
     "indented:./examples.sh"*)

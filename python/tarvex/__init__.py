@@ -169,7 +169,8 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
         None: no file. Else the files of ``tarvex --size-for LIMIT -o DIR
         INPUT``: the run files of the sized profile and tarvex-size.txt.
     csv, vtk, debug_log : bool
-        As for :func:`run`, for the run of the sized profile.
+        As for :func:`run` (``--csv``, ``--vtk``, ``--no-debug-log``), for the
+        run of the sized profile.
     progress : callable, optional
         ``progress(done, total, text)`` as for :func:`run`: ``done`` the
         search runs made (with the part of the current one), ``total``

@@ -81,9 +81,11 @@ def run(deck: PathLike, *, output_dir: Optional[PathLike] = None, csv: bool = Fa
         None: no file is made. Else velmor.out goes there, exactly as
         ``velmor -o DIR DECK`` writes it.
     csv : bool
-        With output_dir: also velmor-points.csv and velmor-stations.csv.
+        With output_dir: also velmor-points.csv and velmor-stations.csv
+        (``--csv``).
     vtk : bool
-        With output_dir: also velmor.vtm and its case grids for ParaView.
+        With output_dir: also velmor.vtm and its case grids for ParaView
+        (``--vtk``).
     cwd : str, bytes or os.PathLike, optional
         The directory in which a deck named on a name card (after a station
         whose NEXT is -1) is looked for when its name is relative: the

@@ -158,3 +158,11 @@ def workdir(tmp_path, monkeypatch):
 def copy_input(path, folder):
     shutil.copy(path, folder)
     return pathlib.Path(path).name
+
+
+def need(module):
+    """A module a test needs beyond numpy and pytest: in CI it must be there (.ci/run
+    installs it), elsewhere the test is skipped without it."""
+    if os.environ.get("CI"):
+        return __import__(module)
+    return pytest.importorskip(module)

@@ -16,7 +16,7 @@ import pytest
 
 import tarvex
 import velmor
-from conftest import SOURCE, TARVEX, VELMOR
+from conftest import SOURCE, TARVEX, VELMOR, need
 
 BUILD = pathlib.Path(os.environ.get("BUILD_DIR", SOURCE / "build"))
 PACKAGES = pathlib.Path(tarvex.__file__).parents[1]
@@ -65,18 +65,24 @@ def test_every_public_function_has_a_signature_and_a_numpy_docstring(module):
     assert "Attributes\n----------" in run_doc and "input : str" in run_doc
 
 
+@pytest.mark.parametrize("module,functions", [(tarvex, ("run", "size")), (velmor, ("run",))], ids=["tarvex", "velmor"])
+def test_every_output_of_the_set_is_a_keyword_of_the_calls_that_run(module, functions):
+    outputs = module._core.outputs()
+    assert [keyword for keyword, _, _ in outputs] == ["csv", "vtk"]
+    for name in functions:
+        parameters = inspect.signature(getattr(module, name)).parameters
+        for keyword, flag, _ in outputs:
+            assert keyword in parameters, f"{name}() has no keyword {keyword} for {flag}"
+            p = parameters[keyword]
+            assert (p.kind, p.default, p.annotation) == (inspect.Parameter.KEYWORD_ONLY, False, "bool")
+            assert flag in inspect.getdoc(getattr(module, name)), f"{name}(): {keyword} does not say it is {flag}"
+
+
 def test_results_say_their_units():
     doc = inspect.getdoc(tarvex.Result) + inspect.getdoc(tarvex.Print)
     for quantity in ("tau in s", "x in m", "tsurf and tback in K", "W/m²", "kg/(m²·s)", "Temperatures, K"):
         assert quantity in doc, quantity
     assert "m/s" in inspect.getdoc(velmor.Result) and "Pa" in inspect.getdoc(velmor.Result)
-
-
-def need_mypy():
-    if os.environ.get("CI"):
-        import mypy  # noqa: F401
-    else:
-        pytest.importorskip("mypy")
 
 
 # One run of mypy for everything (it reads numpy's stubs once: most of its
@@ -149,7 +155,7 @@ MISTAKES = """
 
 
 def test_mypy_passes_on_the_packages_the_examples_and_a_users_script(tmp_path):
-    need_mypy()
+    need("mypy")
     (tmp_path / "user.py").write_text(textwrap.dedent(USER_SCRIPT))
     # The stubs are strict enough to find a user's mistakes, each on its line.
     (tmp_path / "mistakes.py").write_text(textwrap.dedent(MISTAKES))

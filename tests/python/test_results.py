@@ -10,12 +10,12 @@ import re
 import warnings
 
 import numpy as np
-import pandas as pd
 import pytest
 
 import tarvex
 import velmor
-from conftest import SOURCE, TARVEX, assert_same_files, assert_same_result, command_line, copy_input, tarvex_inputs
+from conftest import (SOURCE, TARVEX, assert_same_files, assert_same_result, command_line, copy_input, need,
+                      tarvex_inputs)
 
 BLUNT = SOURCE / "examples/tarvex-blunt/blunt.in"
 TWOCASES = SOURCE / "examples/tarvex-twocases/arcjet.in"
@@ -56,6 +56,7 @@ def test_each_case_starts_with_its_starting_field_as_print_0():
 
 
 def test_print_time_is_the_time_a_print_was_due_at():
+    pd = need("pandas")
     r = tarvex.run(BLUNT)  # prfreq 2.0, endtau 10.0
     s = pd.DataFrame(r.surface)
     # The engine's tau of a print is where its step ended, with the noise of
@@ -110,6 +111,7 @@ def test_size_returns_the_run_of_the_sized_profile_and_writes_the_files_of_the_c
 
 
 def test_to_xarray_holds_every_value_of_a_tarvex_result():
+    need("xarray")
     r = tarvex.run(TWOCASES)
     ds = r.to_xarray()
     assert dict(ds.sizes) == {"time": len(r.field), "station": ds.sizes["station"], "row": ds.sizes["row"]}
@@ -133,6 +135,7 @@ def test_to_xarray_holds_every_value_of_a_tarvex_result():
 
 
 def test_to_xarray_holds_every_value_of_a_velmor_result():
+    need("xarray")
     r = velmor.run(COMPRESSOR / "stage1.dat", cwd=COMPRESSOR)
     ds = r.to_xarray()
     assert dict(ds.sizes) == {"station": len(r.stations), "point": len(r.points) // len(r.stations)}
