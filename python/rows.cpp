@@ -51,9 +51,9 @@ py::array Rows::take() {
   spec["itemsize"] = size_;
   const py::dtype dtype = py::dtype::from_args(spec);
   const std::size_t n = size();
-  Large<unsigned char>* held = data_.release();
-  data_ = std::make_unique<Large<unsigned char>>();
-  const py::capsule owner(held, [](void* p) { delete static_cast<Large<unsigned char>*>(p); });
+  std::vector<unsigned char>* held = data_.release();
+  data_ = std::make_unique<std::vector<unsigned char>>();
+  const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<unsigned char>*>(p); });
   return py::array(dtype, {static_cast<py::ssize_t>(n)}, {static_cast<py::ssize_t>(size_)}, held->data(), owner);
 }
 

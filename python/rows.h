@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "python/large.h"
 #include "results/columns.h"
 
 namespace pyrun {
@@ -67,7 +66,7 @@ class Rows {
   std::vector<Field> fields_;
   std::size_t columns_ = 0;  // of the table
   std::size_t size_ = 0;     // of a record
-  std::unique_ptr<Large<unsigned char>> data_ = std::make_unique<Large<unsigned char>>();
+  std::unique_ptr<std::vector<unsigned char>> data_ = std::make_unique<std::vector<unsigned char>>();
   void place(std::string_view name, results::Type type);
   static void put(unsigned char* row, const Field& f, const results::Value& v) {
     switch (f.type) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "python/large.h"
 #include "python/rows.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/records.h"
@@ -52,7 +51,7 @@ class Collector final : public tarvex::Observer {
   Rows surface;  // the columns of surface_record, then print and print_time
   Rows history;  // of history_record
   std::vector<PrintRow> prints;
-  Large<double> t, depth;        // per node of a print
+  std::vector<double> t, depth;  // per node of a print
   std::vector<double> x, delta;  // per station of a print
   std::vector<double> eta;       // per row of a print
   std::vector<GeometryRow> geometry;
