@@ -104,7 +104,7 @@ fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const ta
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  const fio::Ending ran = run_files(session, &final);
+  fio::Ending ran = run_files(session, &final);
   if (ran.status != 0) return ran;  // it says why
   if (!sz::confirm(result, final)) return sz::ending(result);
   const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));

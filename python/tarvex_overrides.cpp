@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "format/text.h"
 #include "format/units.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
@@ -64,7 +65,7 @@ void split_key(const std::string& key, std::string& name, int (&sub)[2], int& su
     int v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-      throw py::value_error("overrides: " + key + ": the subscript " + text + " is not an integer");
+      throw py::value_error(fio::cat("overrides: ", key, ": the subscript ", text, " is not an integer"));
     sub[subs++] = v;
     if (comma == std::string_view::npos) return;
     rest = rest.substr(comma + 1);
@@ -139,7 +140,7 @@ Assignment assignment(const Members& members, const std::string& key, py::handle
     const double d = v.cast<double>();
     if (!(std::floor(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
           d <= std::numeric_limits<std::int32_t>::max()))
-      throw py::type_error("overrides: " + key + ": " + name + " is an integer member");
+      throw py::type_error(fio::cat("overrides: ", key, ": ", name, " is an integer member"));
     a.integers.push_back(static_cast<std::int32_t>(d));
   }
   return a;
