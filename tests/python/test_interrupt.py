@@ -60,6 +60,30 @@ def interrupted_by_sigint(call, after=0.5):
     return time.monotonic() - sent[0]
 
 
+# First: a call that held the GIL while it computes would starve every other
+# thread, and the interrupt tests below would hang on it (the watchdog of
+# conftest.py ends them); this test says why.
+def test_other_threads_run_while_a_call_computes():
+    ticks = []
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            ticks.append(1)
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        r = tarvex.size(LONG, 500.0, overrides={"endtau": 4000.0})
+    finally:
+        done.set()
+        counter.join()
+    assert r.status == 0
+    # The counter went on through the whole sizing, not only between its calls.
+    assert len(ticks) > 10
+
+
 def test_ctrl_c_stops_a_tarvex_run_at_its_next_step(workdir):
     before = threads_of_process()
     assert interrupted_by_sigint(lambda: tarvex.run(LONG, overrides=ENDLESS, debug_log=False)) < 1.0
@@ -128,24 +152,3 @@ def test_progress_is_called_from_the_calling_thread():
     assert all(s[1] == 1 and s[3] == 1e7 for s in seen)
     taus = [s[2] for s in seen]
     assert taus == sorted(taus) and taus[0] > 0
-
-
-def test_other_threads_run_while_a_call_computes():
-    ticks = []
-    done = threading.Event()
-
-    def count():
-        while not done.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    try:
-        r = tarvex.size(LONG, 500.0, overrides={"endtau": 4000.0})
-    finally:
-        done.set()
-        counter.join()
-    assert r.status == 0
-    # The counter went on through the whole sizing, not only between its calls.
-    assert len(ticks) > 10
