@@ -108,9 +108,11 @@ FAULTS = [
     ("velmor/output/verdict.cpp", "  } else if (failed_ == 1) {", "  } else if (failed_ >= 1) {",
      "several failed stations reported as one"),
     ("tarvex/output/progress.cpp", "tau.store(model_time(run), std::memory_order_relaxed);",
-     "tau.store(step_time(run) - 1.0, std::memory_order_relaxed);", "the status line's tau off"),
+     "tau.store(end_time(run), std::memory_order_relaxed);", "the status line shows the end time for tau"),
     ("tarvex/output/vtkfiles.cpp", "time = std::nextafter(times_.back(), INFINITY);", "time = times_.back();",
      "two prints of the VTK series at the same time"),
+    ("tarvex/output/vtkfiles.cpp", "  if (stepped_ && step_time(run) + shift_ < reached_) shift_ = reached_ - step_time(run);",
+     "", "the VTK series does not shift a case whose clock starts again"),
     ("tarvex/sizing/watcher.cpp", "if (steps == 0 || !(v <= top)) {", "if (steps == 0 || v > top) {",
      "a back face that is not a number not kept as the sizing's record"),
     ("python/tarvex_collect.cpp", "start_thickness_(n) - thickness(run, n), surface_temperature(run, n),",
@@ -138,7 +140,9 @@ def run(cmd, cwd, log):
 
 def failed_tests(log):
     """The names ctest lists as failed in its log, and how many there are."""
-    names = re.findall(r"^\s*\d+ - (\S+) \(", Path(log).read_text(errors="replace"), re.M)
+    text = Path(log).read_text(errors="replace")
+    at = text.find("The following tests FAILED:")
+    names = re.findall(r"^\s*\d+ - (\S+) \(", text[at:], re.M) if at >= 0 else []
     if not names:
         return ""
     shown = ", ".join(names[:3]) + (f" and {len(names) - 3} more" if len(names) > 3 else "")

@@ -48,6 +48,9 @@ TARVEX_RUNS = [
     ("examples/tarvex-oxidation", "leadingedge.in"),
     ("examples/tarvex-blunt", "blunt.in"),
     ("tests/data/tarvex-cases/deltmin", "tarvex.in"),
+    # A case's first print at the time of the last print of the case before,
+    # and a case whose clock starts again: the series' times still increase.
+    ("tests/vtk/series", "series.in"),
 ]
 VELMOR_RUNS = [
     ("examples/velmor-compressor", "stage1.dat"),
@@ -192,6 +195,16 @@ def check_tarvex(work):
     expect(len(sets) == 2 * len(prints), f"{len(sets)} data sets for {len(prints)} prints")
     times = [float(d.get("timestep")) for d in sets[0::2]]
     expect(all(b > a for a, b in zip(times, times[1:])), f"times not increasing: {times}")
+    # Within a case the series keeps the case's own clock, shifted (a case
+    # that starts it again follows the time the run has reached): its prints
+    # lie as far apart as their times.
+    for k in range(1, len(prints)):
+        a, b = prints[k - 1][0], prints[k][0]
+        if a["case"] == b["case"]:
+            step = float(b["tau"]) - float(a["tau"])
+            expect(math.isclose(times[k] - times[k - 1], step, rel_tol=1e-9, abs_tol=1e-12),
+                   f"prints {k} and {k + 1} of case {a['case']}: {times[k] - times[k - 1]} apart in the series, "
+                   f"{step} in time")
     at = 0  # next record of tarvex-field.csv
     back = {}  # case: back-face points of its first print
     for k, rows in enumerate(prints, start=1):
