@@ -100,6 +100,8 @@ FAULTS = [
      "return (v > hi || v < 0) && outside(r, name, 0, v, 0, hi);", "negative table counts rejected"),
     ("python/call.cpp", "      py::gil_scoped_release released;\n      std::unique_lock<std::mutex> hold(lock);",
      "      std::unique_lock<std::mutex> hold(lock);", "a Python call keeps the GIL while it waits for its run"),
+    ("python/call.cpp", "  for (std::atomic<int>* flag : r.flags) flag->store(SIGINT);",
+     "  for (std::atomic<int>* flag : r.flags) (void)flag;", "Python's interrupt() stops no call"),
     # Observers, front-end paths and fast paths: each fault names a path whose test the note lists.
     ("tarvex/output/interrupt.h", "  bool case_read(Run& run, const fio::Group&) override {\n    check(run);",
      "  bool case_read(Run& run, const fio::Group&) override {", "an interrupt not seen at a case read"),

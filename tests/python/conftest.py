@@ -42,6 +42,12 @@ def pytest_configure(config):
         _stderr = os.dup(2)
 
 
+def pytest_unconfigure(config):
+    # The end of the process waits for every thread a test left: one that runs
+    # on is a hang as well.
+    faulthandler.dump_traceback_later(WATCHDOG_SECONDS, exit=True, file=_stderr)
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_protocol(item, nextitem):
     marker = item.get_closest_marker("watchdog")
