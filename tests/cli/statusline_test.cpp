@@ -107,7 +107,7 @@ TEST(StatusLine, ShowsTheCaseAndTimeOfARunAndIsClearedBeforeItsConsoleText) {
     EXPECT_EQ(m[3].str(), "200");
     const double tau = std::strtod(m[2].str().c_str(), nullptr);
     EXPECT_GT(tau, 0.0);
-    EXPECT_LT(tau, 200.0) << "a line while the run computes";
+    EXPECT_LE(tau, 200.001) << "at most one step past the end";  // a line drawn after the last step
     EXPECT_GE(tau, last);
     last = tau;
   }
@@ -154,9 +154,11 @@ TEST(StatusLine, CountsTheRunsOfABatch) {
   for (const auto& m : shown) {
     EXPECT_GE(std::stoi(m[1].str()), done);
     done = std::stoi(m[1].str());
-    EXPECT_LT(done, 3);
+    EXPECT_LE(done, 3);  // 3 in a line drawn after the last run ended
     EXPECT_LE(std::stoi(m[2].str()), 2);
+    EXPECT_LE(done + std::stoi(m[2].str()), 3);
   }
+  EXPECT_LT(std::stoi(shown.front()[1].str()), 3) << "a line while the runs compute";
   EXPECT_NE(t.text.find("tarvex: c.in: ended (status 0), files in runs/c"), std::string::npos) << t.text;
 }
 
