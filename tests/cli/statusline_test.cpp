@@ -132,11 +132,16 @@ TEST(StatusLine, ShowsTheCaseAndStationOfAVelmorRun) {
   EXPECT_EQ(t.status, 0);
   const auto shown = lines_of(t.text, std::regex(R"(\rvelmor: case (\d+), station (\d+) *)"));
   ASSERT_GE(shown.size(), 1u) << t.text;
+  bool apart = false;  // a line whose station is not its case's number
   for (const auto& m : shown) {
-    EXPECT_GE(std::stoi(m[1].str()), 1);
-    EXPECT_GE(std::stoi(m[2].str()), 1);
-    EXPECT_LE(std::stoi(m[2].str()), 100);  // of its case
+    const int ncase = std::stoi(m[1].str()), nstation = std::stoi(m[2].str());
+    EXPECT_GE(ncase, 1);
+    EXPECT_LE(ncase, 40);
+    EXPECT_GE(nstation, 1);
+    EXPECT_LE(nstation, 100);  // of its case
+    apart = apart || ncase != nstation;
   }
+  EXPECT_TRUE(apart || shown.size() < 3) << t.text;
 }
 
 TEST(StatusLine, CountsTheRunsOfABatch) {
