@@ -30,6 +30,8 @@ start_server() {
   : > "$work/display"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   server=$!
+  # The server goes when this script goes, even killed (a timeout of ctest).
+  (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$server" 2>/dev/null) >/dev/null 2>&1 &
   tries=0
   while [ "$tries" -lt 300 ]; do
     if [ "$(wc -l < "$work/display")" -ge 1 ]; then  # the number and its line end
