@@ -157,12 +157,16 @@ def cells_of(grid):
     return out
 
 
-def check_quads(cells, index, columns, rows, xy, what):
+def check_quads(cells, index, columns, rows, xy, what, strips=None):
     """The cells are the quadrilaterals of a grid of columns x rows nodes, each
     once: the corners of cell (a, b) are nodes (a, b), (a + 1, b), (a + 1, b + 1),
     (a, b + 1) (index(a, b) their point numbers) in one of the two cyclic
     orders, never across a diagonal; each is of non-zero area in the plane of
-    xy and all turn the same way (where their corners are numbers)."""
+    xy and all turn the same way (where their corners are numbers). strips:
+    the columns a whose quadrilaterals are there (default: every one)."""
+    if strips is None:
+        strips = range(columns - 1)
+    strips = set(strips)
     where = {index(a, b): (a, b) for a in range(columns) for b in range(rows)}
     seen = set()
     turns = set()
@@ -175,6 +179,7 @@ def check_quads(cells, index, columns, rows, xy, what):
         for k in range(4):
             (a1, b1), (a2, b2) = ab[k], ab[(k + 1) % 4]
             expect(abs(a1 - a2) + abs(b1 - b2) == 1, f"{what}: cell {c} {ab} crosses itself (corner order)")
+        expect(a0 in strips, f"{what}: cell {c} {ab} lies in a strip that has no cells")
         expect((a0, b0) not in seen, f"{what}: cell {c} repeats the quadrilateral at {(a0, b0)}")
         seen.add((a0, b0))
         p = xy[list(corners)]
@@ -182,7 +187,7 @@ def check_quads(cells, index, columns, rows, xy, what):
             area = 0.5 * sum(p[k, 0] * p[(k + 1) % 4, 1] - p[(k + 1) % 4, 0] * p[k, 1] for k in range(4))
             expect(area != 0, f"{what}: cell {c} {ab} has no area")
             turns.add(area > 0)
-    expect(len(seen) == (columns - 1) * (rows - 1), f"{what}: {len(seen)} cells for {(columns - 1) * (rows - 1)}")
+    expect(len(seen) == len(strips) * (rows - 1), f"{what}: {len(seen)} cells for {len(strips) * (rows - 1)}")
     expect(len(turns) <= 1, f"{what}: the cells turn both ways")
 
 
@@ -297,11 +302,16 @@ def check_velmor(work):
         xyz = grid.points().reshape(len(mine), 101, 3)
         # Station j's point i is number 101 j + i; the cells join points i,
         # i + 1 of neighbouring stations (of one station: its segments).
-        if len(mine) > 1:
-            check_quads(cells_of(grid.grid), lambda j, i: 101 * j + i, len(mine), 101, grid.points()[:, :2],
-                        f"case {case}")
-        else:
-            expect(cells_of(grid.grid) == [(i, i + 1) for i in range(100)], f"case {case}: segments")
+        # A solved station without a solved neighbour is a line of segments.
+        cells = cells_of(grid.grid)
+        quads = [c for c in cells if len(c) == 4]
+        lines = [c for c in cells if len(c) != 4]
+        check_quads(quads, lambda j, i: 101 * j + i, len(mine), 101, grid.points()[:, :2], f"case {case}",
+                    strips=[j for j in range(len(ok) - 1) if ok[j] and ok[j + 1]])
+        lone = [j for j in range(len(ok))
+                if ok[j] and not (j > 0 and ok[j - 1]) and not (j + 1 < len(ok) and ok[j + 1])]
+        expect(sorted(lines) == sorted((101 * j + i, 101 * j + i + 1) for j in lone for i in range(100)),
+               f"case {case}: segments")
         for j, st in enumerate(mine):
             what = f"case {case} station {st['station']}"
             expect((number[j] == int(st["station"])).all() and (index[j] == np.arange(1, 102)).all(),
