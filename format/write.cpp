@@ -181,48 +181,43 @@ void put_text(TextOut& out, const Step& s, const char* text) {
   }
 }
 
-// The numeric editors by descriptor: the fast path (field after lead blanks),
-// and the exact editor.
+// The numeric editors by descriptor: the fast path on a field's layout
+// (fast::declined when it leaves the value to exact()), and the exact editor.
 struct Desc {
   int w;
   int d;
   int e;
 };
-// Each editor's form() is what does not depend on the value, once for a run of
-// fields; fast() is the fast path for one value (fast::declined when it leaves
-// the value to exact()).
-struct PlainForm {
-  bool ok;
-  int lead;
-  Desc f;
-};
+using detail::Layout;
 #define FIO_FIELD [[gnu::always_inline]] static
 struct IntField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_int(lead, f.w, f.d), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, std::int32_t v) { return fast::put_int(p, m.lead, v, m.f.w, m.f.d); }
-  static int exact(char* p, Desc f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
+  FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
+  static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
 struct FixedField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_fixed(lead, f.w, f.d), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, double v) { return fast::put_fixed(p, m.lead, v, m.f.w, m.f.d); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed(p, m, v); }
+  static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
+// Fw.d of at most 9 columns (Layout::short_layout).
+struct ShortFixedField : FixedField {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed<true>(p, m, v); }
+};
+// E (LeadDigit false) and ES.
+template <bool LeadDigit>
 struct ExpField {
-  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, false); }
-  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_exp(p, v, f.w, f.d, f.e); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp(p, m, v); }
+  static int exact(char* p, const Desc& f, double v) {
+    return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
+  }
 };
-struct SciField {
-  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, true); }
-  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_sci(p, v, f.w, f.d, f.e); }
+// Their short layout (Layout::short_layout) with N digits (0: any up to 7).
+template <bool LeadDigit, int N>
+struct ShortExpField : ExpField<LeadDigit> {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
 struct GeneralField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_general(lead, f.w, f.d, f.e, 0), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, double v) {
-    return fast::put_general(p, m.lead, v, m.f.w, m.f.d, m.f.e, 0);
-  }
-  static int exact(char* p, Desc f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general(p, m, v, 0); }
+  static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
 #undef FIO_FIELD
 
@@ -238,46 +233,53 @@ struct GeneralField {
 // Fields of one descriptor, at most this many in one stretch of the buffer.
 constexpr int batch_fields = 128;
 
-// n numeric fields of the step from elements `step` bytes apart, into the buffer
-// at once: the fast path for each, or the exact editor when it declines.
 // The value of an element: a real of either kind, or an integer.
-struct Real {
-  Kind kind;
-  double at(const char* p) const { return real_at(kind, p); }
+struct F64 {
+  static double at(const char* p) { return real_at(Kind::f64, p); }
+};
+struct F32 {
+  static double at(const char* p) { return real_at(Kind::f32, p); }
 };
 struct I32 {
-  std::int32_t at(const char* p) const { return int_at(p); }
+  static std::int32_t at(const char* p) { return int_at(p); }
 };
 
-// One field after `lead` blanks at q: the fast path, or the exact editor when it
-// declines. Returns the characters written.
+// The exact editor's field after `lead` blanks at q, where the fast path
+// declined; the characters written.
+template <class Field, class T>
+[[gnu::noinline, gnu::cold]] int put_exact(char* q, int lead, const Desc& f, T v) {
+  std::memset(q, ' ', static_cast<std::size_t>(lead));
+  return lead + Field::exact(q + lead, f, v);
+}
+
+// One field at q after the blanks of its form: the fast path, or the exact
+// editor when it declines. Returns the characters written.
 template <class Field, class Read>
-[[gnu::always_inline]] inline int put_one(char* q, int lead, const auto& form, Desc f, Read read, const char* at) {
-  const auto v = read.at(at);
-  int len = form.ok ? Field::fast(q, form, v) : fast::declined;
-  if (len < 0) {
-    std::memset(q, ' ', static_cast<std::size_t>(lead));
-    len = Field::exact(q + lead, f, v);
-  }
-  return lead + len;
+[[gnu::always_inline]] inline int put_one(char* q, const auto& form, const Desc& f, const char* at) {
+  const auto v = Read::at(at);
+  const int len = Field::fast(q, form, v);
+  if (len >= 0) return form.lead + len;
+  return put_exact<Field>(q, form.lead, f, v);
 }
 
 // n numeric fields from elements `step` bytes apart, into the buffer at once:
-// the first after `lead` blanks and the others after `gap`; with per > 0 (n a
-// multiple of it) records of per fields, each so, each followed by the
-// characters `end` of a plain record end.
+// the first with the blanks of form `first` and the others with those of
+// `next`; with per > 0 (n a multiple of it) records of per fields, each so,
+// each followed by the characters `end` of a plain record end.
 template <class Field, class Read>
-void put_numbers(TextOut& out, int lead, int gap, Desc f, Read read, const char* at, std::ptrdiff_t step, int n,
-                 int per, std::string_view end) {
-  const int room = std::max(lead, gap) + std::max(f.w, edit_room) + 2;
+void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout, const Desc& f, const char* at,
+                 std::ptrdiff_t step, int n, int per, std::string_view end) {
+  // Copies that the stores into the buffer cannot change (a char store may
+  // change any object whose address is known outside).
+  const Layout first = first_layout;
+  const Layout next = next_layout;
+  const int room = std::max(first.lead, next.lead) + std::max(f.w, edit_room) + 2;
   char* const start = out.reserve(n * room + fast::slack);
   char* q = start;
-  const auto first = Field::form(lead, f);
-  const auto next = gap == lead ? first : Field::form(gap, f);
   const int record = per > 0 ? per : n;  // the fields of one record, or all of them
   for (int r = 0; r < n; r += record) {
-    q += put_one<Field>(q, lead, first, f, read, at);
-    for (int k = 1; k < record; ++k) q += put_one<Field>(q, gap, next, f, read, at += step);
+    q += put_one<Field, Read>(q, first, f, at);
+    for (int k = 1; k < record; ++k) q += put_one<Field, Read>(q, next, f, at += step);
     at += step;
     if (per > 0) {
       std::memcpy(q, end.data(), 2);
@@ -288,21 +290,24 @@ void put_numbers(TextOut& out, int lead, int gap, Desc f, Read read, const char*
 }
 
 template <class Field>
-void put_numbers(TextOut& out, int lead, int gap, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n,
-                 int per, std::string_view end) {
+void put_numbers(TextOut& out, const Layout& first, const Layout& next, const Desc& f, Kind kind, const char* at,
+                 std::ptrdiff_t step, int n, int per, std::string_view end) {
   if constexpr (std::is_same_v<Field, IntField>) {
-    put_numbers<Field>(out, lead, gap, f, I32{}, at, step, n, per, end);
+    put_numbers<Field, I32>(out, first, next, f, at, step, n, per, end);
+  } else if (kind == Kind::f64) {
+    put_numbers<Field, F64>(out, first, next, f, at, step, n, per, end);
   } else {
-    put_numbers<Field>(out, lead, gap, f, Real{kind}, at, step, n, per, end);
+    put_numbers<Field, F32>(out, first, next, f, at, step, n, per, end);
   }
 }
 
-// The fields of a data step; false when the items ran out before them. With
-// `repeats` the step is all that format control goes through between two
-// reversions: record after record of its fields, as long as items are left.
+// The numeric fields of a data step, by the editor Field with the forms of a
+// field after the step's lead and after its gap; as put_fields().
 template <class Field>
-bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
-                bool repeats) {
+bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                        Elements& elements, bool repeats) {
+  const Layout& at_lead = s.at_lead;
+  const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
   const Desc f{s.w, s.d, s.e};
   for (;;) {
@@ -311,42 +316,76 @@ bool put_fields(Units& units, int unit, TextOut& out, const Format& format, cons
       if (!elements.left()) return false;
       const Kind kind = elements.kind();
       if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
-      const int lead = k == 0 ? s.lead : s.gap;
-      if constexpr (std::is_void_v<Field>) {
-        const char* at = elements.take();
-        out.skip(lead);
-        put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+      if (!narrow) {  // wide fields and long skips go one at a time
+        out.skip(k == 0 ? s.lead : s.gap);
+        const Layout alone = output_layout(s.op, 0, s.w, s.d, s.e);
+        put_numbers<Field>(out, alone, alone, f, kind, elements.at(), elements.step(), 1, 0, {});
+        elements.skip(1);
         ++k;
         continue;
-      } else {
-        if (!narrow) {  // wide fields and long skips go one at a time
-          out.skip(lead);
-          put_numbers<Field>(out, 0, 0, f, kind, elements.at(), elements.step(), 1, 0, {});
-          elements.skip(1);
-          ++k;
+      }
+      const std::string_view end = out.plain_record_end();
+      if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
+        // Whole records that more of this item's elements follow: at once.
+        std::int32_t records = (elements.in_item() - 1) / s.count;
+        if (records > batch_fields / s.count) records = batch_fields / s.count;
+        if (records > 0) {
+          const std::int32_t n = records * s.count;
+          put_numbers<Field>(out, at_lead, at_gap, f, kind, elements.at(), elements.step(), n, s.count, end);
+          elements.skip(n);
           continue;
         }
-        const std::string_view end = out.plain_record_end();
-        if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
-          // Whole records that more of this item's elements follow: at once.
-          std::int32_t records = (elements.in_item() - 1) / s.count;
-          if (records > batch_fields / s.count) records = batch_fields / s.count;
-          if (records > 0) {
-            const std::int32_t n = records * s.count;
-            put_numbers<Field>(out, s.lead, s.gap, f, kind, elements.at(), elements.step(), n, s.count, end);
-            elements.skip(n);
-            continue;
-          }
-        }
-        std::int32_t n = std::min(s.count - k, elements.in_item());
-        if (n > batch_fields) n = batch_fields;
-        put_numbers<Field>(out, lead, s.gap, f, kind, elements.at(), elements.step(), n, 0, end);
-        elements.skip(n);
-        k += n;
       }
+      std::int32_t n = std::min(s.count - k, elements.in_item());
+      if (n > batch_fields) n = batch_fields;
+      put_numbers<Field>(out, k == 0 ? at_lead : at_gap, at_gap, f, kind, elements.at(), elements.step(), n, 0, end);
+      elements.skip(n);
+      k += n;
     }
     if (!repeats || !elements.left()) return true;
     out.end_record();  // the reversion, back to this same step
+  }
+}
+
+// The fields of a data step; false when the items ran out before them. With
+// `repeats` the step is all that format control goes through between two
+// reversions: record after record of its fields, as long as items are left.
+// Numeric fields go to the editor whose layout suits the descriptor: E and ES
+// of the short layout, narrow F fields.
+template <class Field>
+bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
+                bool repeats) {
+  const Layout& a = s.at_lead;
+  const Layout& b = s.at_gap;
+  if constexpr (std::is_same_v<Field, ExpField<false>> || std::is_same_v<Field, ExpField<true>>) {
+    constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
+    if (a.short_layout && b.short_layout) {
+      // The digit counts of the usual fields (E11.4, E15.5, ES12.4 and the like) by name.
+      if (a.n == 5) return put_numeric_fields<ShortExpField<lead_digit, 5>>(units, unit, out, format, s, elements, repeats);
+      if (a.n == 4) return put_numeric_fields<ShortExpField<lead_digit, 4>>(units, unit, out, format, s, elements, repeats);
+      return put_numeric_fields<ShortExpField<lead_digit, 0>>(units, unit, out, format, s, elements, repeats);
+    }
+  } else if constexpr (std::is_same_v<Field, FixedField>) {
+    if (a.short_layout && b.short_layout)
+      return put_numeric_fields<ShortFixedField>(units, unit, out, format, s, elements, repeats);
+  }
+  return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
+}
+
+// The character fields of a data step; as put_fields().
+bool put_character_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                          Elements& elements, bool repeats) {
+  for (;;) {
+    for (std::int32_t k = 0; k < s.count; ++k) {
+      if (!elements.left()) return false;
+      const Kind kind = elements.kind();
+      if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+      const char* at = elements.take();
+      out.skip(k == 0 ? s.lead : s.gap);
+      put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+    }
+    if (!repeats || !elements.left()) return true;
+    out.end_record();
   }
 }
 
@@ -381,10 +420,10 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
     switch (s.op) {
       case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;
       case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::exponent: more = put_fields<ExpField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::scientific: more = put_fields<SciField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::exponent: more = put_fields<ExpField<false>>(units, unit, out, format, s, elements, repeats); break;
+      case Op::scientific: more = put_fields<ExpField<true>>(units, unit, out, format, s, elements, repeats); break;
       case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements, repeats); break;
-      default: more = put_fields<void>(units, unit, out, format, s, elements, repeats); break;
+      default: more = put_character_fields(units, unit, out, format, s, elements, repeats); break;
     }
     if (!more) break;
   }

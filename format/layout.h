@@ -1,0 +1,95 @@
+// What the fast paths of the field editors (format/fast.h) work out once for a
+// numeric field after its lead blanks, whatever its value: whether they take
+// the field at all, and where its characters go. A format's plan holds the
+// layouts of each data step's fields (format/parse.h), so that a statement
+// computes none; the editors called alone compute theirs.
+#pragma once
+
+#include <cstdint>
+
+namespace fio::detail {
+
+inline constexpr int layout_max_width = 64;  // widest field (lead blanks included) of the fast paths
+inline constexpr int layout_max_digits = 18;
+
+struct Layout {
+  bool ok = false;            // the fast path takes the field
+  bool short_layout = false;  // E, ES: the default exponent part and at most 7 digits; F: w <= 9
+  bool lead_digit = false;    // ES: a digit before the point
+  bool wide = false;          // lead + w > 32
+  std::int8_t n = 0;          // E, ES: significant digits; F, G: d; I: the minimum digits m
+  std::int8_t e = 0;          // exponent digits given, 0 for the default exponent part
+  std::int8_t top = 0;        // F: the largest binary exponent that the fast path takes
+  std::int8_t start[2] = {0, 0};  // E, ES, short layout: where the number starts (unsigned, negative); -1: asterisks
+  bool zero[2] = {false, false};  // E: the 0 before the point (unsigned, negative)
+  std::int16_t lead = 0;       // the blanks before the field (up to 32767)
+  std::int16_t w = 0;
+};
+
+// A layout that the fast paths do not take, with its blanks and width.
+constexpr Layout declined_layout(int lead, int w) {
+  Layout f;
+  f.lead = static_cast<std::int16_t>(lead < 0 ? 0 : lead > 32767 ? 32767 : lead);
+  f.w = static_cast<std::int16_t>(w < 0 ? 0 : w > 32767 ? 32767 : w);
+  return f;
+}
+
+// Fw.d: |v| 10^d below 2^63 takes binary exponents up to 62 - 3.33 d.
+constexpr int fixed_top(int places) { return 62 - (places * 10 + 2) / 3; }
+
+constexpr Layout fixed_layout(int lead, int w, int d) {
+  Layout f = declined_layout(lead, w);
+  f.ok = d >= 0 && d <= 17 && w > 0 && lead >= 0 && lead + w <= layout_max_width;
+  if (!f.ok) return f;
+  f.short_layout = w <= 9;
+  f.wide = lead + w > 32;
+  f.n = static_cast<std::int8_t>(d);
+  f.top = static_cast<std::int8_t>(fixed_top(d));
+  return f;
+}
+
+// Ew.d[Ee] (lead_digit false) and ESw.d[Ee]: with the default exponent part
+// (four characters whatever the exponent), where the number starts in the
+// field and whether it has the 0 before the point, for each sign.
+constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
+  Layout f = declined_layout(lead, w);
+  const int n = lead_digit ? d + 1 : d;
+  f.ok = (lead_digit ? d >= 0 : d >= 1) && n <= layout_max_digits && e >= 0 && e <= 3 && w > 0 && lead >= 0 &&
+         lead + w <= layout_max_width;
+  if (!f.ok) return f;
+  f.short_layout = e == 0 && n <= 7;
+  f.lead_digit = lead_digit;
+  f.wide = lead + w > 32;
+  f.n = static_cast<std::int8_t>(n);
+  f.e = static_cast<std::int8_t>(e);
+  for (int neg = 0; neg < 2; ++neg) {
+    int len = neg + 1 + n + 4;
+    f.zero[neg] = !lead_digit && len < w;
+    len += f.zero[neg] ? 1 : 0;
+    f.start[neg] = static_cast<std::int8_t>(len > w ? -1 : lead + w - len);
+  }
+  return f;
+}
+
+// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form).
+constexpr Layout general_layout(int lead, int w, int d, int e, int scale) {
+  Layout f = declined_layout(lead, w);
+  const int n = e > 0 ? e + 2 : 4;
+  f.ok = d >= 1 && d + scale <= layout_max_digits && e >= 0 && e <= 3 && w > n && lead >= 0 &&
+         lead + w <= layout_max_width;
+  if (!f.ok) return f;
+  f.n = static_cast<std::int8_t>(d);
+  f.e = static_cast<std::int8_t>(e);
+  return f;
+}
+
+// Iw (m < 0), Iw.m, and I0 (w = 0).
+constexpr Layout int_layout(int lead, int w, int m) {
+  Layout f = declined_layout(lead, w);
+  f.ok = w >= 0 && m <= 24 && lead >= 0 && lead + w <= layout_max_width;
+  if (!f.ok) return f;
+  f.n = static_cast<std::int8_t>(m < 0 ? -1 : m);
+  return f;
+}
+
+}  // namespace fio::detail
