@@ -448,6 +448,58 @@ void write(Units& units, int unit, const Format& format, std::span<const Arg> it
   }
 }
 
+void write(Units& units, std::initializer_list<int> to, const Format& format, std::initializer_list<Arg> items) {
+  write(units, std::span<const int>(to.begin(), to.size()), format, std::span<const Arg>(items.begin(), items.size()));
+}
+
+void write(Units& units, std::span<const int> to, const Format& format, std::span<const Arg> items) {
+  if (to.empty()) return;
+  if (StatementLog* log = units.statement_log()) {
+    log->formatted(to[0], format, items);
+    for (std::size_t i = 1; i < to.size(); ++i) log->copied(to[i]);
+  }
+  if (!format.ok()) units.fail(to[0], bad_format_text(format));
+  // The records are edited into the buffer of the first unit that keeps them,
+  // with room for all of them reserved first, so that they are still there
+  // to copy; should they not have fitted after all (the buffer written out
+  // meanwhile), the other units have them edited again.
+  std::size_t k = 0;
+  while (k < to.size() && units.out(to[k]).discards()) ++k;
+  if (k == to.size()) return;
+  TextOut& first = units.out(to[k]);
+  auto edit = [&](int unit, TextOut& out) {
+    if (format.has_plan()) {
+      follow_plan(units, unit, out, format, items);
+    } else {
+      walk_format(units, unit, out, format, items);
+    }
+  };
+  std::int64_t elements = 0;
+  for (const Arg& a : items) elements += a.count > 0 ? a.count : 0;
+  constexpr std::int64_t room_per_element = 2 * edit_room + 2;  // what a field's editing may reserve
+  const std::int64_t room = 256 + room_per_element * elements;
+  const std::string_view end = first.plain_record_end();
+  if (!format.has_plan() || end.empty() || room > TextOut::buffer_size / 4) {
+    for (std::size_t i = k; i < to.size(); ++i)
+      if (TextOut& out = units.out(to[i]); !out.discards()) edit(to[i], out);
+    return;
+  }
+  char* const start = first.reserve(static_cast<int>(room));
+  const std::int64_t written = first.written();
+  edit(to[k], first);
+  const bool kept = first.written() == written && !first.failed();
+  const std::string_view records(start, kept ? static_cast<std::size_t>(first.reserve(0) - start) : 0);
+  for (std::size_t i = k + 1; i < to.size(); ++i) {
+    TextOut& out = units.out(to[i]);
+    if (out.discards()) continue;
+    if (kept && &out != &first && out.plain_record_end() == end) {
+      out.put(records);
+    } else {
+      edit(to[i], out);
+    }
+  }
+}
+
 namespace detail {
 
 void write_walking(Units& units, int unit, const Format& format, std::span<const Arg> items) {
