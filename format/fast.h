@@ -141,9 +141,10 @@ FIO_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
 // callers' q are, so nothing of the product's high word is lost); false when
 // that cannot be done in these few integer operations. The usual case first:
 // m 5^s exact in 128 bits and shifted right by 1 to 63 places.
+template <bool KnownS = false>  // 0 <= s <= 27 is known
 FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
   const int k = -(e + s);
-  if (static_cast<unsigned>(s) <= 27 && static_cast<unsigned>(k - 1) < 63) {
+  if ((KnownS || static_cast<unsigned>(s) <= 27) && static_cast<unsigned>(k - 1) < 63) {
     const u128 n = static_cast<u128>(m) * tables.pow5[s];
     const u64 lo = static_cast<u64>(n);
     const u64 hi = static_cast<u64>(n >> 64);
@@ -217,22 +218,129 @@ FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
   return significant(std::bit_cast<u64>(v) & ~sign_bit, n, away, r, p);
 }
 
+// ---- scaling in double arithmetic ------------------------------------------
+// For the fields of at most 7 significant digits (or 9 characters) the value
+// scaled to its digits is below 2^30, and one IEEE multiplication or division
+// by an exact power of ten (10^k, k <= 22) gives it to 2^-53 of itself, below
+// 2^-23 absolutely: its rounding to an integer is the exact value's unless it
+// lies within that of a half (then the integer paths above decide), and the
+// decimal exponent comes exactly from a comparison with the least double at
+// or above the power of ten.
+
+struct DoubleTables {
+  double pow10[23];  // 10^k, exact
+  static constexpr int least_from = -24;
+  double least[56];  // the least double at or above 10^k, k = -24 .. 31
+};
+
+// The double m x 2^(x - 52) for 2^52 <= m < 2^53.
+constexpr double double_of(u64 m, int x) { return std::bit_cast<double>((u64(1023 + x) << 52) | (m & ((u64{1} << 52) - 1))); }
+
+constexpr DoubleTables make_double_tables() {
+  DoubleTables t{};
+  double p = 1;
+  for (int k = 0; k < 23; ++k, p *= 10) t.pow10[k] = p;
+  for (int k = DoubleTables::least_from; k < DoubleTables::least_from + 56; ++k) {
+    u128 m = 0;  // 10^k rounded up to 53 bits, times 2^(x-52)
+    int x = 0;
+    if (k >= 0) {
+      u128 n = 1;
+      for (int i = 0; i < k; ++i) n *= 10;
+      int b = 0;
+      while ((n >> b) != 0) ++b;
+      const int cut = b > 53 ? b - 53 : 0;
+      m = n >> cut;
+      if (cut > 0 && (n & ((u128{1} << cut) - 1)) != 0) ++m;
+      x = cut + 52;
+      while (m < (u128{1} << 52)) {  // n below 2^52: exact, moved up
+        m <<= 1;
+        --x;
+      }
+    } else {
+      // 10^-t = 2^-t / 5^t: m = ceil(2^(52 + b) / 10^t) with 2^(b-1) < 10^t < 2^b.
+      const int t = -k;
+      u128 five = 1;
+      for (int i = 0; i < t; ++i) five *= 5;
+      int b = 0;
+      while (((five << t) >> b) != 0) ++b;
+      const u128 num = u128{1} << (52 + b - t);
+      m = (num + five - 1) / five;
+      x = -b;
+    }
+    if (m == (u128{1} << 53)) {
+      m >>= 1;
+      ++x;
+    }
+    t.least[k - DoubleTables::least_from] = double_of(static_cast<u64>(m), x);
+  }
+  return t;
+}
+inline constexpr DoubleTables double_tables = make_double_tables();
+
+FIO_FAST_INLINE double magnitude_of(double x) { return std::bit_cast<double>(std::bit_cast<u64>(x) & ~sign_bit); }
+
+// |v| (a, finite, nonzero, its bits mag) rounded to n <= 7 significant digits
+// as significant() has it, where the double scaling decides: false when it
+// does not (a half within its error, or an exponent beyond the tables).
+FIO_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
+  const int top = static_cast<int>(mag >> 52) - 1023;  // subnormals: beyond the tables
+  int k = (top * 78913 >> 18) + 1;                      // 10^(k-1) <= 2^top: p is k or k + 1
+  const unsigned at = static_cast<unsigned>(k - DoubleTables::least_from);
+  if (at >= 56) return false;
+  k += a >= double_tables.least[at] ? 1 : 0;
+  const int s = n - k;
+  double y;
+  if (static_cast<unsigned>(s) <= 22) {
+    y = a * double_tables.pow10[s];
+  } else if (static_cast<unsigned>(-s) <= 22) {
+    y = a / double_tables.pow10[-s];
+  } else {
+    return false;
+  }
+  const std::int64_t whole = static_cast<std::int64_t>(y);
+  const double off = (y - static_cast<double>(whole)) - 0.5;  // both subtractions exact
+  if (magnitude_of(off) <= 0x1p-22) return false;
+  u64 q = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
+  if (q == tables.pow10[n]) {
+    q = tables.pow10[n - 1];
+    ++k;
+  }
+  r = q;
+  p = k;
+  return true;
+}
+
+// |v| (a, finite) times 10^places (places <= 17) rounded to an integer as
+// fixed() has it, where the double scaling decides: false when it does not,
+// or when the scaled value is 2^30 or more.
+FIO_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
+  const double y = a * double_tables.pow10[places];
+  if (!(y < 0x1p30)) return false;
+  const std::int64_t whole = static_cast<std::int64_t>(y);
+  const double off = (y - static_cast<double>(whole)) - 0.5;
+  if (magnitude_of(off) <= 0x1p-22) return false;
+  r = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
+  return true;
+}
+
 // |v| (finite, nonzero: mag as above) rounded to `places` digits after the
 // point (0 <= places <= 17), halves away from zero: |v| ~ r x 10^-places, r
-// below 10^18. top: fixed_top(places).
+// below 10^18, or below 2^63 for a field that takes at most 9 digits (Short:
+// the rest overflows it). top: fixed_top(places).
+template <bool Short = false>
 FIO_FAST_INLINE bool fixed(u64 mag, int places, int top, u64& r) {
   const Binary b = decompose_magnitude(mag);
   if (b.top > top) return false;
   u64 q;
   u64 lost;
-  if (!scale(b.m, b.e, places, q, lost)) return false;
-  if (q >= tables.pow10[18]) return false;
+  if (!scale<true>(b.m, b.e, places, q, lost)) return false;
+  if (!Short && q >= tables.pow10[18]) return false;
   r = q + (lost >= half ? 1 : 0);
   return true;
 }
 
-FIO_FAST_INLINE int count_digits(u64 r) {  // r > 0
-  const int bits = 64 - std::countl_zero(r);
+FIO_FAST_INLINE int count_digits(u64 r) {  // 0 for r = 0
+  const int bits = 64 - std::countl_zero(r | 1);
   const int guess = (bits * 1233) >> 12;  // floor(log10(2^bits)) or one less
   return guess + (r >= tables.pow10[guess] ? 1 : 0);
 }
@@ -475,10 +583,12 @@ FIO_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, 
   const int total = int_digits + places;
   if (Short || total <= 8) {
     // The integer digits (and more) from q, then the places after the point.
+    // None of either (total or places 0): the word goes past the field, where
+    // nothing counts.
     const std::uint32_t x = static_cast<std::uint32_t>(r);
     const u64 word = total <= 5 ? five_digits(x) : eight_digits(x);
-    if (total > 0) store_word(q, drop_chars(word, 8 - total));
-    if (places > 0) store_word(q + int_digits + 1, drop_chars(word, 8 - places));
+    store_word(q, drop_chars(word, (8 - total) & 7));
+    store_word(q + int_digits + 1, drop_chars(word, (8 - places) & 7));
     q[int_digits] = '.';
     return;
   }
@@ -501,7 +611,8 @@ FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
   const u64 mag = bits & ~sign_bit;
   u64 r = 0;
   if (finite_nonzero(mag)) {
-    if (!fixed(mag, f.n, f.top, r)) return declined;
+    if (!(Short && fixed_near(std::bit_cast<double>(mag), f.n, r)) && !fixed<Short>(mag, f.n, f.top, r))
+      return declined;
   } else if (mag != 0) {
     return declined;  // NaN, infinities
   }
@@ -557,7 +668,8 @@ FIO_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
   u64 r = 0;
   int x10 = 0;
   if (finite_nonzero(mag)) {
-    if (!significant(mag, n, false, r, x10)) return declined;
+    if (!significant_near(std::bit_cast<double>(mag), mag, n, r, x10) && !significant(mag, n, false, r, x10))
+      return declined;
     x10 -= LeadDigit ? 1 : 0;
   } else if (mag != 0) {
     return declined;  // NaN, infinities
@@ -606,7 +718,8 @@ FIO_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
   if (!finite_nonzero(mag)) return declined;
   u64 r = 0;
   int x10 = 0;
-  if (!significant(mag, d, true, r, x10)) return declined;
+  if (!(d <= 7 && significant_near(std::bit_cast<double>(mag), mag, d, r, x10)) && !significant(mag, d, true, r, x10))
+    return declined;
   if (x10 >= 0 && x10 <= d) {
     // Rounded to d digits the value has x10 integer digits: the F form.
     lay_fixed_value(p, lead, w - n, neg, r, d - x10);

@@ -252,20 +252,27 @@ template <class Field, class T>
   return lead + Field::exact(q + lead, f, v);
 }
 
-// One field at q after the blanks of its form: the fast path, or the exact
-// editor when it declines. Returns the characters written.
+// One field at q after the blanks of its layout: the fast path, or the exact
+// editor when it declines. Returns the characters written: for every real
+// field its blanks and w (what both editors write), for I0 what the editor says.
 template <class Field, class Read>
-[[gnu::always_inline]] inline int put_one(char* q, const auto& form, const Desc& f, const char* at) {
+[[gnu::always_inline]] inline int put_one(char* q, const Layout& form, const Desc& f, const char* at) {
   const auto v = Read::at(at);
-  const int len = Field::fast(q, form, v);
-  if (len >= 0) return form.lead + len;
-  return put_exact<Field>(q, form.lead, f, v);
+  if constexpr (std::is_same_v<Read, I32>) {
+    const int len = Field::fast(q, form, v);
+    if (len >= 0) return form.lead + len;
+    return put_exact<Field>(q, form.lead, f, v);
+  } else {
+    if (Field::fast(q, form, v) < 0) put_exact<Field>(q, form.lead, f, v);
+    return form.lead + form.w;
+  }
 }
 
 // n numeric fields from elements `step` bytes apart, into the buffer at once:
 // the first with the blanks of form `first` and the others with those of
 // `next`; with per > 0 (n a multiple of it) records of per fields, each so,
-// each followed by the characters `end` of a plain record end.
+// one after another with the characters `end` of a plain record end between
+// them (the last record's end is the caller's).
 template <class Field, class Read>
 void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout, const Desc& f, const char* at,
                  std::ptrdiff_t step, int n, int per, std::string_view end) {
@@ -278,13 +285,13 @@ void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_la
   char* q = start;
   const int record = per > 0 ? per : n;  // the fields of one record, or all of them
   for (int r = 0; r < n; r += record) {
-    q += put_one<Field, Read>(q, first, f, at);
-    for (int k = 1; k < record; ++k) q += put_one<Field, Read>(q, next, f, at += step);
-    at += step;
-    if (per > 0) {
+    if (r > 0) {
       std::memcpy(q, end.data(), 2);
       q += end.size();
     }
+    q += put_one<Field, Read>(q, first, f, at);
+    for (int k = 1; k < record; ++k) q += put_one<Field, Read>(q, next, f, at += step);
+    at += step;
   }
   out.commit(static_cast<int>(q - start));
 }
@@ -326,13 +333,15 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
       }
       const std::string_view end = out.plain_record_end();
       if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
-        // Whole records that more of this item's elements follow: at once.
-        std::int32_t records = (elements.in_item() - 1) / s.count;
+        // The whole records that this item's elements fill: at once, the
+        // last one's end left to what follows.
+        std::int32_t records = elements.in_item() / s.count;
         if (records > batch_fields / s.count) records = batch_fields / s.count;
         if (records > 0) {
           const std::int32_t n = records * s.count;
           put_numbers<Field>(out, at_lead, at_gap, f, kind, elements.at(), elements.step(), n, s.count, end);
           elements.skip(n);
+          k = s.count;
           continue;
         }
       }
