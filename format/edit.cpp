@@ -275,7 +275,10 @@ int edit_sci(char* dst, double v, int w, int d, int e) {
 int edit_general(char* dst, double v, int w, int d, int e, int scale) {
   const detail::Layout f = detail::general_layout(0, w, d, e, scale);
   int k;
-  if (f.ok && fast_field(dst, k, [&](char* p) { return fast::put_general(p, f, v, scale); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) {
+        return f.short_layout ? fast::put_general_short(p, f, v) : fast::put_general(p, f, v, scale);
+      }))
+    return k;
   return detail::exact_general(dst, v, w, d, e, scale);
 }
 

@@ -560,6 +560,15 @@ FIO_FAST_INLINE u64 after_char(u64 word, char c) {  // the first 7 characters of
   if constexpr (std::endian::native == std::endian::big) return (word >> 8) | (ch << 56);
   return (word << 8) | ch;
 }
+FIO_FAST_INLINE u64 point_after(u64 word, int k) {  // the first k (0 to 7) characters, '.', the rest
+  constexpr u64 point = '.';
+  if constexpr (std::endian::native == std::endian::big) {
+    const u64 keep = k == 0 ? 0 : ~u64{0} << (64 - 8 * k);
+    return (word & keep) | (point << (56 - 8 * k)) | ((word & ~keep) >> 8);
+  }
+  const u64 keep = (u64{1} << (8 * k)) - 1;
+  return (word & keep) | (point << (8 * k)) | ((word & ~keep) << 8);
+}
 FIO_FAST_INLINE u64 point_after_first(u64 word) {  // d1 '.' d2 .. d7
   constexpr u64 point = '.';
   if constexpr (std::endian::native == std::endian::big)
@@ -733,6 +742,65 @@ FIO_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
   if (!significant(mag, d + 1, true, r, x10)) return declined;
   lay_exponent(p, lead, w, neg, digits_of(r, d + 1), d + 1, x10 - 1, e, true);
   return w;
+}
+
+// The short layout of Gw.d (f.short_layout: scale factor 0, the default
+// exponent part, d <= 7): the d digits of the value in one word, with the
+// point among them in the F form, after it in the E form.
+FIO_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
+  const int d = f.n;
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int neg = static_cast<int>(bits >> 63);
+  if (!finite_nonzero(mag)) {
+    if (mag != 0) return declined;  // NaN, infinities
+    // Zero: the F form with d-1 places in w-4 columns, then 4 blanks.
+    lay_fixed_value(p, f.lead, f.w - 4, neg != 0, 0, d - 1);
+    std::memcpy(p + f.lead + f.w - 4, "    ", 4);
+    return f.w;
+  }
+  u64 r = 0;
+  int x10 = 0;
+  if (!significant_near(std::bit_cast<double>(mag), mag, d, r, x10) && !significant(mag, d, true, r, x10))
+    return declined;
+  blanks_over(p, f.wide);
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  const u64 digits = drop_chars(d <= 5 ? five_digits(x) : eight_digits(x), 8 - d);
+  if (x10 >= 0 && x10 <= d) {
+    // The F form: the number of d digits, x10 of them before the point, in
+    // w-4 columns, then 4 blanks.
+    const int w = f.w - 4;
+    int len = neg + d + 1;
+    const bool lead_zero = x10 == 0 && len < w;
+    len += lead_zero ? 1 : 0;
+    if (len > w) {
+      stars(p + f.lead, w);
+      std::memcpy(p + f.lead + w, "    ", 4);
+      return f.w;
+    }
+    char* q = p + f.lead + w - len;
+    *q = '-';
+    q += neg;
+    *q = '0';
+    q += lead_zero ? 1 : 0;
+    store_word(q, point_after(digits, x10));
+    std::memcpy(q + d + 1, "    ", 4);
+    return f.w;
+  }
+  // The E form 0.d1..dd E+xx.
+  const int start = f.start[neg];
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = p + start;
+  *q = '-';
+  q += neg;
+  *q = '0';
+  q += f.zero[neg] ? 1 : 0;
+  store_word(q, after_char(digits, '.'));
+  exponent_part(q + d + 1, x10, 0);
+  return f.w;
 }
 
 // Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).

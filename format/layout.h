@@ -14,7 +14,7 @@ inline constexpr int layout_max_digits = 18;
 
 struct Layout {
   bool ok = false;            // the fast path takes the field
-  bool short_layout = false;  // E, ES: the default exponent part and at most 7 digits; F: w <= 9
+  bool short_layout = false;  // E, ES, G: the default exponent part and at most 7 digits; F: w <= 9
   bool lead_digit = false;    // ES: a digit before the point
   bool wide = false;          // lead + w > 32
   std::int8_t n = 0;          // E, ES: significant digits; F, G: d; I: the minimum digits m
@@ -71,7 +71,9 @@ constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
   return f;
 }
 
-// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form).
+// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form). The short
+// layout (the default exponent part, scale factor 0, at most 7 digits) holds
+// where the E form starts, as exp_layout() has it.
 constexpr Layout general_layout(int lead, int w, int d, int e, int scale) {
   Layout f = declined_layout(lead, w);
   const int n = e > 0 ? e + 2 : 4;
@@ -80,6 +82,15 @@ constexpr Layout general_layout(int lead, int w, int d, int e, int scale) {
   if (!f.ok) return f;
   f.n = static_cast<std::int8_t>(d);
   f.e = static_cast<std::int8_t>(e);
+  if (e == 0 && scale == 0 && d <= 7) {
+    const Layout x = exp_layout(lead, w, d, 0, false);
+    f.short_layout = true;
+    f.wide = x.wide;
+    for (int neg = 0; neg < 2; ++neg) {
+      f.start[neg] = x.start[neg];
+      f.zero[neg] = x.zero[neg];
+    }
+  }
   return f;
 }
 

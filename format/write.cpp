@@ -219,6 +219,10 @@ struct GeneralField {
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general(p, m, v, 0); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
+// Gw.d of the short layout.
+struct ShortGeneralField : GeneralField {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
+};
 #undef FIO_FIELD
 
 [[noreturn]] void mismatch(Units& units, int unit, const Format& f, const Step& s, std::int64_t item, Kind kind) {
@@ -274,8 +278,9 @@ template <class Field, class Read>
 // one after another with the characters `end` of a plain record end between
 // them (the last record's end is the caller's).
 template <class Field, class Read>
-void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout, const Desc& f, const char* at,
-                 std::ptrdiff_t step, int n, int per, std::string_view end) {
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout,
+                                               const Desc& f, const char* at, std::ptrdiff_t step, int n, int per,
+                                               std::string_view end) {
   // Copies that the stores into the buffer cannot change (a char store may
   // change any object whose address is known outside).
   const Layout first = first_layout;
@@ -297,8 +302,9 @@ void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_la
 }
 
 template <class Field>
-void put_numbers(TextOut& out, const Layout& first, const Layout& next, const Desc& f, Kind kind, const char* at,
-                 std::ptrdiff_t step, int n, int per, std::string_view end) {
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first, const Layout& next, const Desc& f,
+                                               Kind kind, const char* at, std::ptrdiff_t step, int n, int per,
+                                               std::string_view end) {
   if constexpr (std::is_same_v<Field, IntField>) {
     put_numbers<Field, I32>(out, first, next, f, at, step, n, per, end);
   } else if (kind == Kind::f64) {
@@ -306,6 +312,38 @@ void put_numbers(TextOut& out, const Layout& first, const Layout& next, const De
   } else {
     put_numbers<Field, F32>(out, first, next, f, at, step, n, per, end);
   }
+}
+
+// Fields of the step from element after element, whichever items they are in
+// (scalars one after another), into one stretch of the buffer: from field k
+// of the step up to its end, or as far as the elements go; returns the step's
+// field after the last one written.
+template <class Field>
+std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                          Elements& elements, std::int32_t k) {
+  const Desc f{s.w, s.d, s.e};
+  const int fields = std::min(s.count - k, batch_fields);
+  const int room = std::max(s.at_lead.lead, s.at_gap.lead) + std::max(f.w, edit_room) + 2;
+  char* const start = out.reserve(fields * room + fast::slack);
+  char* q = start;
+  for (int i = 0; i < fields && elements.left(); ++i, ++k) {
+    const Kind kind = elements.kind();
+    if (!suits(s.op, kind)) {
+      out.commit(static_cast<int>(q - start));
+      mismatch(units, unit, format, s, elements.taken() + 1, kind);
+    }
+    const Layout& layout = k == 0 ? s.at_lead : s.at_gap;
+    const char* at = elements.take();
+    if constexpr (std::is_same_v<Field, IntField>) {
+      q += put_one<Field, I32>(q, layout, f, at);
+    } else if (kind == Kind::f64) {
+      q += put_one<Field, F64>(q, layout, f, at);
+    } else {
+      q += put_one<Field, F32>(q, layout, f, at);
+    }
+  }
+  out.commit(static_cast<int>(q - start));
+  return k;
 }
 
 // The numeric fields of a data step, by the editor Field with the forms of a
@@ -317,6 +355,11 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
   const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
   const Desc f{s.w, s.d, s.e};
+  if (s.count == 1 && !repeats && narrow) {  // one field, the usual step of a report line
+    if (!elements.left()) return false;
+    put_elements<Field>(units, unit, out, format, s, elements, 0);
+    return true;
+  }
   for (;;) {
     std::int32_t k = 0;
     while (k < s.count) {
@@ -344,6 +387,10 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
           k = s.count;
           continue;
         }
+      }
+      if (elements.in_item() == 1 && s.count - k > 1) {  // scalars
+        k = put_elements<Field>(units, unit, out, format, s, elements, k);
+        continue;
       }
       std::int32_t n = std::min(s.count - k, elements.in_item());
       if (n > batch_fields) n = batch_fields;
@@ -377,6 +424,9 @@ bool put_fields(Units& units, int unit, TextOut& out, const Format& format, cons
   } else if constexpr (std::is_same_v<Field, FixedField>) {
     if (a.short_layout && b.short_layout)
       return put_numeric_fields<ShortFixedField>(units, unit, out, format, s, elements, repeats);
+  } else if constexpr (std::is_same_v<Field, GeneralField>) {
+    if (a.short_layout && b.short_layout)
+      return put_numeric_fields<ShortGeneralField>(units, unit, out, format, s, elements, repeats);
   }
   return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
 }
