@@ -823,12 +823,15 @@ FIO_FAST_INLINE int put_int(char* p, const Layout& f, std::int32_t v) {
     stars(p + lead, w);
     return w;
   }
-  const Digits dig = digits_of(a, digits);
   blanks(p, lead + w);
   char* q = p + lead + w - len;
   *q = '-';
   q += neg ? 1 : 0;
-  put_last(q, dig, digits);
+  if (digits <= 8) {
+    store_word(q, short_digits(a, digits));  // m's leading zeros included
+    return w;
+  }
+  put_last(q, digits_of(a, digits), digits);
   return w;
 }
 

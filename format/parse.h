@@ -60,7 +60,18 @@ struct Step {
   std::uint16_t len = 0;
   detail::Layout at_lead;
   detail::Layout at_gap;
+  // floor(n / count) = (n * inverse) >> inverse_shift for 0 <= n < 256 (a
+  // division by the constant, Granlund and Montgomery).
+  std::uint32_t inverse = 0;
+  std::uint8_t inverse_shift = 0;
 };
+
+constexpr void set_inverse(Step& t) {
+  int l = 0;  // 2^(l-1) < count <= 2^l
+  while ((std::int64_t{1} << l) < t.count) ++l;
+  t.inverse_shift = static_cast<std::uint8_t>(8 + l);
+  t.inverse = static_cast<std::uint32_t>(((std::int64_t{1} << (8 + l)) + t.count - 1) / t.count);
+}
 
 // The layout of a field of descriptor (op, w, d, e) after lead blanks, for
 // output: what the editors' fast paths take.
@@ -566,6 +577,7 @@ class Format {
       if (t.kind != Step::Kind::data) continue;
       t.at_lead = output_layout(t.op, t.lead, t.w, t.d, t.e);
       t.at_gap = output_layout(t.op, t.gap, t.w, t.d, t.e);
+      set_inverse(t);
     }
   }
 };

@@ -346,6 +346,26 @@ std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& fo
   return k;
 }
 
+// The one field of a step of one (after at most edit_room blanks, at most
+// edit_room wide) from the next element; false when none is left.
+template <class Field>
+bool put_single(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements) {
+  if (!elements.left()) return false;
+  const Kind kind = elements.kind();
+  if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+  const Desc f{s.w, s.d, s.e};
+  char* const q = out.reserve(2 * edit_room + fast::slack);
+  const char* at = elements.take();
+  if constexpr (std::is_same_v<Field, IntField>) {
+    out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
+  } else if (kind == Kind::f64) {
+    out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
+  } else {
+    out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
+  }
+  return true;
+}
+
 // The numeric fields of a data step, by the editor Field with the forms of a
 // field after the step's lead and after its gap; as put_fields().
 template <class Field>
@@ -355,11 +375,6 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
   const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
   const Desc f{s.w, s.d, s.e};
-  if (s.count == 1 && !repeats && narrow) {  // one field, the usual step of a report line
-    if (!elements.left()) return false;
-    put_elements<Field>(units, unit, out, format, s, elements, 0);
-    return true;
-  }
   for (;;) {
     std::int32_t k = 0;
     while (k < s.count) {
@@ -376,10 +391,10 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
       }
       const std::string_view end = out.plain_record_end();
       if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
-        // The whole records that this item's elements fill: at once, the
-        // last one's end left to what follows.
-        std::int32_t records = elements.in_item() / s.count;
-        if (records > batch_fields / s.count) records = batch_fields / s.count;
+        // The whole records that this item's elements fill, up to a batch:
+        // at once, the last one's end left to what follows.
+        const std::uint32_t most = static_cast<std::uint32_t>(std::min(elements.in_item(), batch_fields));
+        const std::int32_t records = static_cast<std::int32_t>((most * s.inverse) >> s.inverse_shift);
         if (records > 0) {
           const std::int32_t n = records * s.count;
           put_numbers<Field>(out, at_lead, at_gap, f, kind, elements.at(), elements.step(), n, s.count, end);
@@ -413,22 +428,27 @@ bool put_fields(Units& units, int unit, TextOut& out, const Format& format, cons
                 bool repeats) {
   const Layout& a = s.at_lead;
   const Layout& b = s.at_gap;
+  // A step of one field, the usual one of a report line, by itself.
+  const bool single = s.count == 1 && !repeats && s.lead <= edit_room && s.w <= edit_room;
+  const bool short_layout = a.short_layout && (single || b.short_layout);
+  auto with = [&]<class Editor>() {
+    return single ? put_single<Editor>(units, unit, out, format, s, elements)
+                  : put_numeric_fields<Editor>(units, unit, out, format, s, elements, repeats);
+  };
   if constexpr (std::is_same_v<Field, ExpField<false>> || std::is_same_v<Field, ExpField<true>>) {
     constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
-    if (a.short_layout && b.short_layout) {
+    if (short_layout) {
       // The digit counts of the usual fields (E11.4, E15.5, ES12.4 and the like) by name.
-      if (a.n == 5) return put_numeric_fields<ShortExpField<lead_digit, 5>>(units, unit, out, format, s, elements, repeats);
-      if (a.n == 4) return put_numeric_fields<ShortExpField<lead_digit, 4>>(units, unit, out, format, s, elements, repeats);
-      return put_numeric_fields<ShortExpField<lead_digit, 0>>(units, unit, out, format, s, elements, repeats);
+      if (a.n == 5) return with.template operator()<ShortExpField<lead_digit, 5>>();
+      if (a.n == 4) return with.template operator()<ShortExpField<lead_digit, 4>>();
+      return with.template operator()<ShortExpField<lead_digit, 0>>();
     }
   } else if constexpr (std::is_same_v<Field, FixedField>) {
-    if (a.short_layout && b.short_layout)
-      return put_numeric_fields<ShortFixedField>(units, unit, out, format, s, elements, repeats);
+    if (short_layout) return with.template operator()<ShortFixedField>();
   } else if constexpr (std::is_same_v<Field, GeneralField>) {
-    if (a.short_layout && b.short_layout)
-      return put_numeric_fields<ShortGeneralField>(units, unit, out, format, s, elements, repeats);
+    if (short_layout) return with.template operator()<ShortGeneralField>();
   }
-  return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
+  return with.template operator()<Field>();
 }
 
 // The character fields of a data step; as put_fields().
@@ -454,6 +474,9 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
   Elements elements(items.data(), items.data() + items.size());
   int i = 0;
   int end = format.pass_end();
+  // The step that reversion restarts when it is the only one there: it goes
+  // record by record.
+  const int alone = format.revert_end() - format.revert_begin() == 1 ? format.revert_end() - 1 : -1;
   for (;;) {
     if (i == end) {
       if (!elements.left()) break;
@@ -473,8 +496,7 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
       for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
       continue;
     }
-    // A segment of this one step that reversion restarts goes record by record.
-    const bool repeats = end - (i - 1) == 1 && end == format.revert_end() && format.revert_end() - format.revert_begin() == 1;
+    const bool repeats = i - 1 == alone;
     bool more = true;
     switch (s.op) {
       case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;
@@ -570,6 +592,14 @@ void write_walking(Units& units, int unit, const Format& format, std::span<const
 
 }  // namespace detail
 
+namespace {
+
+constexpr detail::Layout list_int_layout = detail::int_layout(0, list_int_width, -1);
+constexpr detail::Layout list_f64_layout = detail::general_layout(0, list_f64_width, 17, 3, 1);
+constexpr detail::Layout list_f32_layout = detail::general_layout(0, list_f32_width, 8, 2, 1);
+
+}  // namespace
+
 void write_list(Units& units, int unit, std::initializer_list<Arg> items) {
   write_list(units, unit, std::span<const Arg>(items.begin(), items.size()));
 }
@@ -594,18 +624,25 @@ void write_list(Units& units, int unit, std::span<const Arg> items) {
       put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), -1);
       continue;
     }
+    // The list-directed forms' fast paths straight into the buffer, with
+    // their slack; the exact editors where they decline.
     const int lead = blank ? 1 : 0;
-    char* p = out.reserve(lead + edit_room);
+    char* p = out.reserve(lead + edit_room + fast::slack);
     p[0] = ' ';
+    char* const q = p + lead;
     int k;
     if (kind == Kind::i32) {
-      k = edit_list(p + lead, int_at(at));
+      const std::int32_t v = int_at(at);
+      k = fast::put_int(q, list_int_layout, v);
+      if (k < 0) k = detail::exact_int(q, v, list_int_width, -1);
     } else if (kind == Kind::f64) {
-      k = edit_list(p + lead, real_at(kind, at));
+      const double v = real_at(kind, at);
+      k = fast::put_general(q, list_f64_layout, v, 1);
+      if (k < 0) k = detail::exact_general(q, v, list_f64_width, 17, 3, 1);
     } else {
-      float f;
-      std::memcpy(&f, at, sizeof f);
-      k = edit_list(p + lead, f);
+      const double v = real_at(kind, at);
+      k = fast::put_general(q, list_f32_layout, v, 1);
+      if (k < 0) k = detail::exact_general(q, v, list_f32_width, 8, 2, 1);
     }
     out.commit(lead + k);
   }
