@@ -17,20 +17,20 @@ struct Layout {
   bool short_layout = false;  // E, ES, G: the default exponent part and at most 7 digits; F: w <= 9
   bool lead_digit = false;    // ES: a digit before the point
   bool wide = false;          // lead + w > 32
-  std::int8_t n = 0;          // E, ES: significant digits; F, G: d; I: the minimum digits m
-  std::int8_t e = 0;          // exponent digits given, 0 for the default exponent part
-  std::int8_t top = 0;        // F: the largest binary exponent that the fast path takes
-  std::int8_t start[2] = {0, 0};  // E, ES, short layout: where the number starts (unsigned, negative); -1: asterisks
   bool zero[2] = {false, false};  // E: the 0 before the point (unsigned, negative)
-  std::int16_t lead = 0;       // the blanks before the field (up to 32767)
-  std::int16_t w = 0;
+  int n = 0;                  // E, ES: significant digits; F, G: d; I: the minimum digits m
+  int e = 0;                  // exponent digits given, 0 for the default exponent part
+  int top = 0;                // F: the largest binary exponent that the fast path takes
+  int start[2] = {0, 0};      // E, ES, G: where the number starts (unsigned, negative); -1: asterisks
+  int lead = 0;               // the blanks before the field (up to 32767)
+  int w = 0;
 };
 
 // A layout that the fast paths do not take, with its blanks and width.
 constexpr Layout declined_layout(int lead, int w) {
   Layout f;
-  f.lead = static_cast<std::int16_t>(lead < 0 ? 0 : lead > 32767 ? 32767 : lead);
-  f.w = static_cast<std::int16_t>(w < 0 ? 0 : w > 32767 ? 32767 : w);
+  f.lead = lead < 0 ? 0 : lead > 32767 ? 32767 : lead;
+  f.w = w < 0 ? 0 : w > 32767 ? 32767 : w;
   return f;
 }
 
@@ -43,8 +43,8 @@ constexpr Layout fixed_layout(int lead, int w, int d) {
   if (!f.ok) return f;
   f.short_layout = w <= 9;
   f.wide = lead + w > 32;
-  f.n = static_cast<std::int8_t>(d);
-  f.top = static_cast<std::int8_t>(fixed_top(d));
+  f.n = d;
+  f.top = fixed_top(d);
   return f;
 }
 
@@ -60,13 +60,13 @@ constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
   f.short_layout = e == 0 && n <= 7;
   f.lead_digit = lead_digit;
   f.wide = lead + w > 32;
-  f.n = static_cast<std::int8_t>(n);
-  f.e = static_cast<std::int8_t>(e);
+  f.n = n;
+  f.e = e;
   for (int neg = 0; neg < 2; ++neg) {
     int len = neg + 1 + n + 4;
     f.zero[neg] = !lead_digit && len < w;
     len += f.zero[neg] ? 1 : 0;
-    f.start[neg] = static_cast<std::int8_t>(len > w ? -1 : lead + w - len);
+    f.start[neg] = len > w ? -1 : lead + w - len;
   }
   return f;
 }
@@ -80,8 +80,8 @@ constexpr Layout general_layout(int lead, int w, int d, int e, int scale) {
   f.ok = d >= 1 && d + scale <= layout_max_digits && e >= 0 && e <= 3 && w > n && lead >= 0 &&
          lead + w <= layout_max_width;
   if (!f.ok) return f;
-  f.n = static_cast<std::int8_t>(d);
-  f.e = static_cast<std::int8_t>(e);
+  f.n = d;
+  f.e = e;
   if (e == 0 && scale == 0 && d <= 7) {
     const Layout x = exp_layout(lead, w, d, 0, false);
     f.short_layout = true;
@@ -99,7 +99,7 @@ constexpr Layout int_layout(int lead, int w, int m) {
   Layout f = declined_layout(lead, w);
   f.ok = w >= 0 && m <= 24 && lead >= 0 && lead + w <= layout_max_width;
   if (!f.ok) return f;
-  f.n = static_cast<std::int8_t>(m < 0 ? -1 : m);
+  f.n = m < 0 ? -1 : m;
   return f;
 }
 
