@@ -1,11 +1,15 @@
 // Fast paths of the field editors: decimal rounding in 64-bit integers for
 // the fields whose digits fit (at most 18 significant digits, or 17 places and a
-// result below 10^18), laid out with fixed-size stores. Each editor here writes
-// its field at p and may store up to `slack` characters past the field's end (the
-// caller provides that room and keeps only the field); it returns false, having
-// written nothing that counts, when the value or the field is one for the exact
-// editors (format/edit.h): NaN and infinities, magnitudes beyond about 10^±27
-// from the digits shown, widths or digit counts beyond the fixed stores.
+// result below 10^18), and for the short fields (at most 7 digits or 9
+// columns) first in double arithmetic, which decides unless the scaled value
+// lies next to a half; laid out with fixed-size stores, the usual fields'
+// characters in a word. Each editor here writes its field as its layout
+// (format/layout.h) says, at p, and may store up to `slack` characters past
+// the field's end (the caller provides that room and keeps only the field); it
+// returns `declined`, having written nothing that counts, when the value or the
+// field is one for the exact editors (format/edit.h): NaN and infinities,
+// magnitudes beyond about 10^±27 from the digits shown, widths or digit counts
+// beyond the fixed stores.
 #pragma once
 
 #include <bit>
@@ -161,14 +165,6 @@ struct Binary {
   int e;
   int top;
 };
-
-FIO_FAST_INLINE Binary decompose(double v) {
-  const u64 bits = std::bit_cast<u64>(v);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const u64 frac = bits & ((u64{1} << 52) - 1);
-  if (biased == 0) return {frac, -1074, frac == 0 ? 0 : -1075 + 64 - std::countl_zero(frac)};
-  return {frac | (u64{1} << 52), biased - 1075, biased - 1023};
-}
 
 // The bits of a double without its sign: finite and nonzero when
 // 1 <= mag < inf_bits.
@@ -456,11 +452,10 @@ FIO_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
 }
 
 // ---- the fields --------------------------------------------------------------
-// Each field is written at p + lead after `lead` blanks, w columns wide. A
-// descriptor that fits() the fast path (lead + w <= max_width among others) is
-// then written by put(), which returns the columns of its field (w; for I0 the
-// characters it needs), or `declined` when the value is one for the exact
-// editors.
+// Each field is written at p + lead after `lead` blanks, w columns wide, as its
+// layout says (one that the fast paths take: ok, lead + w <= max_width among
+// others). put_*() returns the columns of its field (w; for I0 the characters
+// it needs), or `declined` when the value is one for the exact editors.
 
 inline constexpr int declined = -1;
 
@@ -608,10 +603,6 @@ FIO_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, 
   *q = '.';
 }
 
-// Each of the fields below is written as its layout (format/layout.h) says,
-// at p after the layout's lead blanks; put_*() returns the field's columns
-// after them (w; for I0 the characters it needs), or `declined`.
-
 // Fw.d, halves away from zero. Short: f.short_layout.
 template <bool Short = false>
 FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
@@ -629,8 +620,10 @@ FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
   return f.w;
 }
 
-// Ew.d[Ee] and ESw.d[Ee], ties to even: the layouts that the short one leaves
-// (given exponent widths, more digits).
+[[gnu::noinline]] inline int put_fixed_any(char* p, const Layout& f, double v) { return put_fixed(p, f, v); }
+
+// Ew.d[Ee] and ESw.d[Ee], ties to even, of every layout (the short one has its
+// own editor below).
 [[gnu::noinline]] inline int put_exp_long(char* p, const Layout& f, double v) {
   if (!f.ok) return declined;
   int x10 = f.lead_digit ? 1 : 0;
@@ -801,6 +794,10 @@ FIO_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
   store_word(q, after_char(digits, '.'));
   exponent_part(q + d + 1, x10, 0);
   return f.w;
+}
+
+[[gnu::noinline]] inline int put_general_any(char* p, const Layout& f, double v) {
+  return f.short_layout ? put_general_short(p, f, v) : put_general(p, f, v, 0);
 }
 
 // Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).

@@ -194,8 +194,10 @@ struct IntField {
   FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
   static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
+// The editors of every layout are called, not inlined: the short layouts'
+// editors below, inlined, take the usual fields.
 struct FixedField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed(p, m, v); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
 // Fw.d of at most 9 columns (Layout::short_layout).
@@ -205,7 +207,7 @@ struct ShortFixedField : FixedField {
 // E (LeadDigit false) and ES.
 template <bool LeadDigit>
 struct ExpField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp(p, m, v); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
   static int exact(char* p, const Desc& f, double v) {
     return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
   }
@@ -216,7 +218,7 @@ struct ShortExpField : ExpField<LeadDigit> {
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
 struct GeneralField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general(p, m, v, 0); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
 // Gw.d of the short layout.
@@ -366,6 +368,15 @@ bool put_single(Units& units, int unit, TextOut& out, const Format& format, cons
   return true;
 }
 
+// One field of a step whose fields or blanks are wider than the batches
+// take, after `lead` blanks, from the element at `at`.
+template <class Field>
+[[gnu::noinline]] void put_wide(TextOut& out, const Step& s, Kind kind, const char* at, std::int32_t lead) {
+  out.skip(lead);
+  const Layout alone = output_layout(s.op, 0, s.w, s.d, s.e);
+  put_numbers<Field>(out, alone, alone, Desc{s.w, s.d, s.e}, kind, at, 0, 1, 0, {});
+}
+
 // The numeric fields of a data step, by the editor Field with the forms of a
 // field after the step's lead and after its gap; as put_fields().
 template <class Field>
@@ -375,6 +386,7 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
   const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
   const Desc f{s.w, s.d, s.e};
+  const std::string_view end = out.plain_record_end();
   for (;;) {
     std::int32_t k = 0;
     while (k < s.count) {
@@ -382,36 +394,31 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
       const Kind kind = elements.kind();
       if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
       if (!narrow) {  // wide fields and long skips go one at a time
-        out.skip(k == 0 ? s.lead : s.gap);
-        const Layout alone = output_layout(s.op, 0, s.w, s.d, s.e);
-        put_numbers<Field>(out, alone, alone, f, kind, elements.at(), elements.step(), 1, 0, {});
+        put_wide<Field>(out, s, kind, elements.at(), k == 0 ? s.lead : s.gap);
         elements.skip(1);
         ++k;
         continue;
-      }
-      const std::string_view end = out.plain_record_end();
-      if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
-        // The whole records that this item's elements fill, up to a batch:
-        // at once, the last one's end left to what follows.
-        const std::uint32_t most = static_cast<std::uint32_t>(std::min(elements.in_item(), batch_fields));
-        const std::int32_t records = static_cast<std::int32_t>((most * s.inverse) >> s.inverse_shift);
-        if (records > 0) {
-          const std::int32_t n = records * s.count;
-          put_numbers<Field>(out, at_lead, at_gap, f, kind, elements.at(), elements.step(), n, s.count, end);
-          elements.skip(n);
-          k = s.count;
-          continue;
-        }
       }
       if (elements.in_item() == 1 && s.count - k > 1) {  // scalars
         k = put_elements<Field>(units, unit, out, format, s, elements, k);
         continue;
       }
-      std::int32_t n = std::min(s.count - k, elements.in_item());
-      if (n > batch_fields) n = batch_fields;
-      put_numbers<Field>(out, k == 0 ? at_lead : at_gap, at_gap, f, kind, elements.at(), elements.step(), n, 0, end);
+      // A batch of fields from this item: the whole records that its elements
+      // fill (up to a batch, the last one's end left to what follows), or the
+      // rest of the step's fields that it holds.
+      std::int32_t n = std::min(s.count - k, std::min(elements.in_item(), batch_fields));
+      std::int32_t per = 0;
+      if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
+        const std::uint32_t most = static_cast<std::uint32_t>(std::min(elements.in_item(), batch_fields));
+        const std::int32_t records = static_cast<std::int32_t>((most * s.inverse) >> s.inverse_shift);
+        if (records > 0) {
+          n = records * s.count;
+          per = s.count;
+        }
+      }
+      put_numbers<Field>(out, k == 0 ? at_lead : at_gap, at_gap, f, kind, elements.at(), elements.step(), n, per, end);
       elements.skip(n);
-      k += n;
+      k = per > 0 ? s.count : k + n;
     }
     if (!repeats || !elements.left()) return true;
     out.end_record();  // the reversion, back to this same step
@@ -438,9 +445,8 @@ bool put_fields(Units& units, int unit, TextOut& out, const Format& format, cons
   if constexpr (std::is_same_v<Field, ExpField<false>> || std::is_same_v<Field, ExpField<true>>) {
     constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
     if (short_layout) {
-      // The digit counts of the usual fields (E11.4, E15.5, ES12.4 and the like) by name.
+      // The digit count of the usual fields (E15.5, ES12.4 and the like) by name.
       if (a.n == 5) return with.template operator()<ShortExpField<lead_digit, 5>>();
-      if (a.n == 4) return with.template operator()<ShortExpField<lead_digit, 4>>();
       return with.template operator()<ShortExpField<lead_digit, 0>>();
     }
   } else if constexpr (std::is_same_v<Field, FixedField>) {
