@@ -258,17 +258,25 @@ int edit_fixed(char* dst, double v, int w, int d) {
   return detail::exact_fixed(dst, v, w, d);
 }
 
+// E (LeadDigit false) and ES: the short layout's editor, five digits (E15.5,
+// ES12.4 and the like) by name, or the editor of every layout.
+template <bool LeadDigit>
+int put_exp_field(char* p, const detail::Layout& f, double v) {
+  if (!f.short_layout) return fast::put_exp_long(p, f, v);
+  return f.n == 5 ? fast::put_exp_short<LeadDigit, 5>(p, f, v) : fast::put_exp_short<LeadDigit, 0>(p, f, v);
+}
+
 int edit_exp(char* dst, double v, int w, int d, int e) {
   const detail::Layout f = detail::exp_layout(0, w, d, e, false);
   int k;
-  if (f.ok && fast_field(dst, k, [&](char* p) { return fast::put_exp(p, f, v); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) { return put_exp_field<false>(p, f, v); })) return k;
   return detail::exact_exp(dst, v, w, d, e);
 }
 
 int edit_sci(char* dst, double v, int w, int d, int e) {
   const detail::Layout f = detail::exp_layout(0, w, d, e, true);
   int k;
-  if (f.ok && fast_field(dst, k, [&](char* p) { return fast::put_exp(p, f, v); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) { return put_exp_field<true>(p, f, v); })) return k;
   return detail::exact_sci(dst, v, w, d, e);
 }
 

@@ -22,15 +22,15 @@ struct Layout {
   int e = 0;                  // exponent digits given, 0 for the default exponent part
   int top = 0;                // F: the largest binary exponent that the fast path takes
   int start[2] = {0, 0};      // E, ES, G: where the number starts (unsigned, negative); -1: asterisks
-  int lead = 0;               // the blanks before the field (up to 32767)
+  int lead = 0;               // the blanks before the field
   int w = 0;
 };
 
 // A layout that the fast paths do not take, with its blanks and width.
 constexpr Layout declined_layout(int lead, int w) {
   Layout f;
-  f.lead = lead < 0 ? 0 : lead > 32767 ? 32767 : lead;
-  f.w = w < 0 ? 0 : w > 32767 ? 32767 : w;
+  f.lead = lead;
+  f.w = w;
   return f;
 }
 
@@ -62,12 +62,15 @@ constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
   f.wide = lead + w > 32;
   f.n = n;
   f.e = e;
-  for (int neg = 0; neg < 2; ++neg) {
-    int len = neg + 1 + n + 4;
-    f.zero[neg] = !lead_digit && len < w;
-    len += f.zero[neg] ? 1 : 0;
-    f.start[neg] = len > w ? -1 : lead + w - len;
-  }
+  // [-][0].d..dE+xx or [-]d.d..dE+xx: n + 5 characters, and the sign, and the
+  // 0 where there is room for it.
+  const int len = n + 5;
+  f.zero[0] = !lead_digit && len < w;
+  f.zero[1] = !lead_digit && len + 1 < w;
+  const int len0 = len + (f.zero[0] ? 1 : 0);
+  const int len1 = len + 1 + (f.zero[1] ? 1 : 0);
+  f.start[0] = len0 > w ? -1 : lead + w - len0;
+  f.start[1] = len1 > w ? -1 : lead + w - len1;
   return f;
 }
 
