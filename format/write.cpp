@@ -190,13 +190,17 @@ struct Desc {
 };
 using detail::Layout;
 #define FIO_FIELD [[gnu::always_inline]] static
+// Any: the editor of every layout of the descriptor (what a short layout's
+// editor leaves).
 struct IntField {
+  using Any = IntField;
   FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
   static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
 // The editors of every layout are called, not inlined: the short layouts'
 // editors below, inlined, take the usual fields.
 struct FixedField {
+  using Any = FixedField;
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
@@ -207,6 +211,7 @@ struct ShortFixedField : FixedField {
 // E (LeadDigit false) and ES.
 template <bool LeadDigit>
 struct ExpField {
+  using Any = ExpField;
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
   static int exact(char* p, const Desc& f, double v) {
     return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
@@ -218,6 +223,7 @@ struct ShortExpField : ExpField<LeadDigit> {
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
 struct GeneralField {
+  using Any = GeneralField;
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
@@ -394,7 +400,7 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
       const Kind kind = elements.kind();
       if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
       if (!narrow) {  // wide fields and long skips go one at a time
-        put_wide<Field>(out, s, kind, elements.at(), k == 0 ? s.lead : s.gap);
+        put_wide<typename Field::Any>(out, s, kind, elements.at(), k == 0 ? s.lead : s.gap);
         elements.skip(1);
         ++k;
         continue;
