@@ -69,6 +69,8 @@ class StatementLog {
  public:
   virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
   virtual void listed(int unit, std::span<const Arg> items) = 0;
+  // The records of the formatted statement just seen go to unit `to` as well.
+  virtual void copied(int to) = 0;
 
  protected:
   ~StatementLog() = default;

@@ -53,6 +53,11 @@ bool outside(Rejection& r, std::string_view name, int element, std::int32_t v, i
   return true;
 }
 
+// A table count above hi, said as for the other ranges ("is outside 0 to hi").
+bool above(Rejection& r, std::string_view name, std::int32_t v, int hi) {
+  return v > hi && outside(r, name, 0, v, 0, hi);
+}
+
 bool real_rejected(Rejection& r, std::string_view name, double v, std::string_view range) {
   start(r, name, 0);
   char field[64];
@@ -99,10 +104,14 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
       {"npstag", in.npstag, 10}, {"nqc", in.nqc, 10},       {"nqr", in.nqr, 10},
       {"ntb", in.ntb, 10},
   };
+  // A count bounds its table from above only: a one-way table of fewer than
+  // two entries (a negative count too) gives its first ordinate and is never
+  // searched, and fewer than two values of the second variable make the
+  // conductivity tables one-way tables of their count.
   for (const Count& c : counts)
-    if (outside(why, c.name, 0, c.value, 0, c.entries)) return true;
-  if (outside(why, "neta", 0, in.neta, 0, 5) || table_outside(why, "ncketa", in.ncketa, in.neta)) return true;
-  if (outside(why, "nxi", 0, in.nxi, 0, 5) || table_outside(why, "nckxi", in.nckxi, in.nxi)) return true;
+    if (above(why, c.name, c.value, c.entries)) return true;
+  if (above(why, "neta", in.neta, 5) || table_outside(why, "ncketa", in.ncketa, in.neta)) return true;
+  if (above(why, "nxi", in.nxi, 5) || table_outside(why, "nckxi", in.nckxi, in.nxi)) return true;
 
   return not_finite(why, "tauo", in.tauo) || not_finite(why, "endtau", in.endtau) ||
          not_positive(why, "deltau", in.deltau) || not_positive(why, "dtmax", in.dtmax);

@@ -93,6 +93,32 @@ INSTANTIATE_TEST_SUITE_P(
                1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return ts::test_name(info.param.what); });
 
+// A repeat count past the last element, however large, fills every element and
+// then stops the group as too many values: the run is the same for each count.
+TEST(TarvexEnding, ARepeatCountPastTheElementsAssignsTheSameWhateverItsSize) {
+  const std::string end = " errort = 1.0e-4, maxitt = 10, prfreq = 50.0";
+  std::string first_err;
+  ts::TempDir first;
+  for (const char* count : {"21", "2147483647", "2147483648", "99999999999", "100000000000000000000000"}) {
+    SCOPED_TRACE(count);
+    ts::TempDir work;
+    std::string given = end;
+    given.append("\n rs = ").append(count).append("*1.0");
+    ts::write_file(work / "case.in", panel_with(end, given));
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvex: case.in: line 36: rs is given more values than it has elements; the group was read up to it\n");
+    const std::string dbg = ts::read_file(work / "tarvex.dbg");
+    EXPECT_NE(dbg.find(ts::records(" RS= 20*1.0000000000000000       ,\n")), std::string::npos);
+    if (first_err.empty()) {
+      first_err = r.err;
+      for (const std::string& f : run_files) fs::copy_file(work / f, first / f);
+    } else {
+      for (const std::string& f : run_files) EXPECT_EQ(ts::read_file(work / f), ts::read_file(first / f)) << f;
+    }
+  }
+}
+
 TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
   const fs::path deck = data / "velmor-decks/chain-missing/deck/deck.dat";
   {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,6 +244,30 @@ TEST(SizingProgram, StoppedSearchReportsWhereItStopped) {
   EXPECT_NE(report.find("best thickness"), std::string::npos) << report;
   EXPECT_NE(report.find(records(" The best profile found:\n")), std::string::npos) << report;
   EXPECT_EQ(numbers(profileline(report)).size(), 3u);
+}
+
+// A back face that becomes a temperature that is not a number (the heating
+// table ends at 0 at 60 s) is the search run's record from then on: the search
+// stops at that run and says which station, whatever the steps after it give.
+TEST(SizingProgram, ABackFaceThatIsNotANumberStopsTheSearch) {
+  ts::TempDir work;
+  std::string input = slab;
+  const std::string heating = " nqc = 1, qctab = 1.0e5,";
+  input.replace(input.find(heating), heating.size(), " nqc = 3, ttabqc = 0.0, 50.0, 60.0, qctab = 1.0e5, 1.0e5, 0.0,");
+  ts::write_file(work / "slab.in", input);
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "slab.in"});
+  EXPECT_EQ(r.status, 2);
+  const std::regex line("tarvex: slab.in: sizing stopped: search run 1: the back face of station 1 is -?nan\n");
+  EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
+  // The report's table: every station's Tb not a number, from the step at 60 s.
+  int rows = 0;
+  for (const std::string& l : lines(r.out))
+    if (l.size() > 89 && l.rfind("       ", 0) == 0 && std::isdigit(static_cast<unsigned char>(l[7]))) {
+      EXPECT_EQ(l.substr(59, 16), "             NaN") << l;
+      EXPECT_EQ(std::strtod(l.substr(75, 14).c_str(), nullptr), 60.0) << l;
+      ++rows;
+    }
+  EXPECT_EQ(rows, 3) << r.out;
 }
 
 // One search run is "1 search run", in the line and in the report.

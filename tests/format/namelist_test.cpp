@@ -256,6 +256,42 @@ TEST(NamelistRead, RecordsWithCarriageReturns) {
   EXPECT_EQ(r.next, "NEXT");
 }
 
+// A repeat count has no range of its own: whatever its size, r*c assigns c up
+// to the last designated element and then fails with too many values (the
+// elements before stay assigned), and r* passes the last one the same way. So
+// the size of a count past the elements never changes what a group assigns.
+TEST(NamelistRead, ARepeatCountOfAnySizeFillsTheElementsAndThenFails) {
+  const char* const counts[] = {"11",         "21",          "2147483647", "2147483648", "4294967297",
+                                "99999999999", "9223372036854775807", "9223372036854775808",
+                                "00000000000000000000000000000000011",
+                                "1000000000000000000000000000000000000000000000000000000000000000000000000000"};
+  for (const char* count : counts) {
+    for (const bool nulls : {false, true}) {
+      const std::string text = std::string("&D2430 l = 4, alphat(2:) = ") + count + (nulls ? "*" : "*1.5") + ", aexp = 2 /";
+      SCOPED_TRACE(text);
+      TestGroup g;
+      fio::GroupProblem problem;
+      fio::Units units("test");
+      units.open_memory_in(5, text);
+      fio::Group group = g.group();
+      group.problem = &problem;
+      EXPECT_EQ(fio::read_group(units, 5, group), fio::read_error);
+      Vars want;
+      want.l = 4;
+      if (!nulls)
+        for (int i = 1; i < 10; ++i) want.alphat[i] = 1.5;
+      EXPECT_TRUE(g.v == want);
+      EXPECT_EQ(problem.what, fio::GroupProblem::What::too_many);
+      EXPECT_EQ(problem.name_text(), "alphat");
+    }
+  }
+  // A count that fits exactly is no error, however it is written.
+  TestGroup g;
+  EXPECT_EQ(read_one("&D2430 alphat(2:) = 0000000000000000000000009*1.5 /", g).status, 0);
+  EXPECT_EQ(g.v.alphat[0], 100);
+  EXPECT_EQ(g.v.alphat[9], 1.5);
+}
+
 // The output form, on values whose list-directed forms are known.
 struct WriteVars {
   double aexp = 0;
