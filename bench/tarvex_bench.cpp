@@ -16,7 +16,7 @@
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
 #include "frontend/programs.h"
 #include "frontend/run.h"

@@ -14,7 +14,7 @@
 
 #include "cli/escape.h"
 #include "cli/progress.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 #include "frontend/signals.h"
 
@@ -33,8 +33,8 @@ using frontend::Outcome;
 class Directories {
  public:
   std::string claim(const std::string& dir, const std::string& input) {
-    fio::sys::FileId id;
-    if (!fio::sys::file_id(dir.c_str(), id)) return {};
+    platform::FileId id;
+    if (!platform::file_id(dir.c_str(), id)) return {};
     const std::lock_guard<std::mutex> hold(lock_);
     for (const auto& [other, owner] : claimed_)
       if (other == id) return fio::cat("its directory ", dir, " is the directory of ", owner);
@@ -44,7 +44,7 @@ class Directories {
 
  private:
   std::mutex lock_;
-  std::vector<std::pair<fio::sys::FileId, std::string>> claimed_;
+  std::vector<std::pair<platform::FileId, std::string>> claimed_;
 };
 
 // One input's run and how it went.

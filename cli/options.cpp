@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "cli/escape.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 #include "frontend/runfiles.h"
 
@@ -137,7 +137,7 @@ int runs_at_once(std::string_view program, const std::string& text) {
 
 // Run directories are told apart without regard to letter case, as on the file
 // systems of Windows and macOS.
-std::string folded(const fs::path& dir) { return fio::sys::folded_case(dir.lexically_normal().generic_string()); }
+std::string folded(const fs::path& dir) { return platform::folded_case(dir.lexically_normal().generic_string()); }
 
 bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   const std::string_view program = of.name;
@@ -147,7 +147,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   int threads = 0;
   if (common.jobs_given && (threads = runs_at_once(program, common.jobs)) == 0) return false;
   std::map<std::string, std::string> taken;  // run directory -> the input that has it
-  std::vector<std::pair<fio::sys::FileId, const Job*>> existing;  // run directories there already
+  std::vector<std::pair<platform::FileId, const Job*>> existing;  // run directories there already
   for (const std::string& input : common.inputs) {
     std::error_code error;
     const fs::file_status st = fs::status(input, error);
@@ -179,8 +179,8 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   }
   // Two names of one directory (a link): the runs would share it as well.
   for (const Job& job : plan.jobs) {
-    fio::sys::FileId id;
-    if (!plan.batch || !fio::sys::file_id(job.dir.c_str(), id)) continue;
+    platform::FileId id;
+    if (!plan.batch || !platform::file_id(job.dir.c_str(), id)) continue;
     for (const auto& [other, first] : existing)
       if (other == id) {
         refuse(program, "the inputs " + first->input + " and " + job.input + " would share the directory " +

@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 
 namespace frontend {
@@ -72,7 +72,7 @@ Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& 
     if (prompted(request)) session->diagnostic(fio::cat(program.name, ": ", outcome.ending.message));
     return outcome;
   };
-  fio::sys::DirectoryLock lock;    // held until the files are put in place
+  platform::DirectoryLock lock;    // held until the files are put in place
   std::optional<RunFiles> files;  // not finished when the body throws: kept as .partial
   try {
     session.emplace(request, nullptr, outcome);

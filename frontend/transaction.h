@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
 #include "frontend/runfiles.h"
 
@@ -52,7 +52,7 @@ class RunFiles final : public fio::FileKeeper {
   std::vector<Staged> staged_;            // in the order they were first made
   std::vector<std::string> as_is_;        // made where they are named: links, devices
   std::vector<std::string> refused_;      // the program's files that the run may not replace
-  std::vector<fio::sys::FileId> inputs_;  // every input the run has read
+  std::vector<platform::FileId> inputs_;  // every input the run has read
   bool partial_ = false;
   bool finished_ = false;
 

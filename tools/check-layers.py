@@ -20,15 +20,16 @@ from pathlib import Path
 
 # Each folder with the folders it builds on directly.
 LAYERS = {
+    "platform": [],
     "portable": [],
-    "format": [],
+    "format": ["platform"],
     "results": ["format"],
     "tarvex/state": ["format"],
     "tarvex/thermal": ["tarvex/state", "portable"],
     "tarvex/run": ["tarvex/thermal"],
     "tarvex/output": ["tarvex/state", "results"],
     "tarvex/sizing": ["tarvex/run"],
-    "velmor": ["format", "portable"],
+    "velmor": ["format", "portable", "platform"],
     "velmor/output": ["velmor", "results"],
     "frontend": ["tarvex/output", "tarvex/run", "velmor/output"],
     "cli": ["frontend", "tarvex/sizing"],

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/edit.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 #include "format/write.h"
 #include "portable/math.h"
@@ -122,7 +122,7 @@ void getdatetimestr(char (&str)[15], const std::tm& when) {
 void getdatetimestr(char (&str)[15]) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  fio::sys::local_time(now, local);
+  platform::local_time(now, local);
   getdatetimestr(str, local);
 }
 

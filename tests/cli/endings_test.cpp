@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
 #include "tests/support/process.h"
 
@@ -245,7 +245,7 @@ TEST(RunFiles, ADirectoryInUseByAnotherRunIsRefused) {
   ts::TempDir work;
   fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
   fs::create_directory(work / "busy");
-  fio::sys::DirectoryLock held;
+  platform::DirectoryLock held;
   ASSERT_TRUE(held.acquire((work / "busy").string(), ".tarvex.lock"));
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
   EXPECT_EQ(r.status, 2);
