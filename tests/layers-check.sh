@@ -1,9 +1,10 @@
 #!/bin/sh
 # The layer check (tools/check-layers.py) passes on this tree and fails on
-# includes planted against the layers in a copy of it: an engine header in
-# the format engine, the run control in an output (tarvex/output builds on
-# tarvex/state only), velmor in tarvex, a header that format/ keeps to
-# itself, a test's header; each planted include named in its output.
+# includes planted against the layers in a copy of it: an engine header and
+# a results writer in the format engine, the run control in an output
+# (tarvex/output builds on tarvex/state only), velmor in tarvex, a header
+# that format/ keeps to itself, a test's header; each planted include named
+# in its output.
 # Usage: tests/layers-check.sh
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/$(dirname "$f")" && cp "$top/$f" "$work/$f"
 done
 status=0
-for planted in format/csv.cpp:tarvex/state/results.h tarvex/output/csvfiles.cpp:tarvex/run/driver.h \
+for planted in format/units.cpp:tarvex/state/results.h format/write.cpp:results/csv.h \
+               tarvex/output/csvfiles.cpp:tarvex/run/driver.h \
                tarvex/run/driver.cpp:velmor/results.h tarvex/run/caseinit.cpp:format/fast.h \
                velmor/station.cpp:tests/support/process.h; do
   file=${planted%%:*}

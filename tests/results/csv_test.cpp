@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "format/csv.h"
+#include "results/csv.h"
 #include "format/units.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(CsvRecord, QuotesTextOnlyWhenItHoldsACommaAQuoteOrALineEnd) {
   };
   for (const auto& c : cases) {
     const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+      results::CsvRecord r(u, 1);
       r.text(c.text).num(std::int32_t{1});
       r.end();
     });
@@ -53,7 +53,7 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
                             1.7976931348623157e308, 2.2250738585072014e-308, 123456.789, 299792458.0};
   for (double v : doubles) {
     const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+      results::CsvRecord r(u, 1);
       r.num(v);
       r.end();
     });
@@ -67,7 +67,7 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
   const float floats[] = {0.0f, 0.1f, 1.0f / 3.0f, 3.4028235e38f, 1e-45f, 101325.0f};
   for (float v : floats) {
     const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+      results::CsvRecord r(u, 1);
       r.num(v);
       r.end();
     });
@@ -79,7 +79,7 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
 
 TEST(CsvRecord, WritesTheShortestForm) {
   const std::string out = csv([](fio::Units& u) {
-    fio::CsvRecord r(u, 1);
+    results::CsvRecord r(u, 1);
     r.num(0.1).num(0.1f).num(1e16).num(-0.0).num(2.5).num(std::int32_t{-2147483647 - 1}).num(std::int32_t{0});
     r.end();
   });
@@ -90,7 +90,7 @@ TEST(CsvRecord, WritesTheShortestForm) {
 TEST(CsvRecord, NonFiniteNumbersAreNanInfAndMinusInf) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::string out = csv([&](fio::Units& u) {
-    fio::CsvRecord r(u, 1);
+    results::CsvRecord r(u, 1);
     r.num(std::numeric_limits<double>::quiet_NaN()).num(-std::numeric_limits<double>::quiet_NaN());
     r.num(inf).num(-inf).num(std::numeric_limits<float>::quiet_NaN()).num(-std::numeric_limits<float>::infinity());
     r.end();
@@ -100,11 +100,11 @@ TEST(CsvRecord, NonFiniteNumbersAreNanInfAndMinusInf) {
 
 TEST(CsvRecord, EmptyFieldsKeepTheirPlaceAndRecordsEndAsTheUnitsDo) {
   const auto body = [](fio::Units& u) {
-    fio::write_csv_header(u, 1, "a,b,c");
-    fio::CsvRecord r(u, 1);
+    results::write_csv_header(u, 1, "a,b,c");
+    results::CsvRecord r(u, 1);
     r.empty().num(std::int32_t{2}).empty();
     r.end();
-    fio::CsvRecord s(u, 1);
+    results::CsvRecord s(u, 1);
     s.empty();
     s.end();
   };
