@@ -25,7 +25,7 @@ struct Job {
 
 // The body of one run (frontend::run): the program on units set up through
 // the session, and how it ended.
-using Body = std::function<fio::Ending(frontend::Session& session)>;
+using Body = std::function<format::Ending(frontend::Session& session)>;
 // The status of the single run, for its status line: at most size characters
 // with the terminator.
 using Describe = std::function<void(char* text, std::size_t size)>;

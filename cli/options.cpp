@@ -157,7 +157,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
     }
     if (!fs::exists(st)) {
       const std::string why = error && error != std::errc::no_such_file_or_directory ? error.message() : "no such file";
-      refuse(program, fio::cat("cannot open the input ", input, ": ", why));
+      refuse(program, format::cat("cannot open the input ", input, ": ", why));
       return false;
     }
     Job job{input, common.outdir};

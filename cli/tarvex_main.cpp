@@ -32,20 +32,20 @@ const frontend::Program& program = frontend::tarvex_program;
 struct Options {
   cli::Common common;
   cli::Sizing sizing;
-  tarvex::OutputOptions outputs;
+  tarvex::output::OutputOptions outputs;
 };
 
 // An ordinary run of one input, with all its run files: first (when given)
 // changes its input, progress (when given) watches it.
-fio::Ending run_files(const Options& options, frontend::Session& session, tarvex::Progress* progress,
+format::Ending run_files(const Options& options, frontend::Session& session, tarvex::output::Progress* progress,
                       tarvex::Observer* first) {
   return frontend::run_tarvex(session, options.outputs, {first}, {progress});
 }
 
-fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::Progress* progress) {
+format::Ending run_one(const Options& options, frontend::Session& session, tarvex::output::Progress* progress) {
   if (!options.sizing.on) return run_files(options, session, progress, nullptr);
   // The search runs show their progress and stop at an interrupt as well.
-  tarvex::Interrupt interrupt(frontend::interrupt_signal());
+  tarvex::output::Interrupt interrupt(frontend::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
   shown.add(interrupt);
@@ -66,7 +66,7 @@ int run_main(int argc, char** argv) {
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
   Options options;
-  cli::add_common_options(app, options.common, "INPUT", files, results::options_of(tarvex::outputs()),
+  cli::add_common_options(app, options.common, "INPUT", files, results::options_of(tarvex::output::set()),
                           options.outputs.on);
   bool no_debug_log = false;
   app.add_flag("--no-debug-log", no_debug_log, "Write no tarvex.dbg (its records are dropped)");
@@ -80,7 +80,7 @@ int run_main(int argc, char** argv) {
   plan.progress = !options.common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();
-  tarvex::Progress progress;  // of a single run: the batch's status line counts runs
+  tarvex::output::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan, [&](frontend::Session& session) { return run_one(options, session, plan.batch ? nullptr : &progress); },
       [&](char* text, std::size_t size) {

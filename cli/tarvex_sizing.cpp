@@ -15,30 +15,30 @@ namespace sz = tarvex::sizing;
 
 namespace {
 
-constexpr fio::Format line{"(A)"};
+constexpr format::Format line{"(A)"};
 constexpr int ureport = 15;  // tarvex-size.txt, beside the run files on units 3 to 14
-constexpr std::string_view reportfile = tarvex::sizing_report.name;
+constexpr std::string_view reportfile = tarvex::output::sizing_report.name;
 
 // The report to the console and to tarvex-size.txt; how writing it ended.
-fio::Ending write_report(frontend::Session& session, const std::vector<std::string>& lines) {
-  fio::Units u("tarvex");
+format::Ending write_report(frontend::Session& session, const std::vector<std::string>& lines) {
+  format::Units u("tarvex");
   session.set_up(u);
-  const int status = fio::run_to_end(u, [&] {
+  const int status = format::run_to_end(u, [&] {
     u.create(ureport, reportfile);
     for (const std::string& text : lines) {
-      fio::write(u, 6, line, {std::string_view(text)});
-      fio::write(u, ureport, line, {std::string_view(text)});
+      format::write(u, 6, line, {std::string_view(text)});
+      format::write(u, ureport, line, {std::string_view(text)});
     }
   });
   session.keep_console(u);
-  return fio::ending_of(u, status);
+  return format::ending_of(u, status);
 }
 
 // CLI11 takes an empty value for a number as 0; a sizing option wants one.
 CLI::Validator given(std::string_view what) {
   return CLI::Validator(
       [what = std::string(what)](std::string& value) {
-        return value.empty() ? fio::cat("the value is empty: ", what, " must be a number") : std::string();
+        return value.empty() ? format::cat("the value is empty: ", what, " must be a number") : std::string();
       },
       "");
 }
@@ -88,15 +88,15 @@ bool check_sizing(const Sizing& sizing, const Common& common) {
   return true;
 }
 
-fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
+format::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
                       const RunFiles& run_files) {
   const std::string& input = session.request().input;
-  sz::Result result = sz::size(input, sizing.goal, shown, [&](fio::Units& u) { session.set_up_discarding(u); });
+  sz::Result result = sz::size(input, sizing.goal, shown, [&](format::Units& u) { session.set_up_discarding(u); });
   switch (result.end) {
     case sz::Result::End::interrupted:  // the sizing has no profile and no files
     case sz::Result::End::refused: return sz::ending(result);
     case sz::Result::End::stopped: {
-      const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
+      const format::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
       return report.status != 0 ? report : sz::ending(result);
     }
     case sz::Result::End::sized: break;
@@ -104,10 +104,10 @@ fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const ta
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  fio::Ending ran = run_files(session, &final);
+  format::Ending ran = run_files(session, &final);
   if (ran.status != 0) return ran;  // it says why
   if (!sz::confirm(result, final)) return sz::ending(result);
-  const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
+  const format::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
   return report.status != 0 ? report : sz::ending(result);
 }
 

@@ -28,7 +28,7 @@ bool check_sizing(const Sizing& sizing, const Common& common);
 
 // An ordinary run of the session's input with all its run files; first, when
 // not nullptr, is attached to the run before the command line's own observers.
-using RunFiles = std::function<fio::Ending(frontend::Session& session, tarvex::Observer* first)>;
+using RunFiles = std::function<format::Ending(frontend::Session& session, tarvex::Observer* first)>;
 
 // The sized run of the session: the search runs (no files; shown: the
 // observers of the status line and the interrupt), then one ordinary run
@@ -36,7 +36,7 @@ using RunFiles = std::function<fio::Ending(frontend::Session& session, tarvex::O
 // and in tarvex-size.txt in the run's directory, its files one transaction.
 // How it ended is the sizing's own ending (tarvex/sizing), or the final run's
 // when that one did not end as asked; a stopped search writes its report too.
-fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
+format::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
                       const RunFiles& run_files);
 
 }  // namespace cli

@@ -29,8 +29,8 @@ int run_main(int argc, char** argv) {
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
   cli::Common common;
-  velmor::OutputOptions outputs;
-  cli::add_common_options(app, common, "DECK", files, results::options_of(velmor::outputs()), outputs.on);
+  velmor::output::OutputOptions outputs;
+  cli::add_common_options(app, common, "DECK", files, results::options_of(velmor::output::set()), outputs.on);
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
@@ -41,7 +41,7 @@ int run_main(int argc, char** argv) {
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();
-  velmor::Progress progress;  // of a single run: the batch's status line counts runs
+  velmor::output::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan,
       [&](frontend::Session& session) {

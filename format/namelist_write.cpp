@@ -8,7 +8,7 @@
 #include "format/edit.h"
 #include "format/namelist.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -88,4 +88,4 @@ void write_group(Units& units, int unit, const Group& group) {
   out.end_record();
 }
 
-}  // namespace fio
+}  // namespace format

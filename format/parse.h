@@ -10,7 +10,7 @@
 
 #include "format/layout.h"
 
-namespace fio {
+namespace format {
 
 enum class Op : std::uint8_t {
   open,        // '(' of a group; repeat = count, jump = index of its ')'
@@ -640,4 +640,4 @@ class Walker {
   std::int32_t left_ = 0;
 };
 
-}  // namespace fio
+}  // namespace format

@@ -9,7 +9,7 @@
 #include "format/check.h"
 #include "format/cursor.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -335,4 +335,4 @@ void read(Units& units, int unit, const Format& format, std::initializer_list<Re
                        std::to_string(r.record()));
 }
 
-}  // namespace fio
+}  // namespace format

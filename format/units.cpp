@@ -9,7 +9,7 @@
 #include "platform/fs.h"
 #include "format/text.h"
 
-namespace fio {
+namespace format {
 
 // ---------------------------------------------------------------- TextOut
 
@@ -752,4 +752,4 @@ int Units::close_all(int status) {
   return ok ? status : 2;
 }
 
-}  // namespace fio
+}  // namespace format

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fio {
+namespace format {
 
 #if defined(_WIN32) || defined(FIO_FORCE_CRLF)
 inline constexpr bool default_crlf = true;
@@ -20,7 +20,7 @@ inline constexpr bool default_crlf = true;
 inline constexpr bool default_crlf = false;
 #endif
 
-// Thrown to end the run from any depth; the run's boundary (fio::run_to_end)
+// Thrown to end the run from any depth; the run's boundary (format::run_to_end)
 // catches it, closes the units and gives the status.
 struct RunEnd {
   int status;
@@ -376,4 +376,4 @@ class Units {
   std::size_t stop_length_ = 0;
 };
 
-}  // namespace fio
+}  // namespace format

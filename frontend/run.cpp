@@ -16,14 +16,14 @@ namespace {
 
 bool prompted(const Request& request) { return request.input.empty(); }
 
-fio::Ending failed(std::string message) { return {fio::Ending::Kind::failed, 2, "", std::move(message)}; }
+format::Ending failed(std::string message) { return {format::Ending::Kind::failed, 2, "", std::move(message)}; }
 
 }  // namespace
 
 Session::Session(const Request& request, RunFiles* files, Outcome& outcome)
     : request_(request), files_(files), outcome_(outcome), shown_(request.shown.empty() ? request.input : request.shown) {}
 
-void Session::set_up_common(fio::Units& units) {
+void Session::set_up_common(format::Units& units) {
   if (!prompted(request_)) {
     // The lines of a named run are its front end's to tell, naming the input.
     units.set_quiet_stops();
@@ -37,19 +37,19 @@ void Session::set_up_common(fio::Units& units) {
   }
 }
 
-void Session::set_up(fio::Units& units) {
+void Session::set_up(format::Units& units) {
   if (files_ == nullptr) return set_up_discarding(units);
   units.set_directory(request_.dir);
   units.set_keeper(files_);
   set_up_common(units);
 }
 
-void Session::set_up_discarding(fio::Units& units) {
+void Session::set_up_discarding(format::Units& units) {
   units.set_discard();
   set_up_common(units);
 }
 
-void Session::keep_console(const fio::Units& units) {
+void Session::keep_console(const format::Units& units) {
   if (request_.collect) outcome_.console += units.memory_out(6);
 }
 
@@ -62,14 +62,14 @@ void Session::diagnostic(std::string_view line) {
   outcome_.diagnostics.append(line).push_back('\n');
 }
 
-Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& body) {
+Outcome run(const Request& request, const std::function<format::Ending(Session&)>& body) {
   const Program& program = *request.program;
   Outcome outcome;
   std::optional<Session> session;
   auto refuse = [&](std::string message) {
     outcome.ending = failed(std::move(message));
     outcome.ending.input = session->shown();
-    if (prompted(request)) session->diagnostic(fio::cat(program.name, ": ", outcome.ending.message));
+    if (prompted(request)) session->diagnostic(format::cat(program.name, ": ", outcome.ending.message));
     return outcome;
   };
   platform::DirectoryLock lock;    // held until the files are put in place
@@ -80,28 +80,28 @@ Outcome run(const Request& request, const std::function<fio::Ending(Session&)>& 
       const std::string where = request.dir.empty() ? std::string(".") : request.dir;
       std::string why;
       if (!request.dir.empty() && !make_directory(request.dir, why))
-        return refuse(fio::cat("cannot create the output directory ", request.dir, ": ", why));
+        return refuse(format::cat("cannot create the output directory ", request.dir, ": ", why));
       if (request.claim) {
         why = request.claim(where);
         if (!why.empty()) return refuse(why);
       }
       errno = 0;
-      if (!lock.acquire(request.dir, fio::cat(".", program.name, ".lock"))) {
+      if (!lock.acquire(request.dir, format::cat(".", program.name, ".lock"))) {
         const int error = errno;
-        if (error == EWOULDBLOCK) return refuse(fio::cat(where, " is in use by another run"));
-        return refuse(fio::cat("cannot lock ", where, ": ", std::strerror(error)));
+        if (error == EWOULDBLOCK) return refuse(format::cat(where, " is in use by another run"));
+        return refuse(format::cat("cannot lock ", where, ": ", std::strerror(error)));
       }
       files.emplace(program, request.dir);
       session.emplace(request, &*files, outcome);
     }
-    fio::Ending ending = body(*session);
+    format::Ending ending = body(*session);
     ending.input = session->shown();
     if (files) {
       const std::string why = files->finish(false);
       if (!why.empty()) {
         ending = failed(why);
         ending.input = session->shown();
-        if (prompted(request)) session->diagnostic(fio::cat(program.name, ": ", why));
+        if (prompted(request)) session->diagnostic(format::cat(program.name, ": ", why));
       }
     }
     outcome.ending = std::move(ending);

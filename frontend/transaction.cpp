@@ -108,11 +108,11 @@ bool whole_vtk(const std::string& path) {
   return end.ends_with(last);
 }
 
-bool stops_run(fio::StopKind stop) {
+bool stops_run(format::StopKind stop) {
   switch (stop) {
-    case fio::StopKind::none:
-    case fio::StopKind::program:
-    case fio::StopKind::rejected: return false;
+    case format::StopKind::none:
+    case format::StopKind::program:
+    case format::StopKind::rejected: return false;
     default: return true;
   }
 }
@@ -163,12 +163,12 @@ std::string RunFiles::refusal(const std::string& path, std::string_view shown) {
     const std::string file = path_in(dir_, name);
     platform::FileId other;
     if (platform::file_id(file.c_str(), other) && other == id)
-      return fio::cat("the input ", shown, " is ", file, ", a file this run writes");
+      return format::cat("the input ", shown, " is ", file, ", a file this run writes");
   }
   return {};
 }
 
-void RunFiles::closed(fio::StopKind stop) {
+void RunFiles::closed(format::StopKind stop) {
   if (stops_run(stop)) partial_ = true;
 }
 
@@ -196,7 +196,7 @@ std::string RunFiles::commit() {
   for (const Staged& s : staged_)
     if (exists(s.temp) && is_input(s.final)) {
       keep_partial();
-      return fio::cat("cannot put ", s.final, " in place: it is an input of the run");
+      return format::cat("cannot put ", s.final, " in place: it is an input of the run");
     }
   std::string why;
   for (const Staged& s : staged_) {
@@ -204,7 +204,7 @@ std::string RunFiles::commit() {
     errno = 0;
     if (platform::rename_over(s.temp.c_str(), s.final.c_str())) continue;
     const int error = errno;
-    if (why.empty()) why = fio::cat("cannot put ", s.final, " in place: ", std::strerror(error));
+    if (why.empty()) why = format::cat("cannot put ", s.final, " in place: ", std::strerror(error));
     platform::remove_file(s.temp.c_str());
   }
   remove_strays(false);

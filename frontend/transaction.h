@@ -23,7 +23,7 @@
 
 namespace frontend {
 
-class RunFiles final : public fio::FileKeeper {
+class RunFiles final : public format::FileKeeper {
  public:
   RunFiles(const Program& program, std::string dir);
   ~RunFiles();  // not finished: what was written is kept as .partial
@@ -32,7 +32,7 @@ class RunFiles final : public fio::FileKeeper {
 
   std::string place(const std::string& final) override;
   std::string refusal(const std::string& path, std::string_view shown) override;
-  void closed(fio::StopKind stop) override;
+  void closed(format::StopKind stop) override;
 
   // A set of units of the run was stopped in a way that keeps its files as
   // .partial files.

@@ -227,9 +227,9 @@ frontend::Request request_of(const frontend::Program& program, const Input& in, 
   return r;
 }
 
-void raise_for(py::handle error, const fio::Ending& ending) {
-  if (ending.kind == fio::Ending::Kind::interrupted) raise_interrupted();
-  if (ending.kind == fio::Ending::Kind::failed) raise_run_error(error, ending.input, ending.message, ending.status);
+void raise_for(py::handle error, const format::Ending& ending) {
+  if (ending.kind == format::Ending::Kind::interrupted) raise_interrupted();
+  if (ending.kind == format::Ending::Kind::failed) raise_run_error(error, ending.input, ending.message, ending.status);
 }
 
 void handle_signals() {

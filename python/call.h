@@ -77,7 +77,7 @@ frontend::Request request_of(const frontend::Program& program, const Input& in, 
 
 // After the run, the exceptions of a run that gives no result:
 // KeyboardInterrupt after an interrupt, error (RunError) when it failed.
-void raise_for(py::handle error, const fio::Ending& ending);
+void raise_for(py::handle error, const format::Ending& ending);
 
 // Asks every running call of the module to stop at its next step.
 void interrupt_all();

@@ -76,7 +76,7 @@ void switch_on(results::Switches& on, std::span<const results::Option> options, 
         known += o.keyword;
       }
       throw py::type_error(
-          fio::cat(function, "() got an unexpected keyword argument '", name, "' (the outputs are ", known, ")"));
+          format::cat(function, "() got an unexpected keyword argument '", name, "' (the outputs are ", known, ")"));
     }
     on.on[k] = value.cast<bool>();
   }

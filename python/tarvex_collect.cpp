@@ -8,6 +8,7 @@
 namespace pyrun {
 
 using namespace tarvex;
+using namespace tarvex::output;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The results of a tarvex run for Python, an observer: the surface records
-// of every print (results::Collected of tarvex::surface_record, the columns
-// of tarvex-surface.csv), the field of every print (of tarvex::field_record),
+// of every print (results::Collected of tarvex::output::surface_record, the columns
+// of tarvex-surface.csv), the field of every print (of tarvex::output::field_record),
 // and where a halt ended the run.
 #pragma once
 
@@ -36,7 +36,7 @@ struct Field {
 
 class Collector final : public tarvex::Observer {
  public:
-  using Get = results::Value (*)(const tarvex::FieldAt&);
+  using Get = results::Value (*)(const tarvex::output::FieldAt&);
   Collector();
   void case_started(const tarvex::Run& run) override;
   void printed(const tarvex::Run& run) override;

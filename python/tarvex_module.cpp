@@ -79,7 +79,7 @@ class RunCount final : public tarvex::Observer {
 };
 
 // The message of an ending as Python sees it: None when there is none.
-py::object message_of(const fio::Ending& ending) {
+py::object message_of(const format::Ending& ending) {
   return ending.message.empty() ? py::object(py::none()) : py::object(py::str(ending.message));
 }
 
@@ -146,14 +146,14 @@ struct RunJob {
   Overrides overrides;
   Collector collector;
   sz::Watcher watcher;
-  tarvex::Progress progress;
+  tarvex::output::Progress progress;
   frontend::Outcome outcome;
 };
 
 py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool debug_log, py::handle progress,
                const py::kwargs& outputs) {
-  tarvex::OutputOptions options;
-  switch_on(options.on, results::options_of(tarvex::outputs()), outputs, "run");
+  tarvex::output::OutputOptions options;
+  switch_on(options.on, results::options_of(tarvex::output::set()), outputs, "run");
   options.debug_log = debug_log;
   const Input in(input, "input");
   const std::vector<CaseOverrides> cases = parse_overrides(overrides);
@@ -174,7 +174,7 @@ py::object run(py::handle input, py::handle overrides, py::handle output_dir, bo
         progress(job->progress.ncase.load(), job->progress.tau.load(), job->progress.endtau.load());
       });
   RunJob& j = *job;
-  const fio::Ending& ending = j.outcome.ending;
+  const format::Ending& ending = j.outcome.ending;
   raise_for(run_error, ending);
 
   RunResult r;
@@ -201,7 +201,7 @@ struct SizeJob {
   explicit SizeJob(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
   RunCount count;
-  tarvex::Progress progress;
+  tarvex::output::Progress progress;
   sz::Result result;
   frontend::Outcome outcome;
 };
@@ -225,7 +225,7 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, Where{}, call);
   auto job = std::make_unique<SizeJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
+  tarvex::output::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         SizeJob& j = *job;
@@ -235,7 +235,7 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
           others.add(j.count);
           others.add(j.progress);
           others.add(interrupt);
-          j.result = sz::size(in.path(), goal, others, [&](fio::Units& u) { session.set_up_discarding(u); });
+          j.result = sz::size(in.path(), goal, others, [&](format::Units& u) { session.set_up_discarding(u); });
           return sz::ending(j.result);
         });
       },
@@ -246,7 +246,7 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
       });
   SizeJob& j = *job;
   const sz::Result& res = j.result;
-  const fio::Ending& ending = j.outcome.ending;
+  const format::Ending& ending = j.outcome.ending;
   // Refused: a RunError. Stopped: a status with its report, as the command line writes it.
   if (res.end != sz::Result::End::stopped) raise_for(run_error, ending);
   SizeResult r;
@@ -389,7 +389,7 @@ overrides   {member: value} for the first case, or {case: {member: value}}: D243
             written at the end of that case's group ("deltao": [0.01, 0.012], "deltao(2)": 0.012)
 output_dir  None: no file is made; else the run files go there, exactly as `tarvex -o DIR INPUT`
             writes them (temporary names, the lock of the directory, earlier files removed)
-)doc" + keyword_lines(tarvex::outputs(), 12) +
+)doc" + keyword_lines(tarvex::output::set(), 12) +
       R"doc(debug_log   False: no tarvex.dbg (as --no-debug-log)
 progress    a callable progress(case, tau, endtau), called from the calling thread a few times a second
 

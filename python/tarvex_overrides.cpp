@@ -24,7 +24,7 @@ class Members {
  public:
   Members() : in_(std::make_unique<tarvex::inputscommon>()), hold_(std::make_unique<tarvex::holdcommon>()),
               group_(std::make_unique<tarvex::D2430>(*in_, *hold_)) {}
-  const fio::Member* find(std::string_view name, int& index) const {
+  const format::Member* find(std::string_view name, int& index) const {
     for (std::size_t i = 0; i < group_->members.size(); ++i)
       if (group_->members[i].name == name) {
         index = static_cast<int>(i);
@@ -65,7 +65,7 @@ void split_key(const std::string& key, std::string& name, int (&sub)[2], int& su
     int v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-      throw py::value_error(fio::cat("overrides: ", key, ": the subscript ", text, " is not an integer"));
+      throw py::value_error(format::cat("overrides: ", key, ": the subscript ", text, " is not an integer"));
     sub[subs++] = v;
     if (comma == std::string_view::npos) return;
     rest = rest.substr(comma + 1);
@@ -80,7 +80,7 @@ bool is_number(py::handle v) {
 }
 
 // The values of an assignment, in array element order.
-std::vector<py::object> values_of(const std::string& key, const fio::Member& m, py::handle value, bool whole) {
+std::vector<py::object> values_of(const std::string& key, const format::Member& m, py::handle value, bool whole) {
   std::vector<py::object> values;
   if (is_number(value)) {
     values.push_back(py::reinterpret_borrow<py::object>(value));
@@ -115,7 +115,7 @@ Assignment assignment(const Members& members, const std::string& key, py::handle
   int subs = 0;
   split_key(key, name, sub, subs);
   Assignment a;
-  const fio::Member* m = members.find(name, a.member);
+  const format::Member* m = members.find(name, a.member);
   if (m == nullptr) throw py::value_error("overrides: " + name + " is no member of D2430");
   a.name = name;
   if (subs > 0 && subs != m->rank)
@@ -133,14 +133,14 @@ Assignment assignment(const Members& members, const std::string& key, py::handle
   if (static_cast<int>(values.size()) > size)
     throw py::value_error("overrides: " + key + " is given more values than it has elements");
   for (const py::object& v : values) {
-    if (m->type == fio::Member::Type::f64) {
+    if (m->type == format::Member::Type::f64) {
       a.reals.push_back(v.cast<double>());
       continue;
     }
     const double d = v.cast<double>();
     if (!(std::floor(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
           d <= std::numeric_limits<std::int32_t>::max()))
-      throw py::type_error(fio::cat("overrides: ", key, ": ", name, " is an integer member"));
+      throw py::type_error(format::cat("overrides: ", key, ": ", name, " is an integer member"));
     a.integers.push_back(static_cast<std::int32_t>(d));
   }
   return a;
@@ -186,13 +186,13 @@ std::vector<CaseOverrides> parse_overrides(py::handle overrides) {
   return cases;
 }
 
-bool Overrides::case_read(tarvex::Run& run, const fio::Group& group) {
+bool Overrides::case_read(tarvex::Run& run, const format::Group& group) {
   const int ncase = tarvex::case_number(run);
   for (const CaseOverrides& c : cases_) {
     if (c.ncase != ncase) continue;
     for (const Assignment& a : c.assignments) {
-      const fio::Member& m = group.members[static_cast<std::size_t>(a.member)];
-      if (m.type == fio::Member::Type::f64)
+      const format::Member& m = group.members[static_cast<std::size_t>(a.member)];
+      if (m.type == format::Member::Type::f64)
         std::copy(a.reals.begin(), a.reals.end(), m.f64 + a.first);
       else
         std::copy(a.integers.begin(), a.integers.end(), m.i32 + a.first);
@@ -207,7 +207,7 @@ namespace {
 // Counts the cases of an input and skips each one once its group is read.
 class CaseCount final : public tarvex::Observer {
  public:
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     ++cases;
     return false;
   }
@@ -221,7 +221,7 @@ void check_cases(const std::vector<CaseOverrides>& cases, const std::string& inp
   for (const CaseOverrides& c : cases) highest = std::max(highest, c.ncase);
   if (highest == 0) return;
   // The groups read one after another, nothing computed, no file made.
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   std::string lines;
   units.set_discard();
   units.set_quiet_stops();

@@ -43,7 +43,7 @@ std::vector<CaseOverrides> parse_overrides(py::handle overrides);
 class Overrides final : public tarvex::Observer {
  public:
   explicit Overrides(const std::vector<CaseOverrides>& cases) : cases_(cases) {}
-  bool case_read(tarvex::Run& run, const fio::Group& group) override;
+  bool case_read(tarvex::Run& run, const format::Group& group) override;
 
  private:
   const std::vector<CaseOverrides>& cases_;

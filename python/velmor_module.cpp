@@ -27,12 +27,12 @@ namespace {
 class Collector final : public velmor::Observer {
  public:
   void station_ended(const velmor::Run& run) override {
-    stations.add(velmor::station_record, velmor::StationAt{run});
-    for (int i = 1; i <= velmor::npoints; ++i) points.add(velmor::point_record, velmor::PointAt{run, i});
+    stations.add(velmor::output::station_record, velmor::output::StationAt{run});
+    for (int i = 1; i <= velmor::npoints; ++i) points.add(velmor::output::point_record, velmor::output::PointAt{run, i});
   }
 
-  results::Collected stations{velmor::station_record};
-  results::Collected points{velmor::point_record};
+  results::Collected stations{velmor::output::station_record};
+  results::Collected points{velmor::output::point_record};
 };
 
 struct RunResult {
@@ -47,13 +47,13 @@ py::handle run_error;
 // Everything a run owns that the calling thread reads afterwards.
 struct RunJob {
   Collector collector;
-  velmor::Progress progress;
+  velmor::output::Progress progress;
   frontend::Outcome outcome;
 };
 
 py::object run(py::handle deck, py::handle output_dir, py::handle progress, const py::kwargs& outputs) {
-  velmor::OutputOptions options;
-  switch_on(options.on, results::options_of(velmor::outputs()), outputs, "run");
+  velmor::output::OutputOptions options;
+  switch_on(options.on, results::options_of(velmor::output::set()), outputs, "run");
   const Input in(deck, "deck");
   const Where where = where_of(output_dir);
   Call call;
@@ -71,7 +71,7 @@ py::object run(py::handle deck, py::handle output_dir, py::handle progress, cons
         progress(job->progress.ncase.load(), job->progress.nstation.load());
       });
   RunJob& j = *job;
-  const fio::Ending& ending = j.outcome.ending;
+  const format::Ending& ending = j.outcome.ending;
   raise_for(run_error, ending);
   RunResult r;
   r.input = ending.input;
@@ -127,7 +127,7 @@ PYBIND11_MODULE(velmor, m) {
 deck        a path (str or os.PathLike), or the deck text itself (a str with a line end); a deck named on
             a NEXT -1 card is opened relative to the working directory, as on the command line
 output_dir  None: no file is made; else velmor.out goes there, exactly as `velmor -o DIR DECK` writes it
-)doc" + keyword_lines(velmor::outputs(), 12) +
+)doc" + keyword_lines(velmor::output::set(), 12) +
       R"doc(progress    a callable progress(case, station), called from the calling thread a few times a second
 
 Stations without a solution and FATAL or SPLINT errors are a status; a deck that cannot be read raises

@@ -12,7 +12,7 @@ namespace {
 constexpr int room = 32;  // the longest shortest form of a double has 24 characters
 
 template <class T>
-void number(fio::TextOut& out, T v) {
+void number(format::TextOut& out, T v) {
   if constexpr (std::is_floating_point_v<T>) {
     if (std::isnan(v)) {
       out.put("nan");  // without the sign that to_chars may give it
@@ -69,8 +69,8 @@ CsvRecord& CsvRecord::empty() {
   return *this;
 }
 
-void write_csv_header(fio::Units& units, int unit, std::string_view names) {
-  fio::TextOut& out = units.out(unit);
+void write_csv_header(format::Units& units, int unit, std::string_view names) {
+  format::TextOut& out = units.out(unit);
   out.put(names);
   out.end_record();
 }

@@ -16,7 +16,7 @@ namespace results {
 
 class CsvRecord {
  public:
-  CsvRecord(fio::Units& units, int unit) : out_(units.out(unit)) {}
+  CsvRecord(format::Units& units, int unit) : out_(units.out(unit)) {}
   CsvRecord(const CsvRecord&) = delete;
   CsvRecord& operator=(const CsvRecord&) = delete;
 
@@ -28,12 +28,12 @@ class CsvRecord {
   void end() { out_.end_record(); }
 
  private:
-  fio::TextOut& out_;
+  format::TextOut& out_;
   bool first_ = true;
   void separate();
 };
 
 // The header record: the names as given, already separated by commas.
-void write_csv_header(fio::Units& units, int unit, std::string_view names);
+void write_csv_header(format::Units& units, int unit, std::string_view names);
 
 }  // namespace results

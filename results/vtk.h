@@ -25,7 +25,7 @@ std::string_view numbered_file(FileName& buf, std::string_view stem, int k);
 
 class VtkXml {
  public:
-  VtkXml(fio::Units& units, int unit) : out_(units.out(unit)) {}
+  VtkXml(format::Units& units, int unit) : out_(units.out(unit)) {}
   VtkXml(const VtkXml&) = delete;
   VtkXml& operator=(const VtkXml&) = delete;
 
@@ -66,7 +66,7 @@ class VtkXml {
   void strings_end();
 
  private:
-  fio::TextOut& out_;
+  format::TextOut& out_;
   // Base64 of a byte stream.
   std::uint32_t held_ = 0;
   int heldbytes_ = 0;

@@ -20,9 +20,9 @@ void csv_field(results::CsvRecord& r, const Value& v);
 // record, the column names. A file that cannot be created ends the run:
 // "cannot create <path>: <reason>" on the unit, exit status 2.
 template <class At>
-void create_csv(fio::Units& units, int unit, std::string_view file, Table<At> table) {
+void create_csv(format::Units& units, int unit, std::string_view file, Table<At> table) {
   units.create(unit, file);
-  fio::TextOut& out = units.out(unit);
+  format::TextOut& out = units.out(unit);
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (k > 0) out.put(',');
     out.put(table[k].name);
@@ -31,7 +31,7 @@ void create_csv(fio::Units& units, int unit, std::string_view file, Table<At> ta
 }
 
 template <class At>
-void csv_record(fio::Units& units, int unit, Table<At> table, const At& at) {
+void csv_record(format::Units& units, int unit, Table<At> table, const At& at) {
   results::CsvRecord r(units, unit);
   for (const Column<At>& c : table) csv_field(r, c.get(at));
   r.end();

@@ -214,7 +214,7 @@ for block in "$work/blocks"/*; do
       if (cd "$work/deck" && velmor -q --csv vortex.dat) >"$work/log" 2>&1 && ! grep -q ',failed,' "$work/deck/velmor-stations.csv"; then
         pass "$what (velmor solves the deck: status 0)"
       else fail "$what: $(logline)"; fi ;;
-    "fenced diff: constexpr Output set[] = {")
+    "fenced diff: constexpr Output outputs[] = {")
       # A diff of the source: every line it keeps or adds stands in the file as shown.
       file=$top/velmor/output/outputs.cpp
       missing=$(printf '%s\n' "$body" | grep '^[ +]' | cut -c2- | while IFS= read -r line; do

@@ -14,12 +14,12 @@
 #include "tarvex/output/verdict.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 using Output = results::Output<Observers>;
 
 // The outputs, in the order in which they are attached and offered.
-std::span<const Output> outputs();
+std::span<const Output> set();
 
 // The files that the driver writes, before any output's.
 inline constexpr results::RunFile driver_files[] = {
@@ -35,14 +35,14 @@ std::vector<results::RunFile> run_files();
 inline constexpr int files_per_run = 20;
 
 struct OutputOptions {
-  results::Switches on;    // the outputs switched on, by their place in outputs()
+  results::Switches on;    // the outputs switched on, by their place in set()
   bool debug_log = true;   // false: no tarvex.dbg (its records are dropped)
 };
 
 // Units for a run: the files that the options leave out are not made.
-void set_up(fio::Units& units, const OutputOptions& options);
+void set_up(format::Units& units, const OutputOptions& options);
 
 // The observers of one run (results::RunOutputs says in what order).
 using RunOutputs = results::RunOutputs<Observer, Verdict, Interrupt>;
 
-}  // namespace tarvex
+}  // namespace tarvex::output

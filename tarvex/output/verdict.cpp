@@ -7,7 +7,7 @@
 #include "format/text.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -19,18 +19,18 @@ std::string figure(double v) {
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-std::string problem_text(const fio::GroupProblem& p) {
-  using What = fio::GroupProblem::What;
-  const std::string at = fio::cat("line ", p.line, ": ");
+std::string problem_text(const format::GroupProblem& p) {
+  using What = format::GroupProblem::What;
+  const std::string at = format::cat("line ", p.line, ": ");
   const std::string name(p.name_text());
   const std::string rest = "; the group was read up to it";
   switch (p.what) {
-    case What::not_a_member: return fio::cat(at, name, " is no member of D2430", rest);
-    case What::no_equals: return fio::cat(at, name, " is not followed by an equals sign", rest);
-    case What::bad_qualifier: return fio::cat(at, "the subscript of ", name, " is malformed or out of bounds", rest);
-    case What::bad_value: return fio::cat(at, "a value of ", name, " does not have the form of its type", rest);
-    case What::too_many: return fio::cat(at, name, " is given more values than it has elements", rest);
-    case What::no_end: return fio::cat(at, "the group D2430 has no end mark", rest);
+    case What::not_a_member: return format::cat(at, name, " is no member of D2430", rest);
+    case What::no_equals: return format::cat(at, name, " is not followed by an equals sign", rest);
+    case What::bad_qualifier: return format::cat(at, "the subscript of ", name, " is malformed or out of bounds", rest);
+    case What::bad_value: return format::cat(at, "a value of ", name, " does not have the form of its type", rest);
+    case What::too_many: return format::cat(at, name, " is given more values than it has elements", rest);
+    case What::no_end: return format::cat(at, "the group D2430 has no end mark", rest);
     case What::none: break;
   }
   return "";
@@ -38,10 +38,10 @@ std::string problem_text(const fio::GroupProblem& p) {
 
 }  // namespace
 
-bool Verdict::case_read(Run& run, const fio::Group&) {
-  const fio::GroupProblem& p = group_problem(run);
+bool Verdict::case_read(Run& run, const format::Group&) {
+  const format::GroupProblem& p = group_problem(run);
   if (input_.empty()) input_ = run.units.name(uin);
-  if (p.what != fio::GroupProblem::What::none) problems_.push_back(problem_text(p));
+  if (p.what != format::GroupProblem::What::none) problems_.push_back(problem_text(p));
   return true;
 }
 
@@ -62,32 +62,32 @@ void Verdict::printed(const Run& run) {
 }
 
 void Verdict::run_ended(const Run& run, int status) {
-  using Kind = fio::Ending::Kind;
-  const fio::Units& u = run.units;
-  ending_ = fio::ending_of(u, status);
+  using Kind = format::Ending::Kind;
+  const format::Units& u = run.units;
+  ending_ = format::ending_of(u, status);
   ending_.input = input_;
   if (ending_.kind == Kind::interrupted) {
     // Before its first case it may still have waited for its input or a file.
     const std::string at = case_number(run) == 0 ? std::string("interrupted before its first case")
-                                                 : fio::cat("interrupted at case ", case_number(run), ", tau ",
+                                                 : format::cat("interrupted at case ", case_number(run), ", tau ",
                                                             figure(model_time(run)), " of ", figure(end_time(run)));
-    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
+    ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why.
   } else if (!halt_message(run).empty()) {
     ending_.kind = Kind::halted;
     ending_.status = 1;
     ending_.message =
-        fio::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
+        format::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
   } else if (!u.stop_reason().empty()) {
     ending_.kind = Kind::stopped;
     ending_.status = 2;
-    ending_.message = fio::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
+    ending_.message = format::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
                                u.stop_reason(), " (see tarvex.out)");
   } else if (nonfinite_) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
-    ending_.message = fio::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
+    ending_.message = format::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
                                ", row ", nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ",
                                figure(nonfinite_tau_));
   } else if (!problems_.empty()) {
@@ -99,7 +99,7 @@ void Verdict::run_ended(const Run& run, int status) {
   // as lines of their own, before it.
   const std::size_t told = ending_.kind == Kind::suspect && !problems_.empty() && ending_.message == problems_.front();
   for (std::size_t k = told; k < problems_.size(); ++k)
-    run.units.diagnostic(fio::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
+    run.units.diagnostic(format::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -10,7 +10,7 @@
 #include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -157,4 +157,4 @@ void VtkFiles::series(const Run& run) {
   x.end();
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

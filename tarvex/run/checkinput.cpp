@@ -45,7 +45,7 @@ bool outside(Rejection& r, std::string_view name, int element, std::int32_t v, i
   if (v >= lo && v <= hi) return false;
   start(r, name, element);
   char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append(r, std::string_view(field, static_cast<std::size_t>(format::edit_list(field, v))));
   append(r, " is outside ");
   append(r, lo);
   append(r, " to ");
@@ -61,7 +61,7 @@ bool above(Rejection& r, std::string_view name, std::int32_t v, int hi) {
 bool real_rejected(Rejection& r, std::string_view name, double v, std::string_view range) {
   start(r, name, 0);
   char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append(r, std::string_view(field, static_cast<std::size_t>(format::edit_list(field, v))));
   append(r, " is not ");
   append(r, range);
   return true;
@@ -120,8 +120,8 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
 void checkinput(Run& run) {
   Rejection why;
   if (!rejectinput(run.in, why)) return;
-  fio::write_list(run.units, uout, {why.line()});
-  run.units.reject(fio::cat(" ", why.line()));
+  format::write_list(run.units, uout, {why.line()});
+  run.units.reject(format::cat(" ", why.line()));
 }
 
 }  // namespace tarvex

@@ -17,9 +17,9 @@ struct D2430 {
   D2430(const D2430&) = delete;  // the group points into members
   D2430& operator=(const D2430&) = delete;
 
-  fio::Group group() const { return {"D2430", members}; }
+  format::Group group() const { return {"D2430", members}; }
 
-  std::array<fio::Member, size> members;
+  std::array<format::Member, size> members;
 };
 
 }  // namespace tarvex

@@ -70,7 +70,7 @@ struct Result {
 
 // Sets up the units of every search run (their diagnostics, the name of the
 // input, the interrupt) before they are made to discard every file.
-using SetUp = std::function<void(fio::Units& units)>;
+using SetUp = std::function<void(format::Units& units)>;
 
 // Sizes the first case of the input. others: observers that every search run
 // gets before the sizing's own (a status line, the interrupt).
@@ -83,7 +83,7 @@ Result size(std::string_view input, const Goal& goal, const Observers& others, s
 // with a back face still rising at the end of the run (suspect, 1), refused,
 // stopped or not repeated (failed, 2), interrupted (128 + the signal, no file
 // written).
-fio::Ending ending(const Result& result);
+format::Ending ending(const Result& result);
 
 // The stations whose back face was still rising at the end of the run
 // ("station 3", "stations 1, 2, 3"), or "" when none was.

@@ -69,7 +69,7 @@ inline double combustion_heat(const Run& r, int n) { return r.pk.qcomb(n); }
 inline std::string_view halt_message(const Run& r) { return r.halt; }
 // Why the group of the current case was not read to its end mark (what is
 // none when it was).
-inline const fio::GroupProblem& group_problem(const Run& r) { return r.problem; }
+inline const format::GroupProblem& group_problem(const Run& r) { return r.problem; }
 // After a burn-through: the station is at or below deltmin.
 inline bool burnt_through(const Run& r, int n) { return !(r.pk.delta(n) > r.in.deltmin); }
 

@@ -26,9 +26,9 @@ enum unit : int {
 };
 
 struct Run {
-  explicit Run(fio::Units& u) : units(u) {}
+  explicit Run(format::Units& u) : units(u) {}
 
-  fio::Units& units;
+  format::Units& units;
   inputscommon in;
   holdcommon hold;
   pickcommon pk;
@@ -40,7 +40,7 @@ struct Run {
   int ncase = 0;          // cases started so far; the current case's number
   char title[80] = {};    // the title record of the current case, as read
   std::string_view halt;  // the message of the halt that ended the run, if one did
-  fio::GroupProblem problem;  // why the last group was not read to its end, if it was not
+  format::GroupProblem problem;  // why the last group was not read to its end, if it was not
   Observers observers;
 };
 

@@ -244,7 +244,7 @@ std::string testname(const char* path) {
 // Attached behind every other observer, it sees their work of each case too.
 class TarvexCases final : public tarvex::Observer {
  public:
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     window_.emplace();
     return true;
   }
@@ -299,13 +299,13 @@ class PrintEnd final : public tarvex::Observer {
 // CSV files too, with vtk the VTK files, their prints tallied in prints);
 // others: observers attached before the counting one, and prepare sets up the
 // units before the run.
-Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
+Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(format::Units&)>& prepare = {},
                    std::initializer_list<tarvex::Observer*> others = {}, PrintTally* prints = nullptr) {
-  fio::Units u("tarvex");
+  format::Units u("tarvex");
   if (prepare) prepare(u);
-  tarvex::CsvFiles files;
-  tarvex::HistoryFile history;
-  tarvex::VtkFiles vtk;
+  tarvex::output::CsvFiles files;
+  tarvex::output::HistoryFile history;
+  tarvex::output::VtkFiles vtk;
   PrintTally unused;
   PrintStart start;
   PrintEnd end(start, prints != nullptr ? *prints : unused);
@@ -389,7 +389,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   // As a search run of a sizing makes it: on units that discard every file,
   // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, {&watcher});
+  const Tally t = tarvex_cases(input.filename().string(), false, [](format::Units& u) { u.set_discard(); }, {&watcher});
   if (!t.halted) {
     EXPECT_GT(watcher.steps, 0);
   }
@@ -429,10 +429,10 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   TempDir dirs[2];
   Tally tallies[2];
   frontend::Outcome outcomes[2];
-  tarvex::Progress progress[2];
-  tarvex::Verdict verdicts[2];
+  tarvex::output::Progress progress[2];
+  tarvex::output::Verdict verdicts[2];
   const std::atomic<int> no_signal{0};
-  tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
+  tarvex::output::Interrupt interrupts[2] = {tarvex::output::Interrupt(no_signal), tarvex::output::Interrupt(no_signal)};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
@@ -444,7 +444,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
       request.stop = &no_signal;
       outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
         tallies[i] = tarvex_cases(
-            inputs[i].string(), true, [&](fio::Units& u) { session.set_up(u); },
+            inputs[i].string(), true, [&](format::Units& u) { session.set_up(u); },
             {&progress[i], &verdicts[i], &interrupts[i]});
         return verdicts[i].ending();
       });
@@ -491,11 +491,11 @@ class VelmorStations final : public velmor::Observer {
 // Every station of the deck and of the decks it chains to, as the program runs
 // them (with csv the CSV files and the VTK files too).
 Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
-  fio::Units u("velmor");
+  format::Units u("velmor");
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
-  velmor::CsvFiles files;
-  velmor::VtkFiles vtk;
+  velmor::output::CsvFiles files;
+  velmor::output::VtkFiles vtk;
   VelmorStations stations;
   velmor::Observers observers;
   if (csv) {

@@ -18,7 +18,7 @@ namespace {
 
 template <class Body>
 std::string xml(Body body, bool crlf = false) {
-  fio::Units units("test", crlf);
+  format::Units units("test", crlf);
   units.open_memory_out(1);
   results::VtkXml x(units, 1);
   body(x);

@@ -298,7 +298,7 @@ std::optional<std::vector<std::string>> tape_records(std::string_view bytes) {
 }
 
 std::string records(std::string_view text) {
-  if (!fio::default_crlf) return std::string(text);
+  if (!format::default_crlf) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {

@@ -73,8 +73,8 @@ TEST_P(WholeCase, MatchesEveryRunFile) {
   EXPECT_EQ(r.err, "") << c.what;
   ts::write_file(dir / "console", r.out);
   ts::TempDir converted;
-  if (fio::default_crlf) copy_expected(expected, converted.path());
-  EXPECT_TRUE(ts::same_files(dir.path(), fio::default_crlf ? converted.path() : expected)) << c.what;
+  if (format::default_crlf) copy_expected(expected, converted.path());
+  EXPECT_TRUE(ts::same_files(dir.path(), format::default_crlf ? converted.path() : expected)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases),

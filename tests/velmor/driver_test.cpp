@@ -30,7 +30,7 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 }
 
 struct Cards : ::testing::Test {
-  fio::Units units{"velmor", false};  // records end with a line feed
+  format::Units units{"velmor", false};  // records end with a line feed
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   void deck(std::string_view text) {
     units.open_memory_in(5, text, "deck");
@@ -128,7 +128,7 @@ TEST_F(Cards, TableLargerThanItsStorageEndsTheRunAfterTheIntegerCard) {
   int status = -1;
   try {
     velmor::readstation(*run);
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     status = end.status;
   }
   EXPECT_EQ(status, 2);

@@ -10,7 +10,7 @@
 #include "velmor/output/records.h"
 #include "velmor/results.h"
 
-namespace velmor {
+namespace velmor::output {
 
 namespace {
 
@@ -125,4 +125,4 @@ void VtkFiles::blocks(const Run& run) {
   x.end();
 }
 
-}  // namespace velmor
+}  // namespace velmor::output
