@@ -80,7 +80,7 @@ for block in "$work/blocks"/*; do
     # Not commands: synopses, transcripts of output, formulas, listings.
     "indented:tarvex [OPTIONS] [INPUT]..." | "indented:tarvex --size-for TLIMIT "* | "fenced :tarvex: the transient"* | \
     "indented:cli/ (command lines)"* | "indented:tarvex: panel.in: sized"* | "indented:sizing stopped:"* | \
-    "indented:... within 40 search runs;"* | "indented:velmor: unit 5 "* | "indented:ρ cp"* | "indented:conducted into"* | \
+    "indented:... within 40 search runs;"* | "indented:velmor: "* | "indented:ρ cp"* | "indented:conducted into"* | \
     "indented:qs = "* | "indented:msdot = "* | "indented:coll = "* | "indented:T(0, t)"* | "indented:(1/Vm)"* | \
     "indented:dH0"* | "indented:Vm dVm"* | "indented:ṁ = "*)
       skip "$what (not a command: a synopsis, an output, a formula or a diagram)" ;;

@@ -193,7 +193,7 @@ TEST(VelmorBatch, EveryDeckGetsTheReportOfItsSingleRun) {
   ts::TempDir flags;
   copy_reviewed(data / "velmor-decks/flags/expected", flags.path(), {});
   EXPECT_TRUE(ts::same_files(work / "flags", flags.path()));
-  EXPECT_NE(r.err.find("velmor: large.dat: station 1: NHT = 60 exceeds the table size 50\n"),
+  EXPECT_NE(r.err.find("velmor: large.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("velmor: first.dat: ended (status 0), files in first\n"), std::string::npos) << r.err;

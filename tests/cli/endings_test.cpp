@@ -116,6 +116,59 @@ TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
   }
 }
 
+// A deck that cannot be read names the file and the line of the card, named on
+// the command line and at the console alike.
+struct CardLine {
+  const char* what;
+  const char* deck;     // deck.dat in the working directory (first.dat with second.dat when chained)
+  const char* replace;  // in the deck: a text and what takes its place ("" for the deck as it is)
+  const char* with;
+  const char* named;    // standard error of "velmor deck.dat"
+  const char* prompted; // standard error of the run asked for at the console
+};
+
+void PrintTo(const CardLine& c, std::ostream* os) { *os << c.what; }
+
+class VelmorCardLine : public ::testing::TestWithParam<CardLine> {};
+
+TEST_P(VelmorCardLine, NamesTheFileAndTheLine) {
+  const CardLine& c = GetParam();
+  const bool chained = std::string(c.deck) == "chained-decks";
+  const fs::path decks = data / "velmor-decks" / c.deck / "deck";
+  for (const bool named : {true, false}) {
+    ts::TempDir work;
+    const std::string first = chained ? "first.dat" : "deck.dat";
+    fs::copy_file(decks / first, work / first);
+    const std::string edited = chained ? "second.dat" : "deck.dat";
+    std::string text = ts::read_file(decks / edited);
+    if (*c.replace != '\0') {
+      const std::size_t at = text.find(c.replace);
+      ASSERT_NE(at, std::string::npos) << c.replace;
+      text.replace(at, std::string(c.replace).size(), c.with);
+    }
+    ts::write_file(work / edited, text);
+    const ts::RunResult r = named ? ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", first})
+                                  : ts::run_program(VELMOR_EXE, work.path(), first + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, named ? c.named : c.prompted) << (named ? "named" : "at the console");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, VelmorCardLine,
+    ::testing::Values(
+        CardLine{"bad integer", "bad-field", "", "", "velmor: deck.dat: line 3: bad integer value '1 2'\n",
+                 "velmor: deck.dat: line 3: bad integer value '1 2'\n"},
+        CardLine{"bad real in a chained deck", "chained-decks", "287.05", "28x.05",
+                 "velmor: first.dat: second.dat: line 4: bad real value '28x.05'\n",
+                 "velmor: second.dat: line 4: bad real value '28x.05'\n"},
+        CardLine{"end of the deck", "end-of-file", "", "", "velmor: deck.dat: end of file while reading an integer\n",
+                 "velmor: deck.dat: end of file while reading an integer\n"},
+        CardLine{"NHT above the tables", "nht-too-large", "", "",
+                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n",
+                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"}),
+    [](const ::testing::TestParamInfo<CardLine>& info) { return ts::test_name(info.param.what); });
+
 // ---------------------------------------------------------------- batches
 
 TEST(BatchEnding, SummaryLinesNameEachEndingAndTheStatusIsTheHighest) {
