@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/batch.h"
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
@@ -119,8 +120,12 @@ int run_main(int argc, char** argv) {
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
   Options options;
-  cli::add_common_options(app, options.common, "INPUT", files);
-  app.add_flag("--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
+  cli::add_common_options(app, options.common, "INPUT", files,
+                          cli::exit_statuses("a case halted, a temperature is not a number, the input group has a "
+                                             "mistake, a sized back face still rises at the end of the run",
+                                             "an input that cannot be read or is rejected, a table out of order, a "
+                                             "sizing that stops without a profile"));
+  cli::add_flag(app, "--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/batch.h"
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "frontend/run.h"
@@ -61,7 +62,10 @@ int run_main(int argc, char** argv) {
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
   cli::Common common;
-  cli::add_common_options(app, common, "DECK", files);
+  cli::add_common_options(app, common, "DECK", files,
+                          cli::exit_statuses("a station found no solution",
+                                             "a deck that cannot be read, NHT above 50, a FATAL ERROR or a SPLINT "
+                                             "ERROR"));
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
