@@ -72,14 +72,18 @@ int run_main(int argc, char** argv) {
   if (!cli::make_plan(program, common, plan)) return 2;
   if (common.inputs.empty())
     return cli::run_prompted(program, common.outdir,
-                             [&](frontend::Session& session) { return run_deck(common, session, nullptr); });
+                             [&](frontend::Session& session, const cli::Tell&) {
+                               return run_deck(common, session, nullptr);
+                             });
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();
   velmor::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan,
-      [&](frontend::Session& session) { return run_deck(common, session, plan.batch ? nullptr : &progress); },
+      [&](frontend::Session& session, const cli::Tell&) {
+        return run_deck(common, session, plan.batch ? nullptr : &progress);
+      },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "velmor: case %d, station %d", progress.ncase.load(), progress.nstation.load());
       });
