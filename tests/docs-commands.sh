@@ -148,6 +148,12 @@ for block in "$work/blocks"/*; do
       elif (cd "$work/empty" && sh "$HOME/.local/share/doc/tarvex-velmor/examples/tarvex-plot/run") >"$work/log" 2>&1 &&
            [ -s "$work/empty/tarvex.out" ]; then pass "$what (the same script of the unpacked .tar.gz)"
       else fail "$what: $(logline)"; fi ;;
+    "indented:tarvex -q --csv --vtk -o out/cost "*)
+      # The figures of the README's table for blunt.in: its time steps and its bytes a step.
+      if runs "$body" && grep -qx 164 "$work/log" &&
+         [ "$(awk '$2 == "out/cost/tarvex.dbg" { print int($1 / 164) }' "$work/log")" = 1752 ]; then
+        pass "$what (164 steps, 1752 bytes of debug log a step)"
+      else fail "$what: $(logline)"; fi ;;
     "indented:build/tarvex/tarvex --csv -o out/arcjet"*)
       if runs "$body" && [ -s "$root/out/arcjet/tarvex-surface.csv" ] && [ -s "$root/out/compressor/velmor-points.csv" ]; then
         pass "$what"
