@@ -25,7 +25,7 @@ std::vector<results::RunFile> run_files() {
 }
 
 void set_up(format::Units& units, const OutputOptions& options) {
-  if (!options.debug_log) units.discard_file(driver_files[0].name);
+  if (!options.debug_log) units.discard_file(debug_log);
 }
 
 }  // namespace tarvex::output

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "format/run.h"
@@ -27,6 +28,7 @@ inline constexpr results::RunFile driver_files[] = {
     {"tarvex.f7", results::RunFile::Kind::tape}, {"tarvex.f8", results::RunFile::Kind::tape},
     {"tarvex.f9", results::RunFile::Kind::tape},
     {"tarvex.fig"}, {"tarvex.gnu1"}, {"tarvex.gnu2"}, {"tarvex.gnu3"}};
+inline constexpr std::string_view debug_log = driver_files[0].name;  // tarvex.dbg
 // The report of a sized run (the command line's --size-for).
 inline constexpr results::RunFile sizing_report{"tarvex-size.txt"};
 // Every file a run may write: the driver's, each output's, the sizing report.

@@ -1,5 +1,6 @@
 #include "tarvex/output/verdict.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -38,10 +39,15 @@ std::string problem_text(const format::GroupProblem& p) {
 
 }  // namespace
 
-bool Verdict::case_read(Run& run, const format::Group&) {
+bool Verdict::case_read(Run& run, const format::Group& group) {
   const format::GroupProblem& p = group_problem(run);
   if (input_.empty()) input_ = run.units.name(uin);
-  if (p.what != format::GroupProblem::What::none) problems_.push_back(problem_text(p));
+  if (p.what == format::GroupProblem::What::none) return true;
+  problems_.push_back(problem_text(p));
+  last_problem_case_ = case_number(run);
+  unread_.clear();
+  for (std::size_t k = 0; k < group.members.size(); ++k)
+    if (group.given.empty() || !group.given[k]) unread_.push_back(group.members[k].name);
   return true;
 }
 
@@ -65,6 +71,7 @@ void Verdict::run_ended(const Run& run, int status) {
   using Kind = format::Ending::Kind;
   const format::Units& u = run.units;
   ending_ = format::ending_of(u, status);
+  std::size_t told = problems_.size();  // the mistake that is a part of the ending's line
   ending_.input = input_;
   if (ending_.kind == Kind::interrupted) {
     // Before its first case it may still have waited for its input or a file.
@@ -73,7 +80,15 @@ void Verdict::run_ended(const Run& run, int status) {
                                                             figure(model_time(run)), " of ", figure(end_time(run)));
     ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
-    // The units have said why.
+    // The units have said why. A case rejected for a member that its group,
+    // cut short by a mistake, did not assign was most likely rejected for the
+    // mistake: the line says both.
+    const Rejection& why = rejection(run);
+    if (u.stopped_by() == format::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
+        std::find(unread_.begin(), unread_.end(), why.member) != unread_.end()) {
+      told = problems_.size() - 1;
+      ending_.message = format::cat(problems_[told], ", so the case was rejected: ", why.reason());
+    }
   } else if (!halt_message(run).empty()) {
     ending_.kind = Kind::halted;
     ending_.status = 1;
@@ -93,13 +108,13 @@ void Verdict::run_ended(const Run& run, int status) {
   } else if (!problems_.empty()) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
+    told = 0;
     ending_.message = problems_.front();
   }
-  // The mistakes in the groups that are not the ending's own line are told
-  // as lines of their own, before it.
-  const std::size_t told = ending_.kind == Kind::suspect && !problems_.empty() && ending_.message == problems_.front();
-  for (std::size_t k = told; k < problems_.size(); ++k)
-    run.units.diagnostic(format::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
+  // The mistakes in the groups that are not a part of the ending's own line
+  // are told as lines of their own, before it.
+  for (std::size_t k = 0; k < problems_.size(); ++k)
+    if (k != told) run.units.diagnostic(format::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
 }
 
 }  // namespace tarvex::output

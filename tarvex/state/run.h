@@ -10,6 +10,7 @@
 #include "tarvex/state/inputscommon.h"
 #include "tarvex/state/observer.h"
 #include "tarvex/state/pickcommon.h"
+#include "tarvex/state/rejection.h"
 #include "tarvex/state/routinestate.h"
 
 namespace tarvex {
@@ -41,6 +42,7 @@ struct Run {
   char title[80] = {};    // the title record of the current case, as read
   std::string_view halt;  // the message of the halt that ended the run, if one did
   format::GroupProblem problem;  // why the last group was not read to its end, if it was not
+  Rejection rejected;             // why the input check rejected the case, if it did
   Observers observers;
 };
 
