@@ -17,9 +17,9 @@
 #   the Python module (where built)       64 runs through ThreadPoolExecutor(cores) vs -j cores;
 #                                         a discarding run vs the program's run with its files
 # With BASE, a Release build directory of another commit configured with
-# -DBUILD_BENCHMARKS=ON (and built), every figure is measured for its binaries
-# too, the two side by side and interleaved; figures its benchmarks do not have
-# show "-".
+# -DTVM_BUILD_BENCHMARKS=ON (-DBUILD_BENCHMARKS=ON before 1.2.0) and built,
+# every figure is measured for its binaries too, the two side by side and
+# interleaved; figures its benchmarks do not have show "-".
 # Usage: bench/run.sh [BASE]
 set -eu
 cd "$(dirname "$0")/.."
@@ -48,7 +48,7 @@ if [ -n "$need" ]; then
 fi
 
 echo "building in $build ..."
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTVM_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 targets="tarvex velmor format_bench tarvex_bench velmor_bench replay_bench benchtool"
 python=""
 if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then

@@ -124,7 +124,7 @@ format::Ending run_sized(frontend::Session& session, const Sizing& sizing, const
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  const format::Ending ran = run_files(session, &final);
+  format::Ending ran = run_files(session, &final);
   if (ran.status != 0) return ran;  // it says why
   if (!sz::confirm(result, final)) return sz::ending(result);
   const format::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));

@@ -44,7 +44,7 @@ constexpr Tables make_tables() {
   t.pow5[0] = 1;
   for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
   for (int i = 1; i < 28; ++i) {
-    const int l = std::bit_width(t.pow5[i]);
+    const int l = static_cast<int>(std::bit_width(t.pow5[i]));
     const u128 num = u128{1} << (62 + l);
     t.div5[i] = static_cast<u64>((num + t.pow5[i] - 1) / t.pow5[i]);
     t.div5_shift[i] = l - 2;

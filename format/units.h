@@ -14,7 +14,7 @@
 
 namespace format {
 
-#if defined(_WIN32) || defined(FIO_FORCE_CRLF)
+#if defined(_WIN32) || defined(TVM_FORCE_CRLF)
 inline constexpr bool default_crlf = true;
 #else
 inline constexpr bool default_crlf = false;

@@ -519,7 +519,7 @@ TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
     }
     std::string want;
     for (int i = 0; i < count; ++i) {
-      if (i % per == 0) want += "<" + std::string(static_cast<std::size_t>(lead), ' ');
+      if (i % per == 0) want.append("<").append(static_cast<std::size_t>(lead), ' ');
       want += edit(f, reals[static_cast<std::size_t>(i)], ints[static_cast<std::size_t>(i)]).exact;
       if (i % per == per - 1) want += "|";
       if (i % per == per - 1 || i == count - 1) want += format::default_crlf ? "\r\n" : "\n";
