@@ -18,10 +18,8 @@
 #include "format/text.h"
 #include "frontend/runfiles.h"
 #include "platform/fs.h"
+#include "tvm/version.h"
 
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must give the version of the project"
-#endif
 
 namespace cli {
 
@@ -47,7 +45,7 @@ int guarded_main(std::string_view program, int (*body)(int, char**), int argc, c
   }
 }
 
-std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
+std::string version_line(std::string_view program) { return std::string(program) + " " + TVM_VERSION; }
 
 CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description) {
   // A flag given a value: one of the words for on and off, or a line that says so.

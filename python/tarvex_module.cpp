@@ -22,6 +22,7 @@
 #include "tarvex/output/progress.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/watcher.h"
+#include "tvm/version.h"
 #include "tarvex/state/results.h"
 
 namespace py = pybind11;
@@ -285,6 +286,7 @@ PYBIND11_MODULE(tarvex, m) {
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
   PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
+  m.attr("__version__") = TVM_VERSION;
   run_error = make_run_error(m);
 
   py::class_<Print>(m, "Print", "The temperature field of one print.")

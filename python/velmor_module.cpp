@@ -14,6 +14,7 @@
 #include "velmor/output/outputs.h"
 #include "velmor/output/progress.h"
 #include "velmor/output/records.h"
+#include "tvm/version.h"
 
 namespace py = pybind11;
 
@@ -92,6 +93,7 @@ PYBIND11_MODULE(velmor, m) {
   m.doc() =
       "velmor: the meridional velocity distribution across an annular duct, station by station. run() runs a "
       "deck as the command line does and releases the GIL while it computes.";
+  m.attr("__version__") = TVM_VERSION;
   run_error = make_run_error(m);
 
   py::class_<RunResult>(m, "Result", "The results of a run.")

@@ -329,6 +329,13 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+std::vector<std::string> folders_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : names_in(dir))
+    if (fs::is_directory(dir / name)) names.push_back(name);
+  return names;
+}
+
 bool in_ci() {
   const char* v = std::getenv("CI");
   return v != nullptr && *v != '\0';
