@@ -17,9 +17,9 @@
 #   the Python module (where built)       64 runs through ThreadPoolExecutor(cores) vs -j cores;
 #                                         a discarding run vs the program's run with its files
 # With BASE, a Release build directory of another commit configured with
-# -DBUILD_BENCHMARKS=ON (and built), every figure is measured for its binaries
-# too, the two side by side and interleaved; figures its benchmarks do not have
-# show "-".
+# -DTVM_BUILD_BENCHMARKS=ON (-DBUILD_BENCHMARKS=ON before 1.2.0) and built,
+# every figure is measured for its binaries too, the two side by side and
+# interleaved; figures its benchmarks do not have show "-".
 # Usage: bench/run.sh [BASE]
 set -eu
 cd "$(dirname "$0")/.."
@@ -48,7 +48,7 @@ if [ -n "$need" ]; then
 fi
 
 echo "building in $build ..."
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTVM_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 targets="tarvex velmor format_bench tarvex_bench velmor_bench replay_bench benchtool"
 python=""
 if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then
@@ -234,6 +234,13 @@ for d in E15_5 F8_1 ES12_4 G16_7 list_f64; do
   [ "$d" = list_f64 ] && label="list"
   row "$label (snprintf $(calc '%.0f' "$(val new format BM_printf_$d real_time)") ns)" '%.1f' \
     "$(val new format BM_engine_$d real_time)" "$(val old format BM_engine_$d real_time 2>/dev/null)"
+done
+for d in E15_5 F8_1 ES12_4 G16_7 list_f64; do
+  label=$(printf '%s' "$d" | tr _ .)
+  [ "$d" = list_f64 ] && label="list"
+  row "  $label in statements, 8 a record" '%.1f' \
+    "$(val new format BM_statement_$d real_time)/$(val new format BM_statement_$d fields)" \
+    "$(val old format BM_statement_$d real_time)/$(val old format BM_statement_$d fields)"
 done
 
 heading "The statements of one tarvex run (the case below), replayed into units that edit and drop them"

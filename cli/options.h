@@ -23,12 +23,17 @@ struct Common {
   bool quiet = false;
 };
 
-// Adds the options of both programs to app, among them a flag for each output
-// of the program's output set (outputs, each switching its place of on);
-// inputname names the arguments in the help ("INPUT", "DECK"), files lists
-// the files a run writes, for the help.
+// Adds the options of both programs to app and the layout of its help
+// (help.h), among them a flag for each output of the program's output set
+// (outputs, each switching its place of on); inputname names the arguments in
+// the help ("INPUT", "DECK"), files lists the files a run writes and statuses
+// says what its exit statuses mean (exit_statuses()), for the help.
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
-                        std::span<const results::Option> outputs, results::Switches& on);
+                        std::string_view statuses, std::span<const results::Option> outputs, results::Switches& on);
+
+// A flag: given a value, one of true, false, 1 or 0, or a line that says it
+// takes none.
+CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description);
 
 // Parses the command line. Returns -1 when the program goes on; otherwise the
 // exit status: 0 after the help or the version (2 when they cannot be

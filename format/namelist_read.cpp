@@ -12,7 +12,7 @@
 #include "format/namelist.h"
 #include "format/read.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -293,11 +293,14 @@ Next values(Scanner& cur, const Member& m, const Selection& sel, bool& given) {
     if (star != std::string_view::npos) {
       std::string_view r = t.substr(0, star);
       if (r.empty()) return Next::error;
+      // A count has no range: one past every element fails as too many values
+      // after filling them, so a larger one saturates there and never overflows.
+      const long long past = static_cast<long long>(n) + 1;
       repeat = 0;
       for (char d : r) {
         if (!is_digit(d)) return Next::error;
         repeat = repeat * 10 + (d - '0');
-        if (repeat > std::numeric_limits<std::int32_t>::max()) return Next::error;
+        if (repeat > past) repeat = past;
       }
       if (repeat == 0) return Next::error;
       t.remove_prefix(star + 1);
@@ -408,4 +411,4 @@ int read_group(Units& units, int unit, const Group& group) {
   }
 }
 
-}  // namespace fio
+}  // namespace format

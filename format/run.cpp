@@ -1,6 +1,6 @@
 #include "format/run.h"
 
-namespace fio {
+namespace format {
 
 std::string_view kind_name(Ending::Kind kind) {
   switch (kind) {
@@ -43,4 +43,4 @@ Ending ending_of(const Units& units, int status) {
   return {Ending::Kind::ended, 0, "", ""};
 }
 
-}  // namespace fio
+}  // namespace format

@@ -13,7 +13,7 @@
 
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
 // The observers of a run, in the order they were attached: any number, each
 // added before the run starts, so that publishing an event never allocates.
@@ -119,4 +119,4 @@ int run_program(Units& units, const ObserverList<Observer>& observers, Body body
   return status;
 }
 
-}  // namespace fio
+}  // namespace format

@@ -8,13 +8,18 @@
 #include "format/parse.h"
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
 // Applies the format to the items and writes one or more complete records.
 // An item that does not suit its descriptor, or a failing write, ends the run
 // with a diagnostic.
 void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items = {});
 void write(Units& units, int unit, const Format& format, std::span<const Arg> items);
+
+// The same records to each of the units, edited once and copied to the
+// others: the same characters in each file as a write() to each unit.
+void write(Units& units, std::initializer_list<int> to, const Format& format, std::initializer_list<Arg> items);
+void write(Units& units, std::span<const int> to, const Format& format, std::span<const Arg> items);
 
 // Writes exactly one list-directed record: a leading blank, then each item
 // preceded by a blank (none between two character items).
@@ -29,4 +34,4 @@ void write_walking(Units& units, int unit, const Format& format, std::span<const
 
 }  // namespace detail
 
-}  // namespace fio
+}  // namespace format

@@ -24,27 +24,27 @@ extern const Program velmor_program;
 // input) with the outputs that options switch on (none when the request makes
 // no file), changing and watching attached as results::RunOutputs says; how
 // it ended.
-fio::Ending run_tarvex(Session& session, const tarvex::OutputOptions& options,
+format::Ending run_tarvex(Session& session, const tarvex::output::OutputOptions& options,
                        std::initializer_list<tarvex::Observer*> changing = {},
                        std::initializer_list<tarvex::Observer*> watching = {});
 
 // The same for velmor.
-fio::Ending run_velmor(Session& session, const velmor::OutputOptions& options,
+format::Ending run_velmor(Session& session, const velmor::output::OutputOptions& options,
                        std::initializer_list<velmor::Observer*> watching = {});
 
 // What both do: run_program(units, observers, input) with the outputs of the
 // set that on switches on (RunOutputs), on units set up for the session and by
 // set_up(units).
 template <class RunOutputs, class Observer, class SetUp, class RunProgram>
-fio::Ending run_with(Session& session, std::string_view program,
-                     std::span<const results::Output<fio::ObserverList<Observer>>> set, results::Switches on,
+format::Ending run_with(Session& session, std::string_view program,
+                     std::span<const results::Output<format::ObserverList<Observer>>> set, results::Switches on,
                      SetUp set_up, RunProgram run_program, std::initializer_list<Observer*> changing,
                      std::initializer_list<Observer*> watching) {
   const Request& request = session.request();
   const bool named = !request.input.empty();
   if (!request.files) on = {};  // a run that makes no file has no file outputs
   const RunOutputs outputs(set, on, named, *request.stop, changing, watching);
-  fio::Units units(program);
+  format::Units units(program);
   session.set_up(units);
   set_up(units);
   const int status =

@@ -14,7 +14,7 @@ namespace frontend {
 
 // An ordinary run of the session's input with all its run files; first, when
 // not nullptr, is attached to the run before the front end's own observers.
-using FinalRun = std::function<fio::Ending(Session& session, tarvex::Observer* first)>;
+using FinalRun = std::function<format::Ending(Session& session, tarvex::Observer* first)>;
 
 // The sized run of the session: the search runs (no files; shown: the
 // observers every search run gets, such as a status line, the overrides and
@@ -23,7 +23,7 @@ using FinalRun = std::function<fio::Ending(Session& session, tarvex::Observer* f
 // directory, its files one transaction. How it ended is the sizing's own
 // ending (tarvex/sizing), or the final run's when that one did not end as
 // asked; a stopped search writes its report too. result: the sizing's.
-fio::Ending run_sized(Session& session, const tarvex::sizing::Goal& goal, const tarvex::Observers& shown,
+format::Ending run_sized(Session& session, const tarvex::sizing::Goal& goal, const tarvex::Observers& shown,
                       const FinalRun& run_files, tarvex::sizing::Result& result);
 
 }  // namespace frontend

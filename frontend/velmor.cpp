@@ -3,12 +3,12 @@
 
 namespace frontend {
 
-const Program velmor_program{"velmor", velmor::run_files(), velmor::files_per_run};
+const Program velmor_program{"velmor", velmor::output::run_files(), velmor::output::files_per_run};
 
-fio::Ending run_velmor(Session& session, const velmor::OutputOptions& options,
+format::Ending run_velmor(Session& session, const velmor::output::OutputOptions& options,
                        std::initializer_list<velmor::Observer*> watching) {
-  return run_with<velmor::RunOutputs, velmor::Observer>(
-      session, velmor_program.name, velmor::outputs(), options.on, [&](fio::Units& u) { velmor::set_up(u, options); },
+  return run_with<velmor::output::RunOutputs, velmor::Observer>(
+      session, velmor_program.name, velmor::output::set(), options.on, [&](format::Units& u) { velmor::output::set_up(u, options); },
       velmor::run_program, {}, watching);
 }
 

@@ -8,7 +8,7 @@
 
 #include "portable/constants.h"
 
-namespace pm::detail {
+namespace portable::detail {
 
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -88,6 +88,9 @@ inline Dd two_prod(double a, double b) {
 
 // e^(x + xl) for -746 <= x <= 710 and |xl| below half an ulp of x, rounded once.
 double exp_dd(double x, double xl);
+// The same before its rounding: (hi + lo) 2^e, a normalized double-double
+// within about 2^-70 of itself.
+Dd exp_dd_parts(double x, double xl, int& e);
 
 // log(x) as a normalized double-double, for finite x > 0.
 Dd log_dd(double x);
@@ -101,4 +104,4 @@ double atan_unit(double w);
 // The nearest float to a double; beyond the float range, infinity.
 float to_float(double d);
 
-}  // namespace pm::detail
+}  // namespace portable::detail

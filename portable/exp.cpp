@@ -5,7 +5,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 namespace {
 
 // 2^e * (s + lo), rounded once, for s in about [0.99, 2.01] and |lo| at most half an
@@ -34,7 +34,7 @@ double scale(double s, double lo, int e) {
 
 }  // namespace
 
-double exp_dd(double x, double xl) {
+Dd exp_dd_parts(double x, double xl, int& e) {
   constexpr const auto& c = exp_taylor;
   double kd = round_int(x * inv_ln2_128);
   int k = int(kd);
@@ -49,13 +49,19 @@ double exp_dd(double x, double xl) {
   Dd p = two_prod(tab.hi, rh);
   Dd s = fast_two_sum(tab.hi, p.hi);
   double rest = s.lo + (p.lo + (tab.hi * q + (tab.lo + tab.lo * (rh + q))));
-  Dd v = fast_two_sum(s.hi, rest);
-  return scale(v.hi, v.lo, k >> 7);
+  e = k >> 7;
+  return fast_two_sum(s.hi, rest);
 }
 
-}  // namespace pm::detail
+double exp_dd(double x, double xl) {
+  int e;
+  const Dd v = exp_dd_parts(x, xl, e);
+  return scale(v.hi, v.lo, e);
+}
 
-namespace pm {
+}  // namespace portable::detail
+
+namespace portable {
 
 double exp(double x) {
   if (x != x) return x + x;
@@ -64,4 +70,4 @@ double exp(double x) {
   return detail::exp_dd(x, 0.0);
 }
 
-}  // namespace pm
+}  // namespace portable

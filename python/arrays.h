@@ -26,7 +26,7 @@ py::array_t<T> array_of(std::vector<T, Allocator>&& v) {
 // (kind, status, input, message, cause, error): the kinds and causes by the
 // numbers of their enumerators, the input and the message as bytes (they may
 // hold names that are no UTF-8).
-inline py::tuple ending_tuple(const fio::Ending& e) {
+inline py::tuple ending_tuple(const format::Ending& e) {
   return py::make_tuple(static_cast<int>(e.kind), e.status, py::bytes(e.input), py::bytes(e.message),
                         static_cast<int>(e.cause), e.error);
 }

@@ -223,8 +223,8 @@ frontend::Request request_of(const frontend::Program& program, const Input& in, 
   return r;
 }
 
-void raise_if_interrupted(const fio::Ending& ending) {
-  if (ending.kind == fio::Ending::Kind::interrupted) raise_interrupted();
+void raise_if_interrupted(const format::Ending& ending) {
+  if (ending.kind == format::Ending::Kind::interrupted) raise_interrupted();
 }
 
 void handle_signals() {

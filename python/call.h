@@ -81,7 +81,7 @@ frontend::Request request_of(const frontend::Program& program, const Input& in, 
                              const std::string& input_dir = "");
 
 // After the run: KeyboardInterrupt when it was interrupted.
-void raise_if_interrupted(const fio::Ending& ending);
+void raise_if_interrupted(const format::Ending& ending);
 
 // Asks every running call of the module to stop at its next step.
 void interrupt_all();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "format/text.h"
+
 namespace pyrun {
 
 py::str text(std::string_view s) {
@@ -69,9 +71,12 @@ void switch_on(results::Switches& on, std::span<const results::Option> options, 
     while (k < options.size() && options[k].keyword != name) ++k;
     if (k == options.size()) {
       std::string known;
-      for (const results::Option& o : options) known += (known.empty() ? "" : ", ") + std::string(o.keyword);
-      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
-                           "' (the outputs are " + known + ")");
+      for (const results::Option& o : options) {
+        if (!known.empty()) known += ", ";
+        known += o.keyword;
+      }
+      throw py::type_error(
+          format::cat(function, "() got an unexpected keyword argument '", name, "' (the outputs are ", known, ")"));
     }
     on.on[k] = value.cast<bool>();
   }

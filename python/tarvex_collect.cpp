@@ -11,6 +11,7 @@
 namespace pyrun {
 
 using namespace tarvex;
+using namespace tarvex::output;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The results of a tarvex run for Python, an observer: the surface records of
-// every print (tarvex::surface_record, the columns of tarvex-surface.csv, then
+// every print (tarvex::output::surface_record, the columns of tarvex-surface.csv, then
 // the print's number in its case and the time it was due at), the field of
-// every print and of every case start (print 0; of tarvex::field_record), the
+// every print and of every case start (print 0; of tarvex::output::field_record), the
 // history records of the start of every case and every step
-// (tarvex::history_record), the body geometry of every case, and where a halt
+// (tarvex::output::history_record), the body geometry of every case, and where a halt
 // ended the run. Its arrays are reserved from the sizes each case announces
 // (stations, rows, its time span over its step and print intervals), so that
 // they grow once per case at most.
@@ -40,7 +40,7 @@ struct GeometryRow {
 
 class Collector final : public tarvex::Observer {
  public:
-  using Get = results::Value (*)(const tarvex::FieldAt&);
+  using Get = results::Value (*)(const tarvex::output::FieldAt&);
   Collector();
   void case_started(const tarvex::Run& run) override;
   void step_ended(const tarvex::Run& run) override;
@@ -61,7 +61,7 @@ class Collector final : public tarvex::Observer {
 
  private:
   Get t_, depth_, x_, eta_;  // the columns of the field record that the prints hold
-  tarvex::RunThickness run_thickness_;
+  tarvex::output::RunThickness run_thickness_;
   tarvex::rvec<tarvex::maxstations> start_thickness_;
   std::int64_t print_ = 0;   // prints of the case so far
   double due_ = 0;           // the time the next print of the case is due at

@@ -72,7 +72,7 @@ std::string figure(double v) {
   std::snprintf(text, sizeof text, "%.6g", v);
   return text;
 }
-Reached reached(const tarvex::Progress& p) {
+Reached reached(const tarvex::output::Progress& p) {
   const int ncase = p.ncase.load();
   if (ncase == 0) return {0.0, std::numeric_limits<double>::quiet_NaN(), "starting"};
   const double tau = p.tau.load(), endtau = p.endtau.load();
@@ -88,7 +88,7 @@ std::vector<PeakRow> peaks_of(const sz::Watcher& w) {
 }
 
 // The results of a run from its collector (its arrays handed over).
-py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const fio::Ending& ending, const std::string& console) {
+py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const format::Ending& ending, const std::string& console) {
   py::dict r;
   r["ending"] = ending_tuple(ending);
   r["console"] = py::bytes(console);
@@ -112,13 +112,13 @@ struct RunObservers {
   explicit RunObservers(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
   Collector collector;
-  tarvex::Progress progress;
+  tarvex::output::Progress progress;
 };
 
 // The outputs of a call: its keywords for the output set, and debug_log.
-tarvex::OutputOptions options_of(const py::dict& outputs, bool debug_log) {
-  tarvex::OutputOptions options;
-  switch_on(options.on, results::options_of(tarvex::outputs()), py::kwargs(outputs), "run");
+tarvex::output::OutputOptions options_of(const py::dict& outputs, bool debug_log) {
+  tarvex::output::OutputOptions options;
+  switch_on(options.on, results::options_of(tarvex::output::set()), py::kwargs(outputs), "run");
   options.debug_log = debug_log;
   return options;
 }
@@ -128,10 +128,10 @@ tarvex::OutputOptions options_of(const py::dict& outputs, bool debug_log) {
 // run its profile) first, then the collector, watching (a watcher of the back
 // face, or the count of a sizing's runs) and the progress; changing and
 // watching when not nullptr. Its console into console; how it ended.
-fio::Ending ordinary_run(frontend::Session& session, RunObservers& o, const tarvex::OutputOptions& options,
+format::Ending ordinary_run(frontend::Session& session, RunObservers& o, const tarvex::output::OutputOptions& options,
                          tarvex::Observer* changing, tarvex::Observer* watching, std::string& console) {
   const std::size_t before = session.console().size();
-  const fio::Ending ending =
+  const format::Ending ending =
       frontend::run_tarvex(session, options, {&o.overrides, changing}, {&o.collector, watching, &o.progress});
   console = session.console().substr(before);
   return ending;
@@ -158,7 +158,7 @@ std::function<void()> ticker(const py::handle& progress, Read read) {
 
 py::dict run(const py::bytes& path, const py::object& text, const py::list& overrides, const py::object& output_dir,
              const py::dict& outputs, bool debug_log, const py::object& progress) {
-  const tarvex::OutputOptions options = options_of(outputs, debug_log);
+  const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
@@ -189,7 +189,7 @@ struct SizeJob {
   std::atomic<bool> sizing_done{false};  // the run of the sized profile has started
   bool ran = false;            // the run of the sized profile was made
   std::vector<PeakRow> peaks;  // its back face, ending and console
-  fio::Ending ending;
+  format::Ending ending;
   std::string console;
   frontend::Outcome outcome;
 };
@@ -197,7 +197,7 @@ struct SizeJob {
 py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform,
               int max_runs, const py::list& overrides, const py::object& output_dir, const py::dict& outputs,
               bool debug_log, const py::object& progress) {
-  const tarvex::OutputOptions options = options_of(outputs, debug_log);
+  const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
@@ -206,7 +206,7 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<SizeJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);  // of the search runs
+  tarvex::output::Interrupt interrupt(call.stop);  // of the search runs
   call.run(
       [&] {
         SizeJob& j = *job;
@@ -276,8 +276,8 @@ py::list members() {
   const tarvex::D2430 group(*in, *hold);
   py::list all;
   for (std::size_t k = 0; k < group.members.size(); ++k) {
-    const fio::Member& m = group.members[k];
-    const bool real = m.type == fio::Member::Type::f64;
+    const format::Member& m = group.members[k];
+    const bool real = m.type == format::Member::Type::f64;
     py::tuple shape = m.rank == 0   ? py::make_tuple()
                       : m.rank == 1 ? py::make_tuple(m.extent[0])
                                     : py::make_tuple(m.extent[0], m.extent[1]);
@@ -317,7 +317,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("members", &members);
   m.def("outputs", [] {
     py::list all;
-    for (const results::Option& o : results::options_of(tarvex::outputs()))
+    for (const results::Option& o : results::options_of(tarvex::output::set()))
       all.append(py::make_tuple(std::string(o.keyword), std::string(o.flag), std::string(o.help)));
     return all;
   });

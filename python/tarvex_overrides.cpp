@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "format/text.h"
 #include "format/units.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
@@ -49,11 +50,11 @@ std::vector<CaseOverrides> overrides_of(const py::list& overrides) {
       a.member = t[0].cast<int>();
       a.first = t[1].cast<int>();
       if (a.member < 0 || a.member >= tarvex::D2430::size) throw py::value_error("overrides: no such member");
-      const fio::Member& m = members.group->members[static_cast<std::size_t>(a.member)];
+      const format::Member& m = members.group->members[static_cast<std::size_t>(a.member)];
       const int size = m.extent[0] * m.extent[1];
       if (a.first < 0 || a.first >= size) throw py::value_error("overrides: no such element");
       const auto room = static_cast<std::size_t>(size - a.first);
-      if (m.type == fio::Member::Type::f64)
+      if (m.type == format::Member::Type::f64)
         a.reals = values_of<double>(t[2], room);
       else
         a.integers = values_of<std::int32_t>(t[2], room);
@@ -64,13 +65,13 @@ std::vector<CaseOverrides> overrides_of(const py::list& overrides) {
   return cases;
 }
 
-bool Overrides::case_read(tarvex::Run& run, const fio::Group& group) {
+bool Overrides::case_read(tarvex::Run& run, const format::Group& group) {
   const int ncase = tarvex::case_number(run);
   for (const CaseOverrides& c : cases_) {
     if (c.ncase != ncase) continue;
     for (const Assignment& a : c.assignments) {
-      const fio::Member& m = group.members[static_cast<std::size_t>(a.member)];
-      if (m.type == fio::Member::Type::f64)
+      const format::Member& m = group.members[static_cast<std::size_t>(a.member)];
+      if (m.type == format::Member::Type::f64)
         std::copy(a.reals.begin(), a.reals.end(), m.f64 + a.first);
       else
         std::copy(a.integers.begin(), a.integers.end(), m.i32 + a.first);
@@ -85,7 +86,7 @@ namespace {
 // Counts the cases of an input and skips each one once its group is read.
 class CaseCount final : public tarvex::Observer {
  public:
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     ++cases;
     return false;
   }
@@ -99,7 +100,7 @@ void check_cases(const std::vector<CaseOverrides>& cases, const std::string& inp
   for (const CaseOverrides& c : cases) highest = std::max(highest, c.ncase);
   if (highest == 0) return;
   // The groups read one after another, nothing computed, no file made.
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   std::string lines;
   units.set_discard();
   units.set_quiet_stops();

@@ -39,7 +39,7 @@ std::vector<CaseOverrides> overrides_of(const py::list& overrides);
 class Overrides final : public tarvex::Observer {
  public:
   explicit Overrides(const std::vector<CaseOverrides>& cases) : cases_(cases) {}
-  bool case_read(tarvex::Run& run, const fio::Group& group) override;
+  bool case_read(tarvex::Run& run, const format::Group& group) override;
 
  private:
   const std::vector<CaseOverrides>& cases_;

@@ -34,12 +34,12 @@ namespace {
 class Collector final : public velmor::Observer {
  public:
   void station_ended(const velmor::Run& run) override {
-    stations.add(velmor::station_record, velmor::StationAt{run});
-    for (int i = 1; i <= velmor::npoints; ++i) points.add(velmor::point_record, velmor::PointAt{run, i});
+    stations.add(velmor::output::station_record, velmor::output::StationAt{run});
+    for (int i = 1; i <= velmor::npoints; ++i) points.add(velmor::output::point_record, velmor::output::PointAt{run, i});
   }
 
-  results::Collected stations{velmor::station_record};
-  results::Collected points{velmor::point_record};
+  results::Collected stations{velmor::output::station_record};
+  results::Collected points{velmor::output::point_record};
 };
 
 // Counts the stations that ended, for the progress of a call.
@@ -52,7 +52,7 @@ class StationCount final : public velmor::Observer {
 // Everything a run owns that the calling thread reads afterwards.
 struct RunJob {
   Collector collector;
-  velmor::Progress progress;
+  velmor::output::Progress progress;
   StationCount count;
   frontend::Outcome outcome;
   std::atomic<bool> ended{false};
@@ -60,8 +60,8 @@ struct RunJob {
 
 py::dict run(const py::bytes& path, const py::object& text, const py::object& output_dir, const py::dict& outputs,
              const py::object& cwd, const py::object& progress) {
-  velmor::OutputOptions options;
-  switch_on(options.on, results::options_of(velmor::outputs()), py::kwargs(outputs), "run");
+  velmor::output::OutputOptions options;
+  switch_on(options.on, results::options_of(velmor::output::set()), py::kwargs(outputs), "run");
   const Input in(path, text, "deck");
   const Where where = where_of(output_dir);
   Call call;
@@ -132,7 +132,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("card_fields", &card_fields);
   m.def("outputs", [] {
     py::list all;
-    for (const results::Option& o : results::options_of(velmor::outputs()))
+    for (const results::Option& o : results::options_of(velmor::output::set()))
       all.append(py::make_tuple(std::string(o.keyword), std::string(o.flag), std::string(o.help)));
     return all;
   });

@@ -42,7 +42,7 @@ struct Value {
   constexpr double number() const {
     switch (type) {
       case Type::int32: return i;
-      case Type::float32: return f;
+      case Type::float32: return static_cast<double>(f);
       case Type::float64: return d;
       case Type::text: break;
     }

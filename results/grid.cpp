@@ -22,7 +22,7 @@ QuadGrid::QuadGrid(int columns, int rows, const bool* drawn) : rows_(rows) {
   if (rows_ < 1) npairs_ = nlines_ = 0;
 }
 
-void QuadGrid::write(fio::VtkXml& x) const {
+void QuadGrid::write(results::VtkXml& x) const {
   const int segments = rows_ - 1;
   const int quads = npairs_ * segments;
   const int n = rows_;

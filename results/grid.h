@@ -6,7 +6,7 @@
 // its line). A column that is not drawn has no cell.
 #pragma once
 
-#include "format/vtk.h"
+#include "results/vtk.h"
 
 namespace results {
 
@@ -18,7 +18,7 @@ class QuadGrid {
   QuadGrid(int columns, int rows, const bool* drawn = nullptr);
   int cells() const { return (npairs_ + nlines_) * (rows_ - 1); }
   // The Cells element.
-  void write(fio::VtkXml& x) const;
+  void write(results::VtkXml& x) const;
 
  private:
   int rows_ = 0;

@@ -118,7 +118,7 @@ std::vector<RunFile> files_of_set(std::span<const RunFile> own, std::span<const 
 template <class Observer, class Verdict, class Interrupt>
 class RunOutputs {
  public:
-  using Observers = fio::ObserverList<Observer>;
+  using Observers = format::ObserverList<Observer>;
 
   RunOutputs(std::span<const Output<Observers>> set, const Switches& on, bool named, const std::atomic<int>& interrupt,
              std::initializer_list<Observer*> changing, std::initializer_list<Observer*> watching)
@@ -138,9 +138,9 @@ class RunOutputs {
   const Observers& observers() const { return list_; }
   // How the run ended: the verdict of a named run; for the prompted run what
   // its units say, with the program's own status.
-  fio::Ending ending(const fio::Units& units, int status) const {
+  format::Ending ending(const format::Units& units, int status) const {
     if (named_) return verdict_.ending();
-    fio::Ending ending = fio::ending_of(units, status);
+    format::Ending ending = format::ending_of(units, status);
     ending.status = status;  // the program's own
     return ending;
   }

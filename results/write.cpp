@@ -2,7 +2,7 @@
 
 namespace results {
 
-void csv_field(fio::CsvRecord& r, const Value& v) {
+void csv_field(results::CsvRecord& r, const Value& v) {
   if (v.missing) {
     r.empty();
     return;
@@ -15,14 +15,14 @@ void csv_field(fio::CsvRecord& r, const Value& v) {
   }
 }
 
-void vtk_text(fio::VtkXml& x, std::string_view name, std::string_view text) {
+void vtk_text(results::VtkXml& x, std::string_view name, std::string_view text) {
   x.strings_start(name, 1);
   x.string_bytes(text);
   x.string_end();
   x.strings_end();
 }
 
-void vtk_unit(fio::VtkXml& x, std::string_view name, std::string_view unit) {
+void vtk_unit(results::VtkXml& x, std::string_view name, std::string_view unit) {
   x.string_bytes(name);
   x.string_bytes(": ");
   x.string_bytes(unit);

@@ -7,22 +7,22 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "format/csv.h"
+#include "results/csv.h"
 #include "format/units.h"
-#include "format/vtk.h"
+#include "results/vtk.h"
 #include "results/columns.h"
 
 namespace results {
 
-void csv_field(fio::CsvRecord& r, const Value& v);
+void csv_field(results::CsvRecord& r, const Value& v);
 
 // Creates the file on the unit (in the run's directory) and writes its header
 // record, the column names. A file that cannot be created ends the run:
 // "cannot create <path>: <reason>" on the unit, exit status 2.
 template <class At>
-void create_csv(fio::Units& units, int unit, std::string_view file, Table<At> table) {
+void create_csv(format::Units& units, int unit, std::string_view file, Table<At> table) {
   units.create(unit, file);
-  fio::TextOut& out = units.out(unit);
+  format::TextOut& out = units.out(unit);
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (k > 0) out.put(',');
     out.put(table[k].name);
@@ -31,18 +31,18 @@ void create_csv(fio::Units& units, int unit, std::string_view file, Table<At> ta
 }
 
 template <class At>
-void csv_record(fio::Units& units, int unit, Table<At> table, const At& at) {
-  fio::CsvRecord r(units, unit);
+void csv_record(format::Units& units, int unit, Table<At> table, const At& at) {
+  results::CsvRecord r(units, unit);
   for (const Column<At>& c : table) csv_field(r, c.get(at));
   r.end();
 }
 
 // A String array of one text.
-void vtk_text(fio::VtkXml& x, std::string_view name, std::string_view text);
+void vtk_text(results::VtkXml& x, std::string_view name, std::string_view text);
 
 // The constant columns of the table, their values those of the record at.
 template <class At>
-void vtk_field_columns(fio::VtkXml& x, Table<At> table, const At& at) {
+void vtk_field_columns(results::VtkXml& x, Table<At> table, const At& at) {
   for (const Column<At>& c : table) {
     if (!c.constant) continue;
     const Value v = c.get(at);
@@ -60,9 +60,9 @@ void vtk_field_columns(fio::VtkXml& x, Table<At> table, const At& at) {
 struct Named {
   std::string_view name, unit;
 };
-void vtk_unit(fio::VtkXml& x, std::string_view name, std::string_view unit);
+void vtk_unit(results::VtkXml& x, std::string_view name, std::string_view unit);
 template <class At>
-void vtk_units(fio::VtkXml& x, Table<At> table, std::initializer_list<Named> more = {}) {
+void vtk_units(results::VtkXml& x, Table<At> table, std::initializer_list<Named> more = {}) {
   x.strings_start("units", static_cast<int>(table.size() + more.size()));
   for (const Column<At>& c : table) vtk_unit(x, c.name, c.unit);
   for (const Named& n : more) vtk_unit(x, n.name, n.unit);
@@ -72,7 +72,7 @@ void vtk_units(fio::VtkXml& x, Table<At> table, std::initializer_list<Named> mor
 // The columns that are not constant as point data arrays of count points:
 // value(k, p) is column k of the table at point p (both from 0).
 template <class At, class Get>
-void vtk_point_columns(fio::VtkXml& x, Table<At> table, int count, Get value) {
+void vtk_point_columns(results::VtkXml& x, Table<At> table, int count, Get value) {
   for (std::size_t k = 0; k < table.size(); ++k) {
     const Column<At>& c = table[k];
     if (c.constant) continue;

@@ -1,18 +1,20 @@
 #!/usr/bin/python3
 """A mutation check of the test suite, on demand (too slow for every run).
 
-Usage: tests/mutate.sh [JOBS]   (it calls this script with the scratch copy)
-       mutate.py SCRATCH_SOURCE SCRATCH_BUILD JOBS
+Usage: tests/mutate.sh [JOBS [PATTERN]]   (it calls this script with the scratch copy)
+       mutate.py SCRATCH_SOURCE SCRATCH_BUILD JOBS [PATTERN]
+PATTERN (a regular expression) keeps the faults whose description it finds.
 
 Each fault below is a small, realistic change of the product: a sign, a
 constant, a bound, a missing step. In a scratch copy of the tree each is put in
 alone, the tree is built and every test runs; the fault is caught when a test
 fails (a fault that stops the build counts as not applied, which fails the
 check: the list must only hold faults that compile). The table printed at the
-end says for each fault whether it was caught; the exit status is 1 when any
-survived.
+end says for each fault whether it was caught, and by which tests; the exit
+status is 1 when any survived.
 """
 
+import re
 import subprocess
 import sys
 import time
@@ -55,7 +57,7 @@ FAULTS = [
      "E and ES fields round halves away from zero on the fast path (not to even)"),
     ("format/edit.cpp", "detail::round_fixed(v, d, Tie::away, dig)", "detail::round_fixed(v, d, Tie::even, dig)",
      "F fields round halves to even on the exact path (not away from zero)"),
-    ("format/csv.cpp", "if (c == '\"') out_.put('\"');", "",
+    ("results/csv.cpp", "if (c == '\"') out_.put('\"');", "",
      "CSV quotes inside a text field not doubled"),
     ("format/namelist_read.cpp", "repeat = repeat * 10 + (d - '0');", "repeat = repeat * 10 + (d - '1');",
      "namelist repeat counts read one too small a digit"),
@@ -65,8 +67,65 @@ FAULTS = [
      "a halted run reported as ended"),
     ("format/units_files.cpp", "interrupted_ != 0 ? s.final + std::string(partial) : s.final", "s.final",
      "an interrupted run's files put in place under their names"),
-    ("tarvex/output/csvfiles.cpp", "r.num(start_thickness_(n) - thickness(run, n));",
-     "r.num(thickness(run, n) - start_thickness_(n));", "CSV recession with the wrong sign"),
+    ("tarvex/output/records.cpp", "return Value(a.start(a.n) - thickness(a.run, a.n));",
+     "return Value(thickness(a.run, a.n) - a.start(a.n));", "surface recession with the wrong sign (CSV, VTK, Python)"),
+    # The paths a second round of tests holds.
+    ("cli/signals.cpp", "for (int s : {SIGINT, SIGTERM, SIGHUP})", "for (int s : {SIGINT, SIGTERM})",
+     "SIGHUP not caught"),
+    ("tarvex/output/records.cpp",
+     "return a.start ? start_temperature(a.run, m, a.n) : temperature(a.run, m, a.n);",
+     "return temperature(a.run, m, a.n);",
+     "history at a case start from the last sweep's field, not the starting one"),
+    ("results/grid.cpp", "const int corner[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};",
+     "const int corner[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i, (j + 1) * n + i + 1};",
+     "VTK quadrilaterals (both programs') with their corners in bow-tie order"),
+    ("tarvex/thermal/sqaero.cpp", "in.hwtab.data(), tables.hw);", "in.hwtab.data(), tables.alpha);",
+     "the wall-enthalpy table shares the absorptance table's remembered order"),
+    ("tarvex/run/caseinit.cpp", "  run.lookups = lookupstate{};", "",
+     "the tables' remembered order kept from the case before"),
+    ("tarvex/thermal/interpolationmethods.h",
+     "if (order.checked && n > 1 && m != 0 && m != 2 && m != -2) return linear::ftlup(x, n, xtab, ytab);",
+     "if (order.checked && n > 1 && m != 0 && m != 2) return linear::ftlup(x, n, xtab, ytab);",
+     "the direct linear lookup taken for the three-point mode -2"),
+    ("portable/single.cpp", "constexpr std::uint64_t window = std::uint64_t{1} << 13;",
+     "constexpr std::uint64_t window = std::uint64_t{1} << 3;",
+     "pow(float, float) keeps its plain double result too near a half-way point"),
+    ("format/namelist_read.cpp", "if (repeat > past) repeat = past;",
+     "if (repeat > std::numeric_limits<std::int32_t>::max()) return Next::error;",
+     "namelist repeat counts above 2^31-1 refused before any element is assigned"),
+    ("tarvex/run/checkinput.cpp", "return v > hi && outside(r, name, 0, v, 0, hi);",
+     "return (v > hi || v < 0) && outside(r, name, 0, v, 0, hi);", "negative table counts rejected"),
+    ("python/call.cpp", "      py::gil_scoped_release released;\n      std::unique_lock<std::mutex> hold(lock);",
+     "      std::unique_lock<std::mutex> hold(lock);", "a Python call keeps the GIL while it waits for its run"),
+    ("python/call.cpp", "  for (std::atomic<int>* flag : r.flags) flag->store(SIGINT);",
+     "  for (std::atomic<int>* flag : r.flags) (void)flag;", "Python's interrupt() stops no call"),
+    # Observers, front-end paths and fast paths: each fault names a path whose test the note lists.
+    ("tarvex/output/interrupt.h", "  bool case_read(Run& run, const format::Group&) override {\n    check(run);",
+     "  bool case_read(Run& run, const format::Group&) override {", "an interrupt not seen at a case read"),
+    ("tarvex/output/verdict.cpp", "      if (std::isfinite(t)) continue;", "      if (!std::isnan(t)) continue;",
+     "an infinite printed temperature not reported as suspect"),
+    ("velmor/output/verdict.cpp", "  } else if (failed_ == 1) {", "  } else if (failed_ >= 1) {",
+     "several failed stations reported as one"),
+    ("tarvex/output/progress.cpp", "tau.store(model_time(run), std::memory_order_relaxed);",
+     "tau.store(end_time(run), std::memory_order_relaxed);", "the status line shows the end time for tau"),
+    ("tarvex/output/vtkfiles.cpp", "time = std::nextafter(times_.back(), INFINITY);", "time = times_.back();",
+     "two prints of the VTK series at the same time"),
+    ("tarvex/output/vtkfiles.cpp", "  if (stepped_ && step_time(run) + shift_ < reached_) shift_ = reached_ - step_time(run);",
+     "", "the VTK series does not shift a case whose clock starts again"),
+    ("tarvex/sizing/watcher.cpp", "if (steps == 0 || !(v <= top)) {", "if (steps == 0 || v > top) {",
+     "a back face that is not a number not kept as the sizing's record"),
+    ("cli/batch.cpp", "    if (interrupted()) return;  // no run starts after an interrupt", "",
+     "a batch starts runs after an interrupt"),
+    ("frontend/runfiles.cpp", "  units.set_known_files(program.known_files);", "",
+     "a named run knows none of its program's files"),
+    ("cli/progress.cpp", "if (term == nullptr || *term == '\\0' || std::strcmp(term, \"dumb\") == 0) return false;",
+     "if (term == nullptr || *term == '\\0') return false;", "a status line on a dumb terminal"),
+    ("format/fast.h", "  if (x10 >= 0 && x10 <= d) {\n    // Rounded to d digits", "  if (x10 >= 0 && x10 < d) {\n    // Rounded to d digits",
+     "G fields take the exponent form a decade early on the fast path"),
+    ("tarvex/thermal/interpolationmethods.h", "          istart = t(i) < x ? i + 1 : i - 1;",
+     "          istart = t(i) <= x ? i + 1 : i - 1;", "the direct two-way lookup at a jump takes the upper side"),
+    ("python/tarvex_overrides.cpp", "a.first = (sub[0] - 1) + (sub[1] - 1) * m->extent[0];",
+     "a.first = (sub[0] - 1) + (sub[1] - 1) * m->extent[1];", "Python overrides of t(m, n) address the wrong element"),
 ]
 
 
@@ -75,8 +134,20 @@ def run(cmd, cwd, log):
         return subprocess.run(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT).returncode
 
 
+def failed_tests(log):
+    """The names ctest lists as failed in its log, and how many there are."""
+    text = Path(log).read_text(errors="replace")
+    at = text.find("The following tests FAILED:")
+    names = re.findall(r"^\s*\d+ - (\S+) \(", text[at:], re.M) if at >= 0 else []
+    if not names:
+        return ""
+    shown = ", ".join(names[:3]) + (f" and {len(names) - 3} more" if len(names) > 3 else "")
+    return f" by {len(names)}: {shown}"
+
+
 def main():
     src, build, jobs = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
+    keep = re.compile(sys.argv[4]) if len(sys.argv) > 4 else None
     logs = build / "mutation-logs"
     logs.mkdir(exist_ok=True)
     make = ["cmake", "--build", str(build), "-j", jobs]
@@ -86,6 +157,8 @@ def main():
         return 2
     rows = []
     for k, (file, before, after, what) in enumerate(FAULTS, 1):
+        if keep is not None and not keep.search(what):
+            continue
         path = src / file
         text = path.read_text()
         if text.count(before) != 1:
@@ -97,11 +170,12 @@ def main():
             if run(make, src, logs / f"{k:02d}-build.log") != 0:
                 verdict = "NOT APPLIED (does not build)"
             else:
-                verdict = "caught" if run(test, src, logs / f"{k:02d}-test.log") != 0 else "SURVIVED"
+                log = logs / f"{k:02d}-test.log"
+                verdict = f"caught{failed_tests(log)}" if run(test, src, log) != 0 else "SURVIVED"
         finally:
             path.write_text(text)
         rows.append((k, what, file, f"{verdict} ({time.time() - start:.0f} s)"))
-        print(f"{k:2d}  {rows[-1][3]:<32} {what}", flush=True)
+        print(f"{k:2d}  {what}: {rows[-1][3]}", flush=True)
     run(make, src, logs / "restore-build.log")
     print()
     print("| # | fault | file | result |")

@@ -18,49 +18,49 @@
 namespace velmor {
 namespace {
 
-constexpr fio::Format namefmt{filename_card.format};
-constexpr fio::Format runtitlecard{runtitle_card.format};
-constexpr fio::Format titlecard{title_card.format};
-constexpr fio::Format integercard{integer_card.format};
-constexpr fio::Format gascard{gas_card.format};
-constexpr fio::Format geometrycard{geometry_card.format};
-constexpr fio::Format realcards{table_cards.format};
+constexpr format::Format namefmt{filename_card.format};
+constexpr format::Format runtitlecard{runtitle_card.format};
+constexpr format::Format titlecard{title_card.format};
+constexpr format::Format integercard{integer_card.format};
+constexpr format::Format gascard{gas_card.format};
+constexpr format::Format geometrycard{geometry_card.format};
+constexpr format::Format realcards{table_cards.format};
 
-constexpr fio::Format integerecho{"(6X,3HNHT,3X,4HLSFR,1X,6HIPRINT,3X,4HNEXT/2X,16I7)"};
-constexpr fio::Format gasecho{"(5X,3HGAM,13X,2HAR,12X,5HZMSFL/1X,8G16.7)"};
-constexpr fio::Format geometryecho{
+constexpr format::Format integerecho{"(6X,3HNHT,3X,4HLSFR,1X,6HIPRINT,3X,4HNEXT/2X,16I7)"};
+constexpr format::Format gasecho{"(5X,3HGAM,13X,2HAR,12X,5HZMSFL/1X,8G16.7)"};
+constexpr format::Format geometryecho{
     "(5X,4HRHUB,12X,4HRTIP,12X,4HZHUB,12X,4HZTIP,11X,5HCURVH,   11X,5HCURVT,12X,3HALH,13X,"
     "3HALT/1X,8G16.7)"};
-constexpr fio::Format strfnecho{"(10X,11HSTRFN ARRAY/(1X,8G16.7))"};
-constexpr fio::Format qdistecho{"(10X,11HQDIST ARRAY/(1X,8G16.7))"};
-constexpr fio::Format zlamdaecho{"(10X,12HZLAMDA ARRAY/(1HX,8G16.7))"};
-constexpr fio::Format tipecho{"(10X,9HTIP ARRAY/(1X,8G16.7))"};
-constexpr fio::Format rhoipecho{"(10X,11HRHOIP ARRAY/(1X,8G16.7))"};
+constexpr format::Format strfnecho{"(10X,11HSTRFN ARRAY/(1X,8G16.7))"};
+constexpr format::Format qdistecho{"(10X,11HQDIST ARRAY/(1X,8G16.7))"};
+constexpr format::Format zlamdaecho{"(10X,12HZLAMDA ARRAY/(1HX,8G16.7))"};
+constexpr format::Format tipecho{"(10X,9HTIP ARRAY/(1X,8G16.7))"};
+constexpr format::Format rhoipecho{"(10X,11HRHOIP ARRAY/(1X,8G16.7))"};
 
 // The fields of one card: read, then echoed.
 template <class T, std::size_t N, std::size_t... I>
-void card(Run& run, const fio::Format& format, const fio::Format& echo, const CardField<T> (&fields)[N],
+void card(Run& run, const format::Format& format, const format::Format& echo, const CardField<T> (&fields)[N],
           std::index_sequence<I...>) {
   station& st = run.st;
-  fio::read(run.units, run.up.in, format, {fio::Ref(st.*(fields[I].field))...});
-  fio::write(run.units, run.up.out, echo, {st.*(fields[I].field)...});
+  format::read(run.units, run.up.in, format, {format::Ref(st.*(fields[I].field))...});
+  format::write(run.units, run.up.out, echo, {st.*(fields[I].field)...});
 }
 template <class T, std::size_t N>
-void card(Run& run, const fio::Format& format, const fio::Format& echo, const CardField<T> (&fields)[N]) {
+void card(Run& run, const format::Format& format, const format::Format& echo, const CardField<T> (&fields)[N]) {
   card(run, format, echo, fields, std::make_index_sequence<N>{});
 }
 
 // Entries 1 to NHT of one table: read from its cards, then echoed.
-void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
+void table(Run& run, float (&values)[maxtable], const format::Format& echo) {
   const int n = std::clamp(run.st.NHT, 0, maxtable);
-  fio::read(run.units, run.up.in, realcards, {fio::Ref::array(values, n)});
-  fio::write(run.units, run.up.out, echo, {fio::Arg::array(values, n)});
+  format::read(run.units, run.up.in, realcards, {format::Ref::array(values, n)});
+  format::write(run.units, run.up.out, echo, {format::Arg::array(values, n)});
 }
 
 // A table of more than maxtable entries cannot be stored: the run ends.
 [[noreturn]] void tabletoolarge(Run& run) {
-  fio::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
-  run.units.fail(run.up.in, fio::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
+  format::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
+  run.units.fail_input(run.up.in, format::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
 }
 
 // The deck just opened must not be one that this run has read before: the
@@ -75,7 +75,7 @@ void refusecycle(Run& run) {
   } catch (const std::filesystem::filesystem_error&) {  // compared by its name, then
   }
   if (std::find(run.decks.begin(), run.decks.end(), key) != run.decks.end()) {
-    run.units.fail(run.up.in, "the decks chain back to this one, which the run has read already");
+    run.units.fail_input(run.up.in, "the decks chain back to this one, which the run has read already");
   }
   run.decks.push_back(key);
 }
@@ -94,7 +94,7 @@ void opendeck(Run& run) {
   refusecycle(run);
   openoutputfile(run.units, run.up.out, "velmor.out");
   run.observers.publish(&Observer::deck_opened, run);
-  fio::read(run.units, run.up.in, runtitlecard, {fio::Ref::raw(run.cs.RUNTITLE, 20)});
+  format::read(run.units, run.up.in, runtitlecard, {format::Ref::raw(run.cs.RUNTITLE, 20)});
 }
 
 // Stations of the decks until a NEXT 0 card ends the run.
@@ -123,9 +123,9 @@ void opendeck(Run& run) {
 
 void startdeck(Run& run) {
   newcase(run);
-  fio::write_list(run.units, 6, {"Enter the name of the input file:"});
+  format::write_list(run.units, 6, {"Enter the name of the input file:"});
   char name[80];
-  fio::read(run.units, 5, namefmt, {fio::Ref::text(name, 80)});
+  format::read(run.units, 5, namefmt, {format::Ref::text(name, 80)});
   std::size_t length = 80;
   while (length > 0 && name[length - 1] == ' ') --length;
   std::copy_n(name, length, run.opening);
@@ -138,14 +138,14 @@ void startdeck(Run& run) {
 void startdeck(Run& run, std::string_view deck) {
   newcase(run);
   if (!run.units.open_named(run.up.in, deck))
-    run.units.fail_open(fio::cat("cannot open the deck ", deck, ": ", std::strerror(run.units.open_error())),
+    run.units.fail_open(format::cat("cannot open the deck ", deck, ": ", std::strerror(run.units.open_error())),
                         run.units.open_error());
   opendeck(run);
 }
 
 void readstation(Run& run) {
   station& st = run.st;
-  fio::read(run.units, run.up.in, titlecard, {fio::Ref::raw(st.STATITLE, 20)});
+  format::read(run.units, run.up.in, titlecard, {format::Ref::raw(st.STATITLE, 20)});
   writetitle(run, st.STATITLE);
   card(run, integercard, integerecho, integer_fields);
   if (st.NHT > maxtable) tabletoolarge(run);
@@ -153,7 +153,7 @@ void readstation(Run& run) {
   card(run, geometrycard, geometryecho, geometry_fields);
   const bool strfn = st.LSFR == 0;
   table(run, st.*abscissa_fields[strfn ? 0 : 1].field, strfn ? strfnecho : qdistecho);
-  const fio::Format* echoes[] = {&zlamdaecho, &tipecho, &rhoipecho};
+  const format::Format* echoes[] = {&zlamdaecho, &tipecho, &rhoipecho};
   static_assert(std::size(echoes) == std::size(table_fields));
   for (std::size_t k = 0; k < std::size(table_fields); ++k) table(run, st.*table_fields[k].field, *echoes[k]);
 }
@@ -168,8 +168,8 @@ void driver(Run& run, std::string_view deck) {
   stations(run);
 }
 
-int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck) {
-  return fio::run_program<Run>(units, observers, [&](Run& run) {
+int run_program(format::Units& units, const Observers& observers, std::optional<std::string_view> deck) {
+  return format::run_program<Run>(units, observers, [&](Run& run) {
     if (deck)
       driver(run, *deck);
     else

@@ -39,8 +39,8 @@ struct solution {
 
 // Everything one velmor run owns.
 struct Run {
-  explicit Run(fio::Units& u) : units(u) {}
-  fio::Units& units;
+  explicit Run(format::Units& u) : units(u) {}
+  format::Units& units;
   unitpair up;
   station st;
   casestate cs;

@@ -11,8 +11,9 @@
 #   closed        ttabqc = 0, 50, 60, 1000  qctab = 1e5, 1e5, 1, 1
 #                 a small positive heating after the pulse, held flat to the
 #                 end of the table, which lies beyond endtau
-# The surface temperature of station 2 and the heating of every print; each
-# run's input and files stay in OUTDIR/<name>/.
+# The exit status of each run with its line, and the surface temperature of
+# station 2 and the heating of every print; each run's input and files stay in
+# OUTDIR/<name>/.
 # Usage: sh docs/physics/heating-pulse.sh [TARVEX [OUTDIR]]   (defaults: tarvex on PATH, heating-pulse)
 set -e
 tarvex=${1:-tarvex}
@@ -43,8 +44,13 @@ for run in "ends-at-zero|nqc = 3, ttabqc = 0.0, 50.0, 60.0, qctab = 1.0e5, 1.0e5
   name=${run%%|*}
   mkdir -p "$out/$name"
   pulse "$name" "${run#*|}" > "$out/$name/pulse.in"
-  (cd "$out/$name" && "$tarvex" -q --csv pulse.in >/dev/null)
+  # A run that ends with a temperature that is not a number, or halts, ends
+  # with status 1 and its line: that is what the trap looks like.
+  status=0
+  why=$(cd "$out/$name" && "$tarvex" -q --csv pulse.in 2>&1 >/dev/null) || status=$?
+  [ "$status" -le 1 ] || { echo "$why" >&2; exit "$status"; }
   echo "$name: ${run#*|}"
+  echo "  exit status $status${why:+: $why}"
   awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
     $col["n"] == 2 { printf "  tau %6s  qc %8s W/m2  tsurf %s K\n", $col["tau"], $col["qc"], $col["tsurf"] }' \
     "$out/$name/tarvex-surface.csv"

@@ -4,7 +4,7 @@
 #include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 void CsvFiles::run_started(const Run& run) {
   results::create_csv(run.units, ucsvsurface, files[0].name, surface_record);
@@ -22,4 +22,4 @@ void CsvFiles::printed(const Run& run) {
     for (int m = 1; m <= rows(run); ++m) results::csv_record(run.units, ucsvfield, field_record, FieldAt{run, m, n});
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

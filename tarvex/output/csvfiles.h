@@ -8,7 +8,7 @@
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 inline constexpr int ucsvsurface = 15;  // tarvex-surface.csv
 inline constexpr int ucsvfield = 16;    // tarvex-field.csv
@@ -29,4 +29,4 @@ class CsvFiles final : public Observer {
   rvec<maxstations> start_thickness_;
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

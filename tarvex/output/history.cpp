@@ -4,7 +4,7 @@
 #include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 void HistoryFile::run_started(const Run& run) {
   results::create_csv(run.units, ucsvhistory, files[0].name, history_record);
@@ -28,4 +28,4 @@ void HistoryFile::records(const Run& run, bool start) const {
     results::csv_record(run.units, ucsvhistory, history_record, HistoryAt{run, n, run_thickness_.from(), start});
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -9,7 +9,7 @@
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 inline constexpr int ucsvhistory = 17;  // tarvex-history.csv
 
@@ -44,4 +44,4 @@ class HistoryFile final : public Observer {
   void records(const Run& run, bool start) const;  // one a station
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -4,7 +4,7 @@
 
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -68,4 +68,4 @@ const results::Table<SurfaceAt> surface_record{surface_columns};
 const results::Table<FieldAt> field_record{field_columns};
 const results::Table<HistoryAt> history_record{history_columns};
 
-}  // namespace tarvex
+}  // namespace tarvex::output

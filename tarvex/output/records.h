@@ -10,7 +10,7 @@
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/run.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 // Station n at a print; start holds the thickness of every station at the
 // start of the case (the recession counts from it).
@@ -40,4 +40,4 @@ extern const results::Table<SurfaceAt> surface_record;  // tarvex-surface.csv
 extern const results::Table<FieldAt> field_record;      // tarvex-field.csv
 extern const results::Table<HistoryAt> history_record;  // tarvex-history.csv
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "format/vtk.h"
+#include "results/vtk.h"
 #include "results/grid.h"
 #include "results/write.h"
 #include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr std::string_view seriesfile = VtkFiles::files[0].name;
 // the print's number, the input and the case's title, the unit of every
 // array.
 template <class At>
-void fielddata(fio::VtkXml& x, const Run& run, results::Table<At> table, const At& first, double time, int print) {
+void fielddata(results::VtkXml& x, const Run& run, results::Table<At> table, const At& first, double time, int print) {
   x.line("<FieldData>");
   results::vtk_field_columns(x, table, first);
   x.array<double>("TimeValue", 1, 1, [&](int) { return time; });
@@ -32,7 +32,7 @@ void fielddata(fio::VtkXml& x, const Run& run, results::Table<At> table, const A
   x.line("</FieldData>");
 }
 
-void piece(fio::VtkXml& x, int points, int cells) {
+void piece(results::VtkXml& x, int points, int cells) {
   x.put("<Piece NumberOfPoints=\"").num(std::int32_t{points}).put("\" NumberOfCells=\"").num(std::int32_t{cells});
   x.line("\">");
 }
@@ -74,10 +74,10 @@ void VtkFiles::printed(const Run& run) {
 }
 
 void VtkFiles::layer(const Run& run, double time) {
-  fio::FileName name;
+  results::FileName name;
   const int k = static_cast<int>(times_.size());
-  run.units.create(uvtkfield, fio::numbered_file(name, "tarvex-field-", k));
-  fio::VtkXml x(run.units, uvtkfield);
+  run.units.create(uvtkfield, results::numbered_file(name, "tarvex-field-", k));
+  results::VtkXml x(run.units, uvtkfield);
   const int l = stations(run);
   const int s = rows(run);
   // Nodes station by station, row by row from the back face, as in
@@ -110,10 +110,10 @@ void VtkFiles::layer(const Run& run, double time) {
 }
 
 void VtkFiles::surface(const Run& run, double time) {
-  fio::FileName name;
+  results::FileName name;
   const int k = static_cast<int>(times_.size());
-  run.units.create(uvtksurface, fio::numbered_file(name, "tarvex-surface-", k));
-  fio::VtkXml x(run.units, uvtksurface);
+  run.units.create(uvtksurface, results::numbered_file(name, "tarvex-surface-", k));
+  results::VtkXml x(run.units, uvtksurface);
   const int l = stations(run);
   auto at = [&](int p) { return SurfaceAt{run, p + 1, start_thickness_}; };
   const results::QuadGrid grid(1, l);  // one line through the stations
@@ -142,19 +142,19 @@ void VtkFiles::surface(const Run& run, double time) {
 
 // Every print so far, each with its layer (part 0) and its surface (part 1).
 void VtkFiles::series(const Run& run) {
-  fio::VtkXml x(run.units, uvtkseries);
+  results::VtkXml x(run.units, uvtkseries);
   x.begin("Collection");
   x.line("<Collection>");
-  fio::FileName name;
+  results::FileName name;
   for (int k = 1; k <= static_cast<int>(times_.size()); ++k) {
     const double t = times_[static_cast<std::size_t>(k - 1)];
     x.put("<DataSet timestep=\"").num(t).put("\" part=\"0\" name=\"layer\" file=\"");
-    x.put(fio::numbered_file(name, "tarvex-field-", k)).line("\"/>");
+    x.put(results::numbered_file(name, "tarvex-field-", k)).line("\"/>");
     x.put("<DataSet timestep=\"").num(t).put("\" part=\"1\" name=\"surface\" file=\"");
-    x.put(fio::numbered_file(name, "tarvex-surface-", k)).line("\"/>");
+    x.put(results::numbered_file(name, "tarvex-surface-", k)).line("\"/>");
   }
   x.line("</Collection>");
   x.end();
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

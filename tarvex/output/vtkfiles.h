@@ -14,7 +14,7 @@
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 inline constexpr int uvtkseries = 18;   // tarvex-field.pvd
 inline constexpr int uvtkfield = 19;    // tarvex-field-NNNN.vtu
@@ -52,4 +52,4 @@ class VtkFiles final : public Observer {
   void series(const Run& run);
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

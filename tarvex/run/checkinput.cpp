@@ -14,11 +14,18 @@ namespace tarvex {
 
 namespace {
 
-void append(Rejection& r, std::string_view s) {
-  std::size_t room = sizeof r.text - static_cast<std::size_t>(r.len);
+template <std::size_t N>
+void put(char (&to)[N], int& len, std::string_view s) {
+  std::size_t room = N - static_cast<std::size_t>(len);
   std::size_t n = s.size() < room ? s.size() : room;
-  std::memcpy(r.text + r.len, s.data(), n);
-  r.len += static_cast<int>(n);
+  std::memcpy(to + len, s.data(), n);
+  len += static_cast<int>(n);
+}
+
+// To the record and to the clause.
+void append(Rejection& r, std::string_view s) {
+  put(r.text, r.len, s);
+  put(r.plain, r.plain_len, s);
 }
 
 void append(Rejection& r, int v) {
@@ -27,10 +34,22 @@ void append(Rejection& r, int v) {
   append(r, std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
 }
 
+// The value: in the record as list-directed output writes it, in the clause
+// in its shortest form.
+template <class T>
+void append_value(Rejection& r, T v) {
+  char field[64];
+  put(r.text, r.len, std::string_view(field, static_cast<std::size_t>(format::edit_list(field, v))));
+  const auto res = std::to_chars(field, field + sizeof field, v);
+  put(r.plain, r.plain_len, std::string_view(field, static_cast<std::size_t>(res.ptr - field)));
+}
+
 // "Input rejected: name =" (or "name(k) =" for an array element).
 void start(Rejection& r, std::string_view name, int element) {
+  r.member = name;
   r.len = 0;
-  append(r, "Input rejected: ");
+  r.plain_len = 0;
+  put(r.text, r.len, "Input rejected: ");
   append(r, name);
   if (element > 0) {
     append(r, "(");
@@ -40,12 +59,11 @@ void start(Rejection& r, std::string_view name, int element) {
   append(r, " = ");
 }
 
-// A count or size outside lo..hi: the value as list-directed output writes it.
+// A count or size outside lo..hi.
 bool outside(Rejection& r, std::string_view name, int element, std::int32_t v, int lo, int hi) {
   if (v >= lo && v <= hi) return false;
   start(r, name, element);
-  char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append_value(r, v);
   append(r, " is outside ");
   append(r, lo);
   append(r, " to ");
@@ -53,10 +71,14 @@ bool outside(Rejection& r, std::string_view name, int element, std::int32_t v, i
   return true;
 }
 
+// A table count above hi, said as for the other ranges ("is outside 0 to hi").
+bool above(Rejection& r, std::string_view name, std::int32_t v, int hi) {
+  return v > hi && outside(r, name, 0, v, 0, hi);
+}
+
 bool real_rejected(Rejection& r, std::string_view name, double v, std::string_view range) {
   start(r, name, 0);
-  char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append_value(r, v);
   append(r, " is not ");
   append(r, range);
   return true;
@@ -99,10 +121,14 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
       {"npstag", in.npstag, 10}, {"nqc", in.nqc, 10},       {"nqr", in.nqr, 10},
       {"ntb", in.ntb, 10},
   };
+  // A count bounds its table from above only: a one-way table of fewer than
+  // two entries (a negative count too) gives its first ordinate and is never
+  // searched, and fewer than two values of the second variable make the
+  // conductivity tables one-way tables of their count.
   for (const Count& c : counts)
-    if (outside(why, c.name, 0, c.value, 0, c.entries)) return true;
-  if (outside(why, "neta", 0, in.neta, 0, 5) || table_outside(why, "ncketa", in.ncketa, in.neta)) return true;
-  if (outside(why, "nxi", 0, in.nxi, 0, 5) || table_outside(why, "nckxi", in.nckxi, in.nxi)) return true;
+    if (above(why, c.name, c.value, c.entries)) return true;
+  if (above(why, "neta", in.neta, 5) || table_outside(why, "ncketa", in.ncketa, in.neta)) return true;
+  if (above(why, "nxi", in.nxi, 5) || table_outside(why, "nckxi", in.nckxi, in.nxi)) return true;
 
   return not_finite(why, "tauo", in.tauo) || not_finite(why, "endtau", in.endtau) ||
          not_positive(why, "deltau", in.deltau) || not_positive(why, "dtmax", in.dtmax);
@@ -111,8 +137,9 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
 void checkinput(Run& run) {
   Rejection why;
   if (!rejectinput(run.in, why)) return;
-  fio::write_list(run.units, uout, {why.line()});
-  run.units.reject(fio::cat(" ", why.line()));
+  run.rejected = why;
+  format::write_list(run.units, uout, {why.line()});
+  run.units.reject(format::cat(" ", why.line()));
 }
 
 }  // namespace tarvex

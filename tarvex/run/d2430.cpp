@@ -6,13 +6,13 @@ namespace tarvex {
 
 namespace {
 
-fio::Member m(const char* name, double& v) { return {name, 0, {1, 1}, &v}; }
-fio::Member m(const char* name, std::int32_t& v) { return {name, 0, {1, 1}, &v}; }
+format::Member m(const char* name, double& v) { return {name, 0, {1, 1}, &v}; }
+format::Member m(const char* name, std::int32_t& v) { return {name, 0, {1, 1}, &v}; }
 template <int N>
-fio::Member m(const char* name, rvec<N>& v) { return {name, 1, {N, 1}, v.data()}; }
+format::Member m(const char* name, rvec<N>& v) { return {name, 1, {N, 1}, v.data()}; }
 template <int N>
-fio::Member m(const char* name, ivec<N>& v) { return {name, 1, {N, 1}, v.data()}; }
-fio::Member m(const char* name, nodes& v) { return {name, 2, {nodes::rows(), nodes::columns()}, v.data()}; }
+format::Member m(const char* name, ivec<N>& v) { return {name, 1, {N, 1}, v.data()}; }
+format::Member m(const char* name, nodes& v) { return {name, 2, {nodes::rows(), nodes::columns()}, v.data()}; }
 
 // Every member with its unit ("" for a number without one), in group order.
 

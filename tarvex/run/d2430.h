@@ -17,7 +17,7 @@ struct D2430 {
   // A member with the unit of its values in a consistent SI case ("" for a
   // number without one).
   struct Entry {
-    fio::Member member;
+    format::Member member;
     std::string_view unit;
   };
 
@@ -25,9 +25,9 @@ struct D2430 {
   D2430(const D2430&) = delete;  // the group points into members
   D2430& operator=(const D2430&) = delete;
 
-  fio::Group group() const { return {"D2430", members}; }
+  format::Group group() const { return {"D2430", members}; }
 
-  std::array<fio::Member, size> members;
+  std::array<format::Member, size> members;
   std::array<std::string_view, size> units;  // of each member
 
  private:

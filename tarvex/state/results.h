@@ -69,7 +69,10 @@ inline double combustion_heat(const Run& r, int n) { return r.pk.qcomb(n); }
 inline std::string_view halt_message(const Run& r) { return r.halt; }
 // Why the group of the current case was not read to its end mark (what is
 // none when it was).
-inline const fio::GroupProblem& group_problem(const Run& r) { return r.problem; }
+inline const format::GroupProblem& group_problem(const Run& r) { return r.problem; }
+// Why the input check rejected the case that ended the run (member empty
+// when it did not).
+inline const Rejection& rejection(const Run& r) { return r.rejected; }
 // After a burn-through: the station is at or below deltmin.
 inline bool burnt_through(const Run& r, int n) { return !(r.pk.delta(n) > r.in.deltmin); }
 

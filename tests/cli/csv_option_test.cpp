@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -167,19 +168,19 @@ std::vector<std::string> fields(const std::vector<std::string>& lines, std::size
 // The value edited as the report edits it.
 std::string fixed(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_fixed(buf, v, w, d)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_fixed(buf, v, w, d)));
 }
 std::string sci(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_sci(buf, v, w, d, 0)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_sci(buf, v, w, d, 0)));
 }
 std::string general(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_general(buf, v, w, d, 0, 0)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_general(buf, v, w, d, 0, 0)));
 }
 std::string integer(int v, int w) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_int(buf, v, w, -1)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_int(buf, v, w, -1)));
 }
 
 // ---------------------------------------------------------------- runs
@@ -449,6 +450,87 @@ TEST_P(TarvexCsv, HistoryHoldsTheValuesOfEveryPrint) {
     }
     hr += p.size;
   }
+}
+
+// The groups echoed in the debug log, one a case: each member's values in
+// array element order (a run "k*v" as k values), as the echo writes them.
+std::vector<std::map<std::string, std::vector<double>>> echoedgroups(const std::vector<std::string>& lines) {
+  std::vector<std::map<std::string, std::vector<double>>> groups;
+  std::string member;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (line == "&D2430") {
+      groups.emplace_back();
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    if (line == " /") {
+      in = false;
+      continue;
+    }
+    std::string_view rest = line;
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos && line.size() > 1 && std::isupper(static_cast<unsigned char>(line[1]))) {
+      member = trimmed(line.substr(0, eq));
+      rest.remove_prefix(eq + 1);
+    }
+    std::vector<double>& values = groups.back()[member];
+    for (std::size_t at = 0; at < rest.size();) {
+      std::size_t comma = rest.find(',', at);
+      if (comma == std::string_view::npos) comma = rest.size();
+      const std::string item = trimmed(rest.substr(at, comma - at));
+      at = comma + 1;
+      if (item.empty()) continue;
+      const std::size_t star = item.find('*');
+      const int copies = star == std::string::npos ? 1 : std::stoi(item.substr(0, star));
+      const double v = std::strtod(item.c_str() + (star == std::string::npos ? 0 : star + 1), nullptr);
+      values.insert(values.end(), static_cast<std::size_t>(copies), v);
+    }
+  }
+  return groups;
+}
+
+// The records of a case start hold the state the case starts from, as its
+// group (echoed in the debug log) gives it: the time tauo, the thickness
+// deltao and the mass-loss rate mdoto of each station, the surface and
+// back-face temperatures t(s, n) and t(1, n) of the starting field, and the
+// stations' positions (n - 1) xo / (l - 1) as the grid sums them.
+TEST_P(TarvexCsv, HistoryCaseStartsHoldTheStartingStateOfTheirCase) {
+  const Example& ex = GetParam();
+  ts::TempDir work;
+  runcsv(TARVEX_EXE, ex, work);
+  const Csv history = read_csv(work / "tarvex-history.csv");
+  auto groups = echoedgroups(lines_of(ts::read_file(work / "tarvex.dbg")));
+  ASSERT_FALSE(groups.empty());
+  std::size_t hr = 0;
+  int checked = 0;
+  for (std::size_t c = 0; c < groups.size(); ++c) {
+    const std::string ncase = std::to_string(c + 1);
+    while (hr < history.rows.size() && history.at(hr, "case") != ncase) ++hr;
+    if (hr == history.rows.size()) break;  // a case refused, or never started after a halt
+    auto& g = groups[c];
+    SCOPED_TRACE(ex.name + ", the start of case " + ncase);
+    const int l = static_cast<int>(g["L"].at(0));
+    const int s = static_cast<int>(g["S"].at(0));
+    ASSERT_EQ(g["T"].size(), 200u);
+    ASSERT_LE(hr + static_cast<std::size_t>(l), history.rows.size());
+    double x = 0;
+    for (int n = 1; n <= l; ++n, ++hr) {
+      SCOPED_TRACE("station " + std::to_string(n));
+      if (n > 1) x = x + g["XO"].at(0) / (l - 1);
+      EXPECT_EQ(history.at(hr, "case"), ncase);
+      EXPECT_EQ(history.at(hr, "n"), std::to_string(n));
+      EXPECT_EQ(todouble(history.at(hr, "tau")), g["TAUO"].at(0));
+      EXPECT_EQ(todouble(history.at(hr, "x")), x);
+      EXPECT_EQ(todouble(history.at(hr, "delta")), g["DELTAO"].at(static_cast<std::size_t>(n - 1)));
+      EXPECT_EQ(todouble(history.at(hr, "tsurf")), g["T"][static_cast<std::size_t>((n - 1) * 10 + s - 1)]);
+      EXPECT_EQ(todouble(history.at(hr, "tback")), g["T"][static_cast<std::size_t>((n - 1) * 10)]);
+      EXPECT_EQ(todouble(history.at(hr, "mdot")), g["MDOTO"].at(static_cast<std::size_t>(n - 1)));
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // The largest back-face temperature of each station over the steps is the

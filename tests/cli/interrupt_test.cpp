@@ -1,7 +1,7 @@
-// Interrupts of runs named on the command line (POSIX signals): the run stops
-// at its next time step or station, keeps what it has as .partial files (whole
-// records, tapes readable to their end), says so in one line and ends with
-// status 128 + the signal; the complete files of an earlier run in the same
+// Interrupts of runs named on the command line by SIGINT, SIGTERM and SIGHUP:
+// the run stops at its next time step or station, keeps what it has as .partial
+// files (whole records, tapes readable to their end), says so in one line and
+// ends with status 128 + the signal; the complete files of an earlier run in the same
 // directory stay as they were. A batch starts no further run and gives every
 // input its summary line; a second signal ends the process at once. Also, with
 // the same long runs: a second process into a run directory in use is refused.
@@ -71,10 +71,19 @@ void expect_partial_files(const fs::path& dir) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// The signals that interrupt a run (Ctrl-C, kill, a closed terminal), each
+// with the status a run it stopped ends with.
 struct Signal {
   int number;
   int status;
+  const char* name;
 };
+
+const Signal sigint{SIGINT, 130, "sigint"};
+const Signal sigterm{SIGTERM, 143, "sigterm"};
+const Signal sighup{SIGHUP, 129, "sighup"};
+
+std::string signal_name(const ::testing::TestParamInfo<Signal>& info) { return info.param.name; }
 
 class TarvexInterrupt : public ::testing::TestWithParam<Signal> {};
 
@@ -100,12 +109,12 @@ TEST_P(TarvexInterrupt, KeepsThePartialFilesBesideTheEarlierCompleteOnes) {
   for (const auto& [name, bytes] : earlier) EXPECT_EQ(ts::read_file(work / name), bytes) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TarvexInterrupt, ::testing::Values(Signal{SIGINT, 130}, Signal{SIGTERM, 143}),
-                         [](const ::testing::TestParamInfo<Signal>& info) {
-                           return info.param.number == SIGINT ? std::string("sigint") : std::string("sigterm");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, TarvexInterrupt, ::testing::Values(sigint, sigterm, sighup), signal_name);
 
-TEST(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
+class BatchInterrupt : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
+  const Signal& sig = GetParam();
   ts::TempDir work;
   std::vector<std::string> args{"-q", "--no-debug-log", "-j", "4", "-o", "runs"};
   for (int k = 1; k <= 6; ++k) {
@@ -120,20 +129,22 @@ TEST(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
         return false;
     return true;
   };
-  const ts::RunResult r = ts::run_program_signalled(TARVEX_EXE, work.path(), args, running, {SIGINT});
+  const ts::RunResult r = ts::run_program_signalled(TARVEX_EXE, work.path(), args, running, {sig.number});
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.status, sig.status);
   for (int k = 1; k <= 4; ++k) {
     const std::string n = input_name(k);
-    EXPECT_NE(r.err.find("tarvex: " + n + ".in: interrupted (status 130), files in runs/" + n + "\n"),
-              std::string::npos)
-        << r.err;
+    std::string summary = "tarvex: " + n + ".in: interrupted (status ";
+    summary.append(std::to_string(sig.status)).append("), files in runs/").append(n).append("\n");
+    EXPECT_NE(r.err.find(summary), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("tarvex: " + n + ".in: interrupted at case 1, tau "), std::string::npos) << r.err;
     expect_partial_files(work / "runs" / n);
   }
   for (int k = 5; k <= 6; ++k)
     EXPECT_NE(r.err.find("tarvex: l" + std::to_string(k) + ".in: not started\n"), std::string::npos) << r.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchInterrupt, ::testing::Values(sigint, sigterm, sighup), signal_name);
 
 TEST(BatchInterrupt, ASecondSignalEndsTheProcessAtOnce) {
   ts::TempDir work;
@@ -161,7 +172,9 @@ TEST(SizingInterrupt, StopsTheSearchAndWritesNoFile) {
   EXPECT_EQ(names, std::vector<std::string>{"long.in"});
 }
 
-TEST(VelmorInterrupt, StopsAtTheNextStation) {
+class VelmorInterrupt : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(VelmorInterrupt, StopsAtTheNextStation) {
   ts::TempDir work;
   ts::write_file(work / "duct.dat", benchcases::velmordeck(200));  // 20000 stations
   auto growing = [&](int) {
@@ -170,9 +183,10 @@ TEST(VelmorInterrupt, StopsAtTheNextStation) {
       if (e.path().filename().string().rfind(".velmor.out.", 0) == 0 && e.file_size(ec) > 0) return true;
     return false;
   };
-  const ts::RunResult r = ts::run_program_signalled(VELMOR_EXE, work.path(), {"-q", "duct.dat"}, growing, {SIGTERM});
+  const ts::RunResult r =
+      ts::run_program_signalled(VELMOR_EXE, work.path(), {"-q", "duct.dat"}, growing, {GetParam().number});
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 143);
+  EXPECT_EQ(r.status, GetParam().status);
   EXPECT_EQ(r.err.rfind("velmor: duct.dat: interrupted at case ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("; the results so far are in *.partial\n"), std::string::npos) << r.err;
   const std::string report = ts::read_file(work / "velmor.out.partial");
@@ -180,6 +194,8 @@ TEST(VelmorInterrupt, StopsAtTheNextStation) {
   EXPECT_EQ(report.back(), '\n');
   EXPECT_FALSE(fs::exists(work / "velmor.out"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, VelmorInterrupt, ::testing::Values(sigint, sigterm, sighup), signal_name);
 
 // Two processes with the same -o: the one that comes while the other runs is
 // refused before it writes anything, and the files of the one that ran are

@@ -1,8 +1,10 @@
 """What the tests of the Python modules share: the programs of the build, the
-inputs of the examples and fixtures, runs of the command line, and the values
-of its CSV files compared with the modules' arrays bit for bit."""
+inputs of the examples and fixtures, runs of the command line, the values of
+its CSV files compared with the modules' arrays bit for bit, and a watchdog
+on every test."""
 
 import csv
+import faulthandler
 import math
 import os
 import pathlib
@@ -15,6 +17,56 @@ import pytest
 SOURCE = pathlib.Path(os.environ.get("SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 TARVEX = os.environ.get("TARVEX_EXE", str(SOURCE / "build/tarvex/tarvex"))
 VELMOR = os.environ.get("VELMOR_EXE", str(SOURCE / "build/velmor/velmor"))
+
+
+# The seconds a test may take, setup and teardown included (most take well
+# under one; @pytest.mark.watchdog(seconds) gives a test another budget). Past
+# them the watchdog writes the stack of every thread to standard error and ends
+# the process with status 1: a call that hangs, even one that holds the GIL by
+# mistake, fails its test in seconds with the place where it hangs. The
+# watchdog is faulthandler's thread, which needs no GIL (pytest-timeout's
+# signal handler and thread both do, and so would wait as long as the hang).
+WATCHDOG_SECONDS = 20.0
+_stderr = None  # the process's own standard error, past pytest's capture
+
+
+def pytest_configure(config):
+    global _stderr
+    config.addinivalue_line("markers", "watchdog(seconds): the seconds the test may take before the watchdog "
+                                       "ends the process with the stacks of its threads")
+    capture = config.pluginmanager.getplugin("capturemanager")
+    if capture is not None:
+        with capture.global_and_fixture_disabled():
+            _stderr = os.dup(2)
+    else:
+        _stderr = os.dup(2)
+
+
+def pytest_unconfigure(config):
+    # The end of the process waits for every thread a test left: one that runs
+    # on is a hang as well.
+    faulthandler.dump_traceback_later(WATCHDOG_SECONDS, exit=True, file=_stderr)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_protocol(item, nextitem):
+    marker = item.get_closest_marker("watchdog")
+    seconds = float(marker.args[0]) if marker else WATCHDOG_SECONDS
+    faulthandler.dump_traceback_later(seconds, exit=True, file=_stderr)
+    try:
+        yield
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+
+
+def pytest_runtest_logreport(report):
+    # A failure is named at once: a later test that hangs would end the
+    # process before pytest's summary.
+    if report.failed:
+        line = f"FAILED {report.nodeid} ({report.when})"
+        if report.longrepr is not None and hasattr(report.longrepr, "reprcrash") and report.longrepr.reprcrash:
+            line += f": {report.longrepr.reprcrash.message.splitlines()[0]}"
+        os.write(_stderr, ("\n" + line + "\n").encode())
 
 
 def tarvex_inputs():

@@ -60,12 +60,14 @@ def test_the_study_sizes_its_pool_by_the_cores_it_may_run_on():
     assert done.stdout.splitlines()[-1] == "pools [1]"
 
 
+@pytest.mark.watchdog(150)  # a cluster or a kernel to start: seconds alone, more under load
 def test_the_dask_study_on_a_local_cluster_of_4_workers_equals_the_serial_sizings():
     need("distributed")
     out = run_example("dask_study.py", "--workers", "4", "--check")
     assert out.splitlines()[-1] == "50 sizings on the cluster equal the sizings made here"
 
 
+@pytest.mark.watchdog(150)  # a cluster or a kernel to start: seconds alone, more under load
 def test_the_notebook_runs_headless_from_another_folder_and_saves_its_pictures(tmp_path, monkeypatch):
     need("nbclient")
     need("ipykernel")

@@ -36,8 +36,25 @@ def long_deck(stations=50000):
     return "\n".join(cards) + "\n"
 
 
-def threads_of_process():
-    return len(os.listdir("/proc/self/task"))
+def threads_of_process(settled_at=None):
+    """The threads of this process, once a thread that has been joined has
+    also left the system's list (it may linger there a moment, most under
+    load): the count when it stays the same for 50 ms, or when it is down to
+    settled_at; within 5 s, a thread that runs on is counted."""
+    def count():
+        return len(os.listdir("/proc/self/task"))
+
+    end = time.monotonic() + 5.0
+    last = count()
+    while time.monotonic() < end:
+        if settled_at is not None and last <= settled_at:
+            break
+        time.sleep(0.05)
+        now = count()
+        if settled_at is None and now == last:
+            break
+        last = now
+    return last
 
 
 def interrupted_by_sigint(call, after=0.5):
@@ -60,10 +77,34 @@ def interrupted_by_sigint(call, after=0.5):
     return time.monotonic() - sent[0]
 
 
+# First: a call that held the GIL while it computes would starve every other
+# thread, and the interrupt tests below would hang on it (the watchdog of
+# conftest.py ends them); this test says why.
+def test_other_threads_run_while_a_call_computes():
+    ticks = []
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            ticks.append(1)
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        r = tarvex.size(LONG, 500.0, overrides={"endtau": 4000.0})
+    finally:
+        done.set()
+        counter.join()
+    assert r.status == 0
+    # The counter went on through the whole sizing, not only between its calls.
+    assert len(ticks) > 10
+
+
 def test_ctrl_c_stops_a_tarvex_run_at_its_next_step(workdir):
     before = threads_of_process()
     assert interrupted_by_sigint(lambda: tarvex.run(LONG, overrides=ENDLESS, debug_log=False)) < 1.0
-    assert threads_of_process() == before
+    assert threads_of_process(settled_at=before) == before
     # With files: those so far are kept as .partial files, as the command line keeps them.
     assert interrupted_by_sigint(lambda: tarvex.run(LONG, overrides=ENDLESS, output_dir="d", csv=True)) < 1.0
     names = sorted(os.listdir("d"))
@@ -78,14 +119,14 @@ def test_ctrl_c_stops_a_tarvex_run_at_its_next_step(workdir):
 def test_ctrl_c_stops_a_sizing(workdir):
     before = threads_of_process()
     assert interrupted_by_sigint(lambda: tarvex.size(LONG, 500.0, overrides=ENDLESS)) < 1.0
-    assert threads_of_process() == before
+    assert threads_of_process(settled_at=before) == before
 
 
 def test_ctrl_c_stops_a_velmor_run_at_its_next_station():
     deck = long_deck()
     before = threads_of_process()
     assert interrupted_by_sigint(lambda: velmor.run(deck)) < 1.0
-    assert threads_of_process() == before
+    assert threads_of_process(settled_at=before) == before
 
 
 @pytest.mark.parametrize("module,call", [
@@ -131,23 +172,3 @@ def test_progress_is_called_from_the_calling_thread():
     taus = [s[1] for s in seen]
     assert taus == sorted(taus) and taus[-1] > 0
 
-
-def test_other_threads_run_while_a_call_computes():
-    ticks = []
-    done = threading.Event()
-
-    def count():
-        while not done.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    try:
-        r = tarvex.size(LONG, 500.0, overrides={"endtau": 4000.0})
-    finally:
-        done.set()
-        counter.join()
-    assert r.status == 0
-    # The counter went on through the whole sizing, not only between its calls.
-    assert len(ticks) > 10

@@ -154,6 +154,7 @@ MISTAKES = """
 """
 
 
+@pytest.mark.watchdog(240)  # mypy reads numpy's stubs: 45 s alone, more under load
 def test_mypy_passes_on_the_packages_the_examples_and_a_users_script(tmp_path):
     need("mypy")
     (tmp_path / "user.py").write_text(textwrap.dedent(USER_SCRIPT))
@@ -193,6 +194,7 @@ def test_the_install_directory_is_one_that_the_interpreter_reads(tmp_path):
     assert other == str(tmp_path / f"opt/lib/python{sys.version_info[0]}.{sys.version_info[1]}/site-packages")
 
 
+@pytest.mark.watchdog(60)
 @pytest.mark.skipif(not (BUILD / "cmake_install.cmake").exists(), reason="no build tree to install from")
 def test_an_install_into_the_user_base_is_found_without_a_path(tmp_path):
     home = tmp_path / "home"

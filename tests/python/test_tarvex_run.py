@@ -3,7 +3,6 @@ that hold the CSV files' values bit for bit, the same statuses and lines;
 discarding runs, input texts, overrides, and the inputs that raise."""
 
 import os
-import pathlib
 import shutil
 import threading
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The group reaches every member where it lives, tmin included.
 TEST(D2430, MembersPointIntoTheRecords) {
-  fio::Units units("test");
+  format::Units units("test");
   tarvex::inputscommon in;
   tarvex::holdcommon hold;
   const tarvex::D2430 d(in, hold);
@@ -96,7 +97,7 @@ TEST(D2430, MembersPointIntoTheRecords) {
   units.open_memory_in(5,
                        "&D2430 aexp=1, zsmax=2, tmin=3, t(2,3)=4, ntp(7)=5, dtmax=6, stebol=7, xo=8,\n"
                        " theta(20)=9, tprime=10, malpha=11, mdmax=12, mdoto(1)=13 /\n");
-  ASSERT_EQ(fio::read_group(units, 5, d.group()), 0);
+  ASSERT_EQ(format::read_group(units, 5, d.group()), 0);
   EXPECT_EQ(in.aexp, 1);
   EXPECT_EQ(in.zsmax, 2);
   EXPECT_EQ(hold.tmin, 3);
@@ -181,8 +182,8 @@ const CheckCase check_cases[] = {
      nullptr},
     {"alphat count", [](tarvex::inputscommon& in) { in.nalpha = 11; },
      "Input rejected: nalpha =          11 is outside 0 to 10"},
-    {"alctab count", [](tarvex::inputscommon& in) { in.nalphc = -1; },
-     "Input rejected: nalphc =          -1 is outside 0 to 10"},
+    {"alctab count", [](tarvex::inputscommon& in) { in.nalphc = 11; },
+     "Input rejected: nalphc =          11 is outside 0 to 10"},
     {"alstab count", [](tarvex::inputscommon& in) { in.nalphs = 11; },
      "Input rejected: nalphs =          11 is outside 0 to 10"},
     {"cptab count", [](tarvex::inputscommon& in) { in.ncp = 11; }, "Input rejected: ncp =          11 is outside 0 to 10"},
@@ -197,6 +198,14 @@ const CheckCase check_cases[] = {
     {"full one-way tables",
      [](tarvex::inputscommon& in) {
        in.nalpha = in.nalphc = in.nalphs = in.ncp = in.nhe = in.npstag = in.nqc = in.nqr = in.ntb = 10;
+     },
+     nullptr},
+    // A one-way table of fewer than two entries gives its first ordinate: a
+    // count has an upper bound only.
+    {"negative one-way counts",
+     [](tarvex::inputscommon& in) {
+       in.nalpha = in.nalphc = in.nalphs = in.ncp = in.nhe = in.npstag = -1;
+       in.nhw = in.nqc = in.nqr = in.ntb = std::numeric_limits<std::int32_t>::min();
      },
      nullptr},
     {"unused counts are not checked",
@@ -216,8 +225,13 @@ const CheckCase check_cases[] = {
     {"five depths, more than fifty", [](tarvex::inputscommon& in) { in.neta = 5; in.ncketa = 51; },
      "Input rejected: ncketa =          51 is outside 10 to 50"},
     {"six positions", [](tarvex::inputscommon& in) { in.nxi = 6; }, "Input rejected: nxi =           6 is outside 0 to 5"},
-    {"negative positions", [](tarvex::inputscommon& in) { in.nxi = -1; },
-     "Input rejected: nxi =          -1 is outside 0 to 5"},
+    // Fewer than two values of the second variable: a one-way table of 2 to 10.
+    {"negative positions and depths", [](tarvex::inputscommon& in) { in.nxi = -1; in.neta = -2147483647 - 1; },
+     nullptr},
+    {"negative depths, one conductivity value", [](tarvex::inputscommon& in) { in.neta = -1; in.ncketa = 1; },
+     "Input rejected: ncketa =           1 is outside 2 to 10"},
+    {"negative positions, eleven values", [](tarvex::inputscommon& in) { in.nxi = -3; in.nckxi = 11; },
+     "Input rejected: nckxi =          11 is outside 2 to 10"},
     {"along-surface table negative", [](tarvex::inputscommon& in) { in.nckxi = -4; },
      "Input rejected: nckxi =          -4 is outside 2 to 10"},
     {"three positions", [](tarvex::inputscommon& in) { in.nxi = 3; in.nckxi = 5; },
@@ -256,7 +270,7 @@ TEST(CheckInput, Ranges) {
 
 // A rejected case ends the run with status 2 after its record in tarvex.out.
 TEST(CheckInput, RejectedCaseEndsTheRun) {
-  fio::Units units("test", false);
+  format::Units units("test", false);
   units.open_memory_out(tarvex::uout);
   tarvex::Run run(units);
   run.in = valid();
@@ -265,10 +279,70 @@ TEST(CheckInput, RejectedCaseEndsTheRun) {
   try {
     tarvex::checkinput(run);
     ADD_FAILURE() << "the case was not rejected";
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     EXPECT_EQ(end.status, 2);
   }
   EXPECT_EQ(units.memory_out(tarvex::uout), " Input rejected: l =          21 is outside 3 to 20\n");
+}
+
+// A case whose one-way tables count fewer than two entries, and whose
+// conductivity tables fewer than two depths or positions, runs: each such
+// table gives its first ordinate wherever it is looked up (a negative count as
+// a count of 1, or 0), never checks its order, and reads nothing past it.
+TEST(CheckInput, NegativeTableCountsRunAsTablesOfOneEntry) {
+  auto input = [](const std::string& n, const std::string& nz) {
+    std::string text =
+        "Every table with the count @\n"
+        "&D2430\n"
+        " l = 3, s = 4, xo = 0.1, cordsy = 1, r = 3*1.0e30, rs = 3*1.0, theta = 3*90.0\n"
+        " deltao = 3*0.02, t = 200*300.0, ro = 1000.0, epsone = 0.8, epsonpp = 0.5\n"
+        " ncp = @, ttabcp = 300.0, 900.0, cptab = 1000.0, 1500.0\n"
+        " nckxi = 2, nxi = #, ttckxi = 0.0, 5000.0, ckxitab = 1.0, 2.0, xitab = 5*0.0\n"
+        " ncketa = 2, neta = #, ttcketa = 0.0, 5000.0, cketatb = 1.0, 2.0, etatab = 5*0.0\n"
+        " nalpha = @, talpha = 300.0, 2000.0, alphat = 0.8, 0.6\n"
+        " nhw = @, ttabhw = 300.0, 2000.0, hwtab = 0.0, 1.0e6\n"
+        " nqc = @, ttabqc = 0.0, 50.0, qctab = 1.0e5, 2.0e5, qrat = 3*1.0\n"
+        " nhe = @, ttabhe = 0.0, 50.0, hetab = 1.0e7, 2.0e7\n"
+        " npstag = @, ttpstag = 0.0, 50.0, pstagtb = 1.0e5, 2.0e5, prat = 3*1.0\n"
+        " nqr = @, ttabqr = 0.0, 50.0, qrtab = 1.0e4, 2.0e4, qrrat = 3*1.0\n"
+        " ntb = @, ttabtb = 0.0, 50.0, tbtab = 300.0, 400.0\n"
+        " nalphc = @, ttalc = 0.0, 50.0, alctab = 0.5, 0.6\n"
+        " nalphs = @, ttals = 0.0, 50.0, alstab = 0.5, 0.6\n"
+        " tauo = 0.0, deltau = 1.0, dtmax = 1.0, endtau = 20.0\n"
+        " errort = 1.0e-6, maxitt = 10, prfreq = 5.0\n"
+        "/\n";
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, n);
+    for (std::size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, nz);
+    return text;
+  };
+  // The run files but the echo of the group in tarvex.dbg, which shows the counts.
+  auto results = [](const ts::TempDir& work) {
+    std::string dbg = ts::read_file(work / "tarvex.dbg");
+    const std::size_t from = dbg.find("&D2430");
+    const std::size_t to = dbg.find(" /", from);
+    if (from != std::string::npos && to != std::string::npos) dbg.erase(from, to - from);
+    std::string all = dbg;
+    for (const char* f : {"tarvex.f7", "tarvex.f8", "tarvex.f9", "tarvex.fig"}) all += ts::read_file(work / f);
+    return all;
+  };
+  ts::TempDir one;
+  ts::write_file(one / "case.in", input("1", "1"));
+  const ts::RunResult r1 = ts::run_program(TARVEX_EXE, one.path(), std::nullopt, {"-q", "case.in"});
+  ASSERT_EQ(r1.status, 0) << r1.err;
+  const std::string out1 = ts::read_file(one / "tarvex.out");
+  ASSERT_NE(out1.find(" TAU="), std::string::npos);
+  for (const auto& [n, nz] : {std::pair<const char*, const char*>{"0", "0"}, {"-1", "-1"}, {"-2147483648", "-5"}}) {
+    SCOPED_TRACE(n);
+    ts::TempDir work;
+    ts::write_file(work / "case.in", input(n, nz));
+    const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The report from the record after the title, which names the count.
+    const std::string out = ts::read_file(work / "tarvex.out");
+    EXPECT_TRUE(ts::same_text(out.substr(out.find('\n')), out1.substr(out1.find('\n')), "tarvex.out"));
+    EXPECT_TRUE(ts::same_text(results(work), results(one), "the other run files"));
+  }
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ struct Lookup {
 };
 
 Lookup lookup(double x, int m, const std::vector<double>& xt, const std::vector<double>& yt) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(6);
   Lookup r;
   try {
     r.y = ftlup(units, x, m, static_cast<int>(xt.size()), xt.data(), yt.data());
-  } catch (const fio::RunEnd& e) {
+  } catch (const format::RunEnd& e) {
     r.stopped = true;
     r.status = e.status;
   }
@@ -165,7 +165,7 @@ TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
 // ever; later lookups with the same record do not check again, and the direct
 // linear path gives the general one's bits.
 TEST(Ftlup, RemembersTheCheckedOrder) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(6);
   std::vector<double> xt = {1, 2, 4, 8}, yt = {10, 20, 40, -80};
   tarvex::tableorder order;
@@ -175,27 +175,58 @@ TEST(Ftlup, RemembersTheCheckedOrder) {
   EXPECT_NO_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), order));
   EXPECT_EQ(units.memory_out(6), "");
   tarvex::tableorder fresh;
-  EXPECT_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), fresh), fio::RunEnd);
+  EXPECT_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), fresh), format::RunEnd);
   EXPECT_EQ(units.memory_out(6).rfind(" Table below out of order for ftlup  at position     3\n", 0), 0u);
 }
 
+// The lookup of the programs (the direct path where it applies, the general
+// routine where it does not) against the general routine alone, for every
+// mode (linear, three-point, 0 with its warning, and the modes that act as
+// linear), tables of every count down to negative ones, after the table's
+// first lookup: the same result bits, the same report or warning, the same
+// stop.
 TEST(Ftlup, TheDirectLinearPathGivesTheGeneralResults) {
-  fio::Units units("tarvex", false);
-  units.open_memory_out(6);
-  const std::vector<std::vector<double>> tables = {{1, 2, 4, 8}, {8, 4, 2, 1}, {-3, 0.1, 0.7, 9, 1e6}, {0, 1}};
-  const double xs[] = {-1e9, -3, 0, 0.05, 0.1, 0.4, 1, 1.5, 2, 3.999, 4, 7, 8, 9, 5e5, 1e300,
+  struct Table {
+    std::vector<double> xt;
+    int n;
+  };
+  const std::vector<Table> tables = {{{1, 2, 4, 8}, 4},          {{8, 4, 2, 1}, 4}, {{-3, 0.1, 0.7, 9, 1e6}, 5},
+                                     {{0, 1}, 2},                {{5, 7, 9}, 3},    {{3, 1}, 1},
+                                     {{3, 1}, 0},                {{3, 1}, -1},      {{3, 1}, std::numeric_limits<int>::min()}};
+  const double xs[] = {-1e9, -3, 0, 0.05, 0.1, 0.4, 1, 1.5, 2, 3.999, 4, 6, 7, 8, 9, 5e5, 1e300,
                        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-  for (const auto& xt : tables) {
+  const int modes[] = {std::numeric_limits<int>::min(), -3, -2, -1, 0, 1, 2, 3, std::numeric_limits<int>::max()};
+  struct Outcome {
+    double y = 0;
+    bool stopped = false;
+    std::string out;
+  };
+  auto outcome = [](auto&& call) {
+    format::Units units("tarvex", false);
+    units.open_memory_out(6);
+    Outcome o;
+    try {
+      o.y = call(units);
+    } catch (const format::RunEnd&) {
+      o.stopped = true;
+    }
+    o.out = units.memory_out(6);
+    return o;
+  };
+  for (const Table& t : tables) {
     std::vector<double> yt;
-    for (std::size_t i = 0; i < xt.size(); ++i) yt.push_back(static_cast<double>(i * i) - 0.3 * xt[i]);
-    const int n = static_cast<int>(xt.size());
-    for (int m : {1, -1, 3}) {
+    for (std::size_t i = 0; i < t.xt.size(); ++i) yt.push_back(static_cast<double>(i * i) - 0.3 * t.xt[i]);
+    for (int m : modes) {
       tarvex::tableorder order;
-      ftlup(units, 0, m, n, xt.data(), yt.data(), order);
+      outcome([&](format::Units& u) { return ftlup(u, 0, m, t.n, t.xt.data(), yt.data(), order); });
       for (double x : xs) {
-        const double general = ftlup(units, x, m, n, xt.data(), yt.data());
-        const double direct = tarvex::lookup(units, x, m, n, xt.data(), yt.data(), order);
-        EXPECT_EQ(std::memcmp(&general, &direct, sizeof general), 0) << x << " in a table of " << n;
+        SCOPED_TRACE(testing::Message() << "mode " << m << ", x " << x << ", a table of " << t.n);
+        const Outcome general = outcome([&](format::Units& u) { return ftlup(u, x, m, t.n, t.xt.data(), yt.data()); });
+        const Outcome direct =
+            outcome([&](format::Units& u) { return tarvex::lookup(u, x, m, t.n, t.xt.data(), yt.data(), order); });
+        EXPECT_EQ(std::memcmp(&general.y, &direct.y, sizeof general.y), 0) << general.y << " against " << direct.y;
+        EXPECT_EQ(general.stopped, direct.stopped);
+        EXPECT_EQ(general.out, direct.out);
       }
     }
   }

@@ -12,13 +12,19 @@ VTK's (python3-vtk9: vtkXMLUnstructuredGridReader) and meshio's
   nodes lie on a straight line from the back face, evenly spaced, the surface
   node delta away from the back-face node; the back face stays where the case
   started it; with plot frames, it is the first contour frame of tarvex.gnu1.
+  The cells: the points numbered as docs/paraview.md says, every cell the
+  quadrilateral of four neighbouring nodes with its corners in cyclic order,
+  of non-zero area, all turning the same way; the surface the segments
+  between its nodes.
 - velmor: velmor.vtm has a block per case; the case's grid has its stations
   side by side, 101 points each; at the printed points the values are those of
   velmor-points.csv as 32-bit floats, bit for bit; no cell touches a failed
   station, whose block name says so; a failed station's values
   are not a number; the hub and tip points give the station's hub and tip
-  values of velmor-stations.csv; the field data give the case, its deck, the
-  input's name, the deck's run title and the unit of every array.
+  values of velmor-stations.csv; the cells are the quadrilaterals between
+  neighbouring points of neighbouring stations, as for tarvex; the field data
+  give the case, its deck, the input's name, the deck's run title and the unit
+  of every array.
 
 Usage: tests/vtk/readback.py BUILD_DIR
 Prints one line per run and "N passed, N failed"; exit status 1 when any fails.
@@ -51,6 +57,9 @@ TARVEX_RUNS = [
     ("examples/tarvex-oxidation", "leadingedge.in"),
     ("examples/tarvex-blunt", "blunt.in"),
     ("tests/data/tarvex-cases/deltmin", "tarvex.in"),
+    # A case's first print at the time of the last print of the case before,
+    # and a case whose clock starts again: the series' times still increase.
+    ("tests/vtk/series", "series.in"),
 ]
 VELMOR_RUNS = [
     ("examples/velmor-compressor", "stage1.dat"),
@@ -168,6 +177,49 @@ def contour_frames(path):
     return frames
 
 
+def cells_of(grid):
+    """The point numbers of every cell, as the file's connectivity lists them."""
+    out = []
+    for c in range(grid.GetNumberOfCells()):
+        ids = grid.GetCell(c).GetPointIds()
+        out.append(tuple(ids.GetId(k) for k in range(ids.GetNumberOfIds())))
+    return out
+
+
+def check_quads(cells, index, columns, rows, xy, what, strips=None):
+    """The cells are the quadrilaterals of a grid of columns x rows nodes, each
+    once: the corners of cell (a, b) are nodes (a, b), (a + 1, b), (a + 1, b + 1),
+    (a, b + 1) (index(a, b) their point numbers) in one of the two cyclic
+    orders, never across a diagonal; each is of non-zero area in the plane of
+    xy and all turn the same way (where their corners are numbers). strips:
+    the columns a whose quadrilaterals are there (default: every one)."""
+    if strips is None:
+        strips = range(columns - 1)
+    strips = set(strips)
+    where = {index(a, b): (a, b) for a in range(columns) for b in range(rows)}
+    seen = set()
+    turns = set()
+    for c, corners in enumerate(cells):
+        expect(len(corners) == 4 and all(p in where for p in corners), f"{what}: cell {c} is {corners}")
+        ab = [where[p] for p in corners]
+        a0, b0 = min(a for a, _ in ab), min(b for _, b in ab)
+        expect(set(ab) == {(a0, b0), (a0 + 1, b0), (a0 + 1, b0 + 1), (a0, b0 + 1)},
+               f"{what}: cell {c} joins the nodes {ab}, no quadrilateral of neighbours")
+        for k in range(4):
+            (a1, b1), (a2, b2) = ab[k], ab[(k + 1) % 4]
+            expect(abs(a1 - a2) + abs(b1 - b2) == 1, f"{what}: cell {c} {ab} crosses itself (corner order)")
+        expect(a0 in strips, f"{what}: cell {c} {ab} lies in a strip that has no cells")
+        expect((a0, b0) not in seen, f"{what}: cell {c} repeats the quadrilateral at {(a0, b0)}")
+        seen.add((a0, b0))
+        p = xy[list(corners)]
+        if np.isfinite(p).all():
+            area = 0.5 * sum(p[k, 0] * p[(k + 1) % 4, 1] - p[(k + 1) % 4, 0] * p[k, 1] for k in range(4))
+            expect(area != 0, f"{what}: cell {c} {ab} has no area")
+            turns.add(area > 0)
+    expect(len(seen) == len(strips) * (rows - 1), f"{what}: {len(seen)} cells for {len(strips) * (rows - 1)}")
+    expect(len(turns) <= 1, f"{what}: the cells turn both ways")
+
+
 def check_tarvex(work, input_name):
     report = {line.strip() for line in (work / "tarvex.out").read_text().splitlines()}
     surface = read_csv(work / "tarvex-surface.csv")
@@ -179,6 +231,16 @@ def check_tarvex(work, input_name):
     expect(len(sets) == 2 * len(prints), f"{len(sets)} data sets for {len(prints)} prints")
     times = [float(d.get("timestep")) for d in sets[0::2]]
     expect(all(b > a for a, b in zip(times, times[1:])), f"times not increasing: {times}")
+    # Within a case the series keeps the case's own clock, shifted (a case
+    # that starts it again follows the time the run has reached): its prints
+    # lie as far apart as their times.
+    for k in range(1, len(prints)):
+        a, b = prints[k - 1][0], prints[k][0]
+        if a["case"] == b["case"]:
+            step = float(b["tau"]) - float(a["tau"])
+            expect(math.isclose(times[k] - times[k - 1], step, rel_tol=1e-9, abs_tol=1e-12),
+                   f"prints {k} and {k + 1} of case {a['case']}: {times[k] - times[k - 1]} apart in the series, "
+                   f"{step} in time")
     at = 0  # next record of tarvex-field.csv
     back = {}  # case: back-face points of its first print
     for k, rows in enumerate(prints, start=1):
@@ -207,7 +269,8 @@ def check_tarvex(work, input_name):
         expect(layer.units()["t"] == "temperature" and surf.units()["mdot"] == "mass flux",
                f"print {k}: units of t and mdot")
         if k == 1:
-            expect(title == (work / input_name).read_text().splitlines()[0].rstrip(),
+            # The title record as read: its first 80 characters.
+            expect(title == (work / input_name).read_text().splitlines()[0][:80].rstrip(),
                    f"the first print's title {title!r} is not the input's first record")
         for name, dtype in (("t", np.float64), ("depth", np.float64), ("eta", np.float64), ("x", np.float64),
                             ("n", np.int32), ("m", np.int32)):
@@ -218,6 +281,14 @@ def check_tarvex(work, input_name):
         expect(layer.grid.GetNumberOfCells() == (l - 1) * (s - 1), f"print {k}: cells")
         expect(all(layer.grid.GetCellType(c) == vtk.VTK_QUAD for c in range(layer.grid.GetNumberOfCells())),
                f"print {k}: not all quadrilaterals")
+        # The numbering of docs/paraview.md: station by station, row by row
+        # from the back face; the cells are the quadrilaterals between
+        # neighbouring nodes, the surface's the segments between its nodes.
+        number = np.arange(l * s)
+        same(layer.point("n"), (number // s + 1).astype(np.int32), f"print {k}: the stations of the points")
+        same(layer.point("m"), (number % s + 1).astype(np.int32), f"print {k}: the rows of the points")
+        check_quads(cells_of(layer.grid), lambda n, m: n * s + m, l, s, layer.points()[:, :2], f"print {k}: layer")
+        expect(cells_of(surf.grid) == [(n, n + 1) for n in range(l - 1)], f"print {k}: surface segments")
         # Geometry: station by station, row by row from the back face.
         p = layer.points().reshape(l, s, 3)
         expect(not p[:, :, 2].any(), f"print {k}: points off the (z, r) plane")
@@ -288,6 +359,18 @@ def check_velmor(work, input_name):
         number = grid.point("station").reshape(len(mine), 101)
         index = grid.point("i").reshape(len(mine), 101)
         xyz = grid.points().reshape(len(mine), 101, 3)
+        # Station j's point i is number 101 j + i; the cells join points i,
+        # i + 1 of neighbouring stations (of one station: its segments).
+        # A solved station without a solved neighbour is a line of segments.
+        cells = cells_of(grid.grid)
+        quads = [c for c in cells if len(c) == 4]
+        lines = [c for c in cells if len(c) != 4]
+        check_quads(quads, lambda j, i: 101 * j + i, len(mine), 101, grid.points()[:, :2], f"case {case}",
+                    strips=[j for j in range(len(ok) - 1) if ok[j] and ok[j + 1]])
+        lone = [j for j in range(len(ok))
+                if ok[j] and not (j > 0 and ok[j - 1]) and not (j + 1 < len(ok) and ok[j + 1])]
+        expect(sorted(lines) == sorted((101 * j + i, 101 * j + i + 1) for j in lone for i in range(100)),
+               f"case {case}: segments")
         for j, st in enumerate(mine):
             what = f"case {case} station {st['station']}"
             expect((number[j] == int(st["station"])).all() and (index[j] == np.arange(1, 102)).all(),

@@ -4,7 +4,7 @@
 #include "velmor/output/records.h"
 #include "velmor/results.h"
 
-namespace velmor {
+namespace velmor::output {
 
 void CsvFiles::deck_opened(const Run& run) {
   if (created_) return;  // a chained deck: the files of the run go on
@@ -20,4 +20,4 @@ void CsvFiles::station_ended(const Run& run) {
   for (int i = 1; i <= npoints; i += 2) results::csv_record(run.units, ucsvpoints, point_record, PointAt{run, i});
 }
 
-}  // namespace velmor
+}  // namespace velmor::output

@@ -7,7 +7,7 @@
 #include "results/outputs.h"
 #include "velmor/observer.h"
 
-namespace velmor {
+namespace velmor::output {
 
 inline constexpr int ucsvpoints = 21;    // velmor-points.csv
 inline constexpr int ucsvstations = 22;  // velmor-stations.csv
@@ -27,4 +27,4 @@ class CsvFiles final : public Observer {
   bool created_ = false;
 };
 
-}  // namespace velmor
+}  // namespace velmor::output

@@ -14,12 +14,12 @@
 #include "velmor/output/interrupt.h"
 #include "velmor/output/verdict.h"
 
-namespace velmor {
+namespace velmor::output {
 
 using Output = results::Output<Observers>;
 
 // The outputs, in the order in which they are attached and offered.
-std::span<const Output> outputs();
+std::span<const Output> set();
 
 // The report, which the driver writes.
 inline constexpr results::RunFile driver_files[] = {{"velmor.out"}};
@@ -29,14 +29,14 @@ std::vector<results::RunFile> run_files();
 inline constexpr int files_per_run = 10;
 
 struct OutputOptions {
-  results::Switches on;  // the outputs switched on, by their place in outputs()
+  results::Switches on;  // the outputs switched on, by their place in set()
 };
 
 // Units for a run (the options leave no file out).
-inline void set_up(fio::Units&, const OutputOptions&) {}
+inline void set_up(format::Units&, const OutputOptions&) {}
 
 // The observers of one run (results::RunOutputs says in what order; no
 // observer changes a velmor run's input).
 using RunOutputs = results::RunOutputs<Observer, Verdict, Interrupt>;
 
-}  // namespace velmor
+}  // namespace velmor::output

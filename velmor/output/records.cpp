@@ -4,7 +4,7 @@
 
 #include "velmor/results.h"
 
-namespace velmor {
+namespace velmor::output {
 
 namespace {
 
@@ -103,4 +103,4 @@ constexpr results::Column<PointAt> point_columns[] = {
 const results::Table<StationAt> station_record{station_columns};
 const results::Table<PointAt> point_record{point_columns};
 
-}  // namespace velmor
+}  // namespace velmor::output

@@ -8,7 +8,7 @@
 #include "results/columns.h"
 #include "velmor/solution.h"
 
-namespace velmor {
+namespace velmor::output {
 
 // The station just solved (or found to have no solution).
 struct StationAt {
@@ -24,4 +24,4 @@ struct PointAt {
 extern const results::Table<StationAt> station_record;  // velmor-stations.csv
 extern const results::Table<PointAt> point_record;      // velmor-points.csv
 
-}  // namespace velmor
+}  // namespace velmor::output

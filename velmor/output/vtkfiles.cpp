@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "format/vtk.h"
+#include "results/vtk.h"
 #include "results/grid.h"
 #include "results/write.h"
 #include "velmor/output/records.h"
 #include "velmor/results.h"
 
-namespace velmor {
+namespace velmor::output {
 
 namespace {
 
@@ -69,9 +69,9 @@ void VtkFiles::case_ended(const Run& run) {
   name += ")";
   names_.push_back(std::move(name));
 
-  fio::FileName file;
-  run.units.create(uvtkcase, fio::numbered_file(file, "velmor-case-", static_cast<int>(names_.size())));
-  fio::VtkXml x(run.units, uvtkcase);
+  results::FileName file;
+  run.units.create(uvtkcase, results::numbered_file(file, "velmor-case-", static_cast<int>(names_.size())));
+  results::VtkXml x(run.units, uvtkcase);
   // Point (station j, point i) is j npoints + i - 1: station by station, hub
   // to tip, as in velmor-points.csv.
   const std::size_t z = column_of("z"), r = column_of("r");
@@ -112,17 +112,17 @@ void VtkFiles::case_ended(const Run& run) {
 
 // A block for every case written so far.
 void VtkFiles::blocks(const Run& run) {
-  fio::VtkXml x(run.units, uvtkblocks);
+  results::VtkXml x(run.units, uvtkblocks);
   x.begin("vtkMultiBlockDataSet");
   x.line("<vtkMultiBlockDataSet>");
-  fio::FileName name;
+  results::FileName name;
   for (int k = 1; k <= static_cast<int>(names_.size()); ++k) {
     x.put("<DataSet index=\"").num(std::int32_t{k - 1}).put("\" name=\"");
     x.attribute(names_[static_cast<std::size_t>(k - 1)]);
-    x.put("\" file=\"").put(fio::numbered_file(name, "velmor-case-", k)).line("\"/>");
+    x.put("\" file=\"").put(results::numbered_file(name, "velmor-case-", k)).line("\"/>");
   }
   x.line("</vtkMultiBlockDataSet>");
   x.end();
 }
 
-}  // namespace velmor
+}  // namespace velmor::output

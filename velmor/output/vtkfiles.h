@@ -19,7 +19,7 @@
 #include "velmor/deck.h"
 #include "velmor/observer.h"
 
-namespace velmor {
+namespace velmor::output {
 
 inline constexpr int uvtkblocks = 23;  // velmor.vtm
 inline constexpr int uvtkcase = 24;    // velmor-case-NNNN.vtu
@@ -48,4 +48,4 @@ class VtkFiles final : public Observer {
   void blocks(const Run& run);
 };
 
-}  // namespace velmor
+}  // namespace velmor::output

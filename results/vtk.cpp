@@ -1,8 +1,8 @@
-#include "format/vtk.h"
+#include "results/vtk.h"
 
 #include <charconv>
 
-namespace fio {
+namespace results {
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr int room = 32;  // the longest shortest form of a double has 24 charac
 constexpr char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 template <class T>
-void number(TextOut& out, T v) {
+void number(format::TextOut& out, T v) {
   char* at = out.reserve(room);
   const std::to_chars_result r = std::to_chars(at, at + room, v);
   out.commit(static_cast<int>(r.ptr - at));
@@ -137,4 +137,4 @@ void VtkXml::flush_base64() {
   heldbytes_ = 0;
 }
 
-}  // namespace fio
+}  // namespace results

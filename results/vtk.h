@@ -16,7 +16,7 @@
 
 #include "format/units.h"
 
-namespace fio {
+namespace results {
 
 // The name of the k-th file of a series: "<stem>NNNN.vtu", k with at least
 // four digits, held in buf.
@@ -25,7 +25,7 @@ std::string_view numbered_file(FileName& buf, std::string_view stem, int k);
 
 class VtkXml {
  public:
-  VtkXml(Units& units, int unit) : out_(units.out(unit)) {}
+  VtkXml(format::Units& units, int unit) : out_(units.out(unit)) {}
   VtkXml(const VtkXml&) = delete;
   VtkXml& operator=(const VtkXml&) = delete;
 
@@ -66,7 +66,7 @@ class VtkXml {
   void strings_end();
 
  private:
-  TextOut& out_;
+  format::TextOut& out_;
   // Base64 of a byte stream.
   std::uint32_t held_ = 0;
   int heldbytes_ = 0;
@@ -134,4 +134,4 @@ void VtkXml::array(std::string_view name, int components, int count, Value value
   array_end();
 }
 
-}  // namespace fio
+}  // namespace results
