@@ -7,7 +7,7 @@ builds on directly; what those build on counts too), and of no other folder:
 an include of a layer above, or of a program's folder from the other program,
 or of tests/, bench/ or fuzz/ fails. A header that a folder keeps to itself
 (OWN) may only be included from that folder. tests/, bench/ and fuzz/ may
-include anything.
+include anything, and every layer the headers the build writes (GENERATED).
 
 Usage: tools/check-layers.py [ROOT]
 Prints each include that runs against the layers as FILE:LINE: ... and exits
@@ -37,7 +37,9 @@ LAYERS = {
 }
 # The headers that only their own folder includes.
 OWN = {"format/check.h", "format/cursor.h", "format/decimal.h", "format/fast.h"}
-# Folders above every layer, which may include anything.
+# Headers that the build writes (cmake/), which every layer may include.
+GENERATED = {"tvm/version.h"}
+# Folders above every layer, which may include anything; so may every layer the headers the build generates (GENERATED).
 OUTSIDE = ("tests", "bench", "fuzz")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -83,6 +85,8 @@ def main():
                 continue
             includes += 1
             header = m.group(1)
+            if header in GENERATED:
+                continue
             theirs = layer_of(header)
             if header.split("/")[0] in OUTSIDE:
                 problems.append(f"{rel}:{number}: includes {header}, of {header.split('/')[0]}/, which no layer uses")
