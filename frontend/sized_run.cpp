@@ -36,7 +36,7 @@ format::Ending write_report(Session& session, const std::vector<std::string>& li
 }  // namespace
 
 format::Ending run_sized(Session& session, const sz::Goal& goal, const tarvex::Observers& shown,
-                      const FinalRun& run_files, sz::Result& result) {
+                         const FinalRun& run_files, sz::Result& result) {
   const std::string& input = session.request().input;
   result = sz::size(input, goal, shown, [&](format::Units& u) { session.set_up_discarding(u); });
   switch (result.end) {
@@ -51,7 +51,7 @@ format::Ending run_sized(Session& session, const sz::Goal& goal, const tarvex::O
   double deltao[tarvex::maxstations];
   sz::profile(result, deltao);
   sz::Watcher final(deltao);
-  const format::Ending ran = run_files(session, &final);
+  format::Ending ran = run_files(session, &final);
   if (ran.status != 0) return ran;  // it says why
   if (!sz::confirm(result, final)) return sz::ending(result);
   const format::Ending report = write_report(session, sz::report(result, goal, session.shown()));

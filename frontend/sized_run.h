@@ -24,6 +24,6 @@ using FinalRun = std::function<format::Ending(Session& session, tarvex::Observer
 // ending (tarvex/sizing), or the final run's when that one did not end as
 // asked; a stopped search writes its report too. result: the sizing's.
 format::Ending run_sized(Session& session, const tarvex::sizing::Goal& goal, const tarvex::Observers& shown,
-                      const FinalRun& run_files, tarvex::sizing::Result& result);
+                         const FinalRun& run_files, tarvex::sizing::Result& result);
 
 }  // namespace frontend

@@ -36,7 +36,6 @@ void Rows::place(std::string_view name, results::Type type) {
   size_ += w;
 }
 
-
 py::array Rows::take() {
   py::list names, formats, offsets;
   for (const Field& f : fields_) {

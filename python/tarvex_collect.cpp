@@ -98,8 +98,8 @@ void Collector::case_started(const Run& run) {
   const std::int64_t ncase = case_number(run);
   for (int n = 1; n <= stations(run); ++n) {
     start_thickness_(n) = thickness(run, n);
-    geometry.push_back(GeometryRow{ncase, n, back_face_z(run, n), back_face_r(run, n), sin_theta(run, n),
-                                   cos_theta(run, n)});
+    geometry.push_back(
+        GeometryRow{ncase, n, back_face_z(run, n), back_face_r(run, n), sin_theta(run, n), cos_theta(run, n)});
   }
   print_ = 0;
   prfreq_ = run.in.prfreq;

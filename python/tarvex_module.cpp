@@ -20,12 +20,12 @@
 #include "frontend/sized_run.h"
 #include "python/arrays.h"
 #include "python/call.h"
-#include "python/tarvex_collect.h"
 #include "python/records.h"
+#include "python/tarvex_collect.h"
 #include "python/tarvex_overrides.h"
 #include "tarvex/output/interrupt.h"
-#include "tarvex/output/progress.h"
 #include "tarvex/output/outputs.h"
+#include "tarvex/output/progress.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
@@ -88,7 +88,8 @@ std::vector<PeakRow> peaks_of(const sz::Watcher& w) {
 }
 
 // The results of a run from its collector (its arrays handed over).
-py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const format::Ending& ending, const std::string& console) {
+py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const format::Ending& ending,
+                    const std::string& console) {
   py::dict r;
   r["ending"] = ending_tuple(ending);
   r["console"] = py::bytes(console);
@@ -129,9 +130,9 @@ tarvex::output::OutputOptions options_of(const py::dict& outputs, bool debug_log
 // face, or the count of a sizing's runs) and the progress; changing and
 // watching when not nullptr. Its console into console; how it ended.
 format::Ending ordinary_run(frontend::Session& session, RunObservers& o, const tarvex::output::OutputOptions& options,
-                         tarvex::Observer* changing, tarvex::Observer* watching, std::string& console) {
+                            tarvex::Observer* changing, tarvex::Observer* watching, std::string& console) {
   const std::size_t before = session.console().size();
-  const format::Ending ending =
+  format::Ending ending =
       frontend::run_tarvex(session, options, {&o.overrides, changing}, {&o.collector, watching, &o.progress});
   console = session.console().substr(before);
   return ending;
@@ -187,16 +188,16 @@ struct SizeJob {
   RunCount count;
   sz::Result result;
   std::atomic<bool> sizing_done{false};  // the run of the sized profile has started
-  bool ran = false;            // the run of the sized profile was made
-  std::vector<PeakRow> peaks;  // its back face, ending and console
+  bool ran = false;                      // the run of the sized profile was made
+  std::vector<PeakRow> peaks;            // its back face, ending and console
   format::Ending ending;
   std::string console;
   frontend::Outcome outcome;
 };
 
-py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform,
-              int max_runs, const py::list& overrides, const py::object& output_dir, const py::dict& outputs,
-              bool debug_log, const py::object& progress) {
+py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform, int max_runs,
+              const py::list& overrides, const py::object& output_dir, const py::dict& outputs, bool debug_log,
+              const py::object& progress) {
   const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
@@ -232,8 +233,8 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
         // run of the sized profile.
         const Reached r = reached(job->run.progress);
         const int runs = job->count.runs.load();
-        if (job->sizing_done.load()) return Reached{static_cast<double>(runs), static_cast<double>(max_runs),
-                                                    "the sized profile: " + r.text};
+        if (job->sizing_done.load())
+          return Reached{static_cast<double>(runs), static_cast<double>(max_runs), "the sized profile: " + r.text};
         const double within = r.total > 0 && std::isfinite(r.done / r.total) ? std::min(1.0, r.done / r.total) : 0.0;
         const double done = runs == 0 ? 0.0 : runs - 1 + within;
         return Reached{done, static_cast<double>(max_runs),
@@ -289,8 +290,8 @@ py::list members() {
       else
         values.append(m.i32[e]);
     }
-    all.append(py::make_tuple(std::string(m.name), real ? "real" : "integer", shape, values,
-                              std::string(group.units[k])));
+    all.append(
+        py::make_tuple(std::string(m.name), real ? "real" : "integer", shape, values, std::string(group.units[k])));
   }
   return all;
 }
@@ -309,8 +310,8 @@ PYBIND11_MODULE(_core, m) {
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
   PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
-  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("output_dir"),
-        py::arg("outputs"), py::arg("debug_log"), py::arg("progress"));
+  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"),
+        py::arg("debug_log"), py::arg("progress"));
   m.def("size", &size, py::arg("path"), py::arg("text"), py::arg("limit"), py::arg("tolerance"), py::arg("uniform"),
         py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"), py::arg("debug_log"),
         py::arg("progress"));

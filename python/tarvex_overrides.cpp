@@ -17,8 +17,10 @@ namespace {
 
 // The members of D2430 as the group has them (a scratch record of no run).
 struct Members {
-  Members() : in(std::make_unique<tarvex::inputscommon>()), hold(std::make_unique<tarvex::holdcommon>()),
-              group(std::make_unique<tarvex::D2430>(*in, *hold)) {}
+  Members()
+      : in(std::make_unique<tarvex::inputscommon>()),
+        hold(std::make_unique<tarvex::holdcommon>()),
+        group(std::make_unique<tarvex::D2430>(*in, *hold)) {}
   std::unique_ptr<tarvex::inputscommon> in;
   std::unique_ptr<tarvex::holdcommon> hold;
   std::unique_ptr<tarvex::D2430> group;
@@ -75,7 +77,8 @@ bool Overrides::case_read(tarvex::Run& run, const format::Group& group) {
         std::copy(a.reals.begin(), a.reals.end(), m.f64 + a.first);
       else
         std::copy(a.integers.begin(), a.integers.end(), m.i32 + a.first);
-      if (static_cast<std::size_t>(a.member) < group.given.size()) group.given[static_cast<std::size_t>(a.member)] = true;
+      if (static_cast<std::size_t>(a.member) < group.given.size())
+        group.given[static_cast<std::size_t>(a.member)] = true;
     }
   }
   return true;

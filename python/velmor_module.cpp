@@ -35,7 +35,8 @@ class Collector final : public velmor::Observer {
  public:
   void station_ended(const velmor::Run& run) override {
     stations.add(velmor::output::station_record, velmor::output::StationAt{run});
-    for (int i = 1; i <= velmor::npoints; ++i) points.add(velmor::output::point_record, velmor::output::PointAt{run, i});
+    for (int i = 1; i <= velmor::npoints; ++i)
+      points.add(velmor::output::point_record, velmor::output::PointAt{run, i});
   }
 
   results::Collected stations{velmor::output::station_record};
@@ -83,9 +84,9 @@ py::dict run(const py::bytes& path, const py::object& text, const py::object& ou
         // How many stations a deck holds is known at its end only.
         const double total = j.ended.load() ? done : std::numeric_limits<double>::quiet_NaN();
         const int ncase = j.progress.ncase.load();
-        const std::string where = ncase == 0 ? std::string("starting")
-                                             : "case " + std::to_string(ncase) + ", station " +
-                                                   std::to_string(j.progress.nstation.load());
+        const std::string where =
+            ncase == 0 ? std::string("starting")
+                       : "case " + std::to_string(ncase) + ", station " + std::to_string(j.progress.nstation.load());
         progress(done, total, where);
       });
   RunJob& j = *job;

@@ -47,10 +47,10 @@ inline constexpr CardField<float> gas_fields[] = {
     {"ZMSFL", &station::ZMSFL, "21-30", "kg/s"},
 };
 inline constexpr CardField<float> geometry_fields[] = {
-    {"RHUB", &station::RHUB, "1-10", "m"},        {"RTIP", &station::RTIP, "11-20", "m"},
-    {"ZHUB", &station::ZHUB, "21-30", "m"},       {"ZTIP", &station::ZTIP, "31-40", "m"},
-    {"CURVH", &station::CURVH, "41-50", "1/m"},   {"CURVT", &station::CURVT, "51-60", "1/m"},
-    {"ALH", &station::ALH, "61-70", "degrees"},   {"ALT", &station::ALT, "71-80", "degrees"},
+    {"RHUB", &station::RHUB, "1-10", "m"},      {"RTIP", &station::RTIP, "11-20", "m"},
+    {"ZHUB", &station::ZHUB, "21-30", "m"},     {"ZTIP", &station::ZTIP, "31-40", "m"},
+    {"CURVH", &station::CURVH, "41-50", "1/m"}, {"CURVT", &station::CURVT, "51-60", "1/m"},
+    {"ALH", &station::ALH, "61-70", "degrees"}, {"ALT", &station::ALT, "71-80", "degrees"},
 };
 
 using Table = float[maxtable];
