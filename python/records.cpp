@@ -63,6 +63,13 @@ py::object table_of(const results::Collected& records) {
   return table;
 }
 
+py::list option_list(std::span<const results::Option> options) {
+  py::list all;
+  for (const results::Option& o : options)
+    all.append(py::make_tuple(std::string(o.keyword), std::string(o.flag), std::string(o.help)));
+  return all;
+}
+
 void switch_on(results::Switches& on, std::span<const results::Option> options, const py::kwargs& keywords,
                std::string_view function) {
   for (const auto& [key, value] : keywords) {

@@ -26,6 +26,9 @@ py::str text(std::string_view s);
 
 // The outputs that the keywords of a call switch on (each an output's keyword,
 // true or false); TypeError for any other keyword.
+// The options of an output set as (keyword, flag, help) tuples.
+py::list option_list(std::span<const results::Option> options);
+
 void switch_on(results::Switches& on, std::span<const results::Option> options, const py::kwargs& keywords,
                std::string_view function);
 

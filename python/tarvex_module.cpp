@@ -316,12 +316,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"), py::arg("debug_log"),
         py::arg("progress"));
   m.def("members", &members);
-  m.def("outputs", [] {
-    py::list all;
-    for (const results::Option& o : results::options_of(tarvex::output::set()))
-      all.append(py::make_tuple(std::string(o.keyword), std::string(o.flag), std::string(o.help)));
-    return all;
-  });
+  m.def("outputs", [] { return option_list(results::options_of(tarvex::output::set())); });
   m.def("interrupt", &interrupt_all);
   m.def("handle_signals", &handle_signals);
   py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));

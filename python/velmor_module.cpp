@@ -131,12 +131,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("output_dir"), py::arg("outputs"), py::arg("cwd"),
         py::arg("progress"));
   m.def("card_fields", &card_fields);
-  m.def("outputs", [] {
-    py::list all;
-    for (const results::Option& o : results::options_of(velmor::output::set()))
-      all.append(py::make_tuple(std::string(o.keyword), std::string(o.flag), std::string(o.help)));
-    return all;
-  });
+  m.def("outputs", [] { return option_list(results::options_of(velmor::output::set())); });
   m.def("interrupt", &interrupt_all);
   m.def("handle_signals", &handle_signals);
   py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
