@@ -69,11 +69,14 @@ class Print:
 
     @property
     def z(self) -> Array:
+        """Axial body coordinate of each node, m, shape (stations, rows)."""
         height = self.eta[np.newaxis, :] * self.delta[:, np.newaxis]
         return frozen(self._back["back_z"][:, np.newaxis] - height * self._back["sin_theta"][:, np.newaxis])
 
     @property
     def r(self) -> Array:
+        """Distance of each node from the axis of revolution, m, shape
+        (stations, rows)."""
         height = self.eta[np.newaxis, :] * self.delta[:, np.newaxis]
         return frozen(self._back["back_r"][:, np.newaxis] + height * self._back["cos_theta"][:, np.newaxis])
 
