@@ -198,6 +198,9 @@ def test_a_field_state_that_does_not_fit_its_arrays_is_refused():
         tarvex.Field(prints, t.astype(np.float32), depth, x, delta, eta, geometry)
     with pytest.raises(ValueError, match="prints is not a table"):
         tarvex.Field(np.zeros(3), t, depth, x, delta, eta, geometry)
+    for g in (geometry[1:], geometry[:0]):  # a station's layer missing, or every one
+        with pytest.raises(ValueError, match="^tarvex.Field: the geometry of case 1 has not 6 stations$"):
+            tarvex.Field(prints, t, depth, x, delta, eta, g)
     # A pickle of it holds the same state.
     assert len(pickle.loads(pickle.dumps(f))) == len(f)
 
