@@ -43,6 +43,7 @@ class Rows {
     if (data_->capacity() - data_->size() < n * size_) data_->reserve(data_->size() + n * size_);
   }
   std::size_t size() const { return data_->size() / size_; }
+  std::size_t record_size() const { return size_; }
 
   // A record of the table (the one the rows were laid out for); its extra
   // columns 0 until they are set.

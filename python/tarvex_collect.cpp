@@ -60,8 +60,25 @@ void Collector::reserve(const Run& run) {
   // Steps: at the smaller of the starting step and the largest one; prints:
   // one per print interval, at most one per step, and the case's start, a
   // halt and its end.
-  const std::size_t steps = count_in(span, std::min(step_size(run), run.in.dtmax)) + 4;
-  const std::size_t prints = std::min(steps, run.in.prfreq > 0 ? count_in(span, run.in.prfreq) : steps) + 4;
+  std::size_t steps = count_in(span, std::min(step_size(run), run.in.dtmax)) + 4;
+  std::size_t prints = std::min(steps, run.in.prfreq > 0 ? count_in(span, run.in.prfreq) : steps) + 4;
+  // A case may announce far more than it makes (a small starting step that
+  // the step control soon doubles: a thousand times more steps than it
+  // takes). The reservation stays within a budget, which a run under a limit
+  // of address space (ulimit -v) can afford on every thread; beyond it the
+  // arrays grow as the case goes.
+  constexpr double budget = 64.0 * 1024 * 1024;  // bytes
+  const double per_print = static_cast<double>(l) * static_cast<double>(surface.record_size()) +
+                           static_cast<double>(l * s) * 2 * sizeof(double) +
+                           static_cast<double>(l) * 2 * sizeof(double) + static_cast<double>(s) * sizeof(double) +
+                           sizeof(PrintRow);
+  const double per_step = static_cast<double>(l) * static_cast<double>(history.record_size());
+  const double wanted = static_cast<double>(steps + 1) * per_step + static_cast<double>(prints) * per_print;
+  if (wanted > budget) {
+    const double part = budget / wanted;
+    steps = static_cast<std::size_t>(static_cast<double>(steps) * part);
+    prints = static_cast<std::size_t>(static_cast<double>(prints) * part);
+  }
   history.reserve((steps + 1) * l);
   surface.reserve(prints * l);
   reserve_more(this->prints, prints);

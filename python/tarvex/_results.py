@@ -69,11 +69,14 @@ class Print:
 
     @property
     def z(self) -> Array:
+        """Axial body coordinate of each node, m, shape (stations, rows)."""
         height = self.eta[np.newaxis, :] * self.delta[:, np.newaxis]
         return frozen(self._back["back_z"][:, np.newaxis] - height * self._back["sin_theta"][:, np.newaxis])
 
     @property
     def r(self) -> Array:
+        """Distance of each node from the axis of revolution, m, shape
+        (stations, rows)."""
         height = self.eta[np.newaxis, :] * self.delta[:, np.newaxis]
         return frozen(self._back["back_r"][:, np.newaxis] + height * self._back["cos_theta"][:, np.newaxis])
 
@@ -114,9 +117,14 @@ class Field(collections.abc.Sequence):  # type: ignore[type-arg]
                   & (p["row"] + s <= len(self._eta)))
         if not bool(np.all(inside)):
             raise ValueError("tarvex.Field: a print lies outside the arrays of the field")
-        for case, stations in zip(p["case"], l):
-            if np.count_nonzero(self._geometry["case"] == case) != stations:
-                raise ValueError(f"tarvex.Field: the geometry of case {case} has not {stations} stations")
+        # The geometry of each print's case has its stations (at once for
+        # every print: a run has thousands, and this holds the GIL).
+        cases, counts = np.unique(self._geometry["case"], return_counts=True)
+        at = np.minimum(np.searchsorted(cases, p["case"]), max(len(cases) - 1, 0))
+        fits = (cases[at] == p["case"]) & (counts[at] == l) if len(cases) else np.zeros(len(p), dtype=bool)
+        if not bool(np.all(fits)):
+            k = int(np.argmin(fits))
+            raise ValueError(f"tarvex.Field: the geometry of case {p['case'][k]} has not {l[k]} stations")
 
     def __len__(self) -> int:
         return len(self._prints)

@@ -6,6 +6,8 @@ import errno
 import fcntl
 import os
 import pickle
+import re
+import subprocess
 import warnings
 
 import pytest
@@ -105,6 +107,12 @@ def test_an_input_without_a_case_is_status_1_on_both_front_ends(text, workdir):
         r = tarvex.run("case.in")
     assert (r.status, r.ending, r.message) == (1, tarvex.Ending.SUSPECT, "no case in the input")
     assert len(r.field) == 0 and len(r.surface) == 0 and len(r.history) == 0
+    # The prompted run keeps the status it always had, and says nothing more.
+    (workdir / "prompted").mkdir()
+    (workdir / "prompted/case.in").write_bytes((workdir / "case.in").read_bytes())
+    done = subprocess.run([TARVEX], input=b"case.in\n", cwd=workdir / "prompted", capture_output=True)
+    assert (done.returncode, done.stderr) == (0, b"")
+    assert done.stdout == b" Enter the name of the input file:\n Reading from case.in\n"
 
 
 def test_the_ending_of_each_result(workdir):
@@ -120,3 +128,18 @@ def test_the_ending_of_each_result(workdir):
     assert (s.status, s.ending, s.profile, s.result) == (2, tarvex.Ending.STOPPED, None, None)
     assert [e.name for e in tarvex.Ending] == ["ENDED", "HALTED", "SUSPECT", "STOPPED", "FAILED", "INTERRUPTED"]
     assert tarvex.Ending.HALTED == 1 and isinstance(tarvex.Ending.HALTED, int)
+
+
+def enumerators(header, name):
+    """The enumerators of enum class name in a C++ header, in their order."""
+    body = re.search(rf"enum class {name}\b[^{{]*{{(.*?)}};", header, re.S).group(1)
+    return [re.match(r"\s*(\w+)", line).group(1) for line in re.sub(r"//[^\n]*", "", body).split(",") if line.strip()]
+
+
+@pytest.mark.parametrize("module", [tarvex, velmor], ids=["tarvex", "velmor"])
+def test_the_endings_and_causes_are_the_run_layers_by_number(module):
+    # The compiled part hands them over as the numbers of the run layer's
+    # enumerators: the packages' enumerations hold them in the same order.
+    header = (SOURCE / "format/run.h").read_text()
+    assert [e.name.lower() for e in module.Ending] == enumerators(header, "Kind")
+    assert [c.name.lower() for c in module._runs._Cause] == enumerators(header, "Cause")

@@ -70,8 +70,11 @@ def test_card_fields_are_the_fields_the_deck_is_read_by():
     assert documented == set(names[2:-1])
 
 
-def rss_kib():
-    return int(re.search(r"VmRSS:\s+(\d+) kB", pathlib.Path("/proc/self/status").read_text()).group(1))
+def peak_rss_kib(reset=False):
+    """The process's peak resident size (VmHWM); reset: from now on."""
+    if reset:
+        pathlib.Path("/proc/self/clear_refs").write_text("5")  # the peak is the present size again
+    return int(re.search(r"VmHWM:\s+(\d+) kB", pathlib.Path("/proc/self/status").read_text()).group(1))
 
 
 HUGE = [
@@ -89,12 +92,12 @@ HUGE = [
 @pytest.mark.parametrize("make,error,text", [h[1:] for h in HUGE], ids=[h[0] for h in HUGE])
 def test_a_huge_override_is_refused_at_once_in_constant_memory(make, error, text):
     overrides = make()
-    before = rss_kib()
+    before = peak_rss_kib(reset=True)
     start = time.monotonic()
     with pytest.raises(error) as e:
         tarvex.run(BLUNT, overrides=overrides)
     assert time.monotonic() - start < 0.1
-    assert rss_kib() - before < 10 * 1024
+    assert peak_rss_kib() - before < 10 * 1024  # also while it was refused
     assert str(e.value).startswith(text)
 
 

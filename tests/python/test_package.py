@@ -57,10 +57,20 @@ def test_every_public_function_has_a_signature_and_a_numpy_docstring(module):
                 assert section in doc, f"{name}: no {section.splitlines()[0]}"
             for parameter in signature.parameters:
                 assert re.search(rf"^(\w+, )*{parameter}\b[^\n]* : ", doc, re.M), f"{name}: {parameter} is not described"
-    # The result types say what each attribute holds, with its unit.
+    # The result types say what each attribute holds, with its unit, and
+    # their methods and properties have signatures and docstrings too.
     for name, kind in public(module):
         if inspect.isclass(kind) and not issubclass(kind, BaseException) and kind.__module__ == module.__name__:
             assert inspect.getdoc(kind), name
+            for member, value in vars(kind).items():
+                f = value.fget if isinstance(value, property) else value
+                if member.startswith("_") or not inspect.isfunction(f):
+                    continue
+                signature = inspect.signature(f)
+                assert signature.return_annotation is not inspect.Signature.empty, f"{name}.{member}"
+                assert all(p.annotation is not inspect.Parameter.empty
+                           for p in list(signature.parameters.values())[1:]), f"{name}.{member}"
+                assert inspect.getdoc(f), f"{name}.{member}"
     run_doc = inspect.getdoc(module.Result)
     assert "Attributes\n----------" in run_doc and "input : str" in run_doc
 

@@ -7,6 +7,8 @@ and states that cannot crash a process."""
 import math
 import pickle
 import re
+import subprocess
+import sys
 import warnings
 
 import numpy as np
@@ -196,5 +198,29 @@ def test_a_field_state_that_does_not_fit_its_arrays_is_refused():
         tarvex.Field(prints, t.astype(np.float32), depth, x, delta, eta, geometry)
     with pytest.raises(ValueError, match="prints is not a table"):
         tarvex.Field(np.zeros(3), t, depth, x, delta, eta, geometry)
+    for g in (geometry[1:], geometry[:0]):  # a station's layer missing, or every one
+        with pytest.raises(ValueError, match="^tarvex.Field: the geometry of case 1 has not 6 stations$"):
+            tarvex.Field(prints, t, depth, x, delta, eta, g)
     # A pickle of it holds the same state.
     assert len(pickle.loads(pickle.dumps(f))) == len(f)
+
+
+UNDER_A_LIMIT = """
+import re, resource, sys, tarvex
+tarvex.run(sys.argv[1])  # the module, a thread and its arena, once
+size = int(re.search(r"VmSize:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1)) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (size + 256 * 2**20, resource.RLIM_INFINITY))
+r = tarvex.run(sys.argv[1], overrides={"deltau": 1e-4})  # 4 million steps at its first step, 864 in all
+print(r.status, len(r.history))
+"""
+
+
+def test_a_run_whose_first_step_is_small_fits_under_a_limit_of_address_space():
+    # The collector reserves from what a case announces, within a budget: a
+    # starting step that the step control soon doubles does not make it ask
+    # for the memory of a million steps (ulimit -v on a batch node, a run a
+    # thread).
+    done = subprocess.run([sys.executable, "-c", UNDER_A_LIMIT, str(PANEL)], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    status, records = done.stdout.split()
+    assert status == "0" and int(records) > 800 * 6
