@@ -18,10 +18,11 @@ namespace {
 
 Ending::Cause cause_of(const Units& units) {
   using Cause = Ending::Cause;
-  switch (units.stopped_by()) {
+  const RunStop& stop = units.stopped();
+  switch (stop.kind) {
     case StopKind::program:
-      if (!units.stopped_on_input()) return Cause::other;
-      return units.stop_error() != 0 ? Cause::input_missing : Cause::input_invalid;
+      if (!stop.on_input) return Cause::other;
+      return stop.error != 0 ? Cause::input_missing : Cause::input_invalid;
     case StopKind::rejected: return Cause::input_rejected;
     case StopKind::refused: return Cause::input_refused;
     case StopKind::system: return Cause::files;
@@ -36,10 +37,10 @@ Ending::Cause cause_of(const Units& units) {
 }  // namespace
 
 Ending ending_of(const Units& units, int status) {
-  if (units.interrupted() != 0) return {Ending::Kind::interrupted, 128 + units.interrupted(), "", "interrupted"};
-  if (units.stopped_by() != StopKind::none || status != 0)
-    return {Ending::Kind::failed, status == 0 ? 2 : status, "", units.stop_message(), cause_of(units),
-            units.stop_error()};
+  const RunStop& stop = units.stopped();
+  if (stop.signal != 0) return {Ending::Kind::interrupted, 128 + stop.signal, "", "interrupted"};
+  if (stop.kind != StopKind::none || status != 0)
+    return {Ending::Kind::failed, status == 0 ? 2 : status, "", stop.message, cause_of(units), stop.error};
   return {Ending::Kind::ended, 0, "", ""};
 }
 

@@ -303,7 +303,7 @@ Units::~Units() {
   } catch (...) {  // no memory left: what is not closed yet the system closes
   }
   // Never closed by the end of a run: its files are not the program's to keep.
-  if (keeper_ != nullptr && !closed_) keeper_->closed(StopKind::exception);
+  if (setup_.keeper != nullptr && !closed_) setup_.keeper->closed(StopKind::exception);
 }
 
 Units::Slot& Units::slot(int unit) {
@@ -313,14 +313,14 @@ Units::Slot& Units::slot(int unit) {
 
 std::string Units::path(std::string_view name) const {
   name = trimmed(name);
-  if (directory_.empty()) return std::string(name);
-  return (std::filesystem::path(directory_) / std::filesystem::path(name)).string();
+  if (setup_.directory.empty()) return std::string(name);
+  return (std::filesystem::path(setup_.directory) / std::filesystem::path(name)).string();
 }
 
 void Units::diagnostic(std::string_view line) {
-  if (diagnostics_ != nullptr) {
-    diagnostics_->append(line);
-    diagnostics_->push_back('\n');
+  if (setup_.diagnostics != nullptr) {
+    setup_.diagnostics->append(line);
+    setup_.diagnostics->push_back('\n');
     return;
   }
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -352,13 +352,13 @@ std::string Units::where(int unit) const {
 
 void Units::note_stop(StopKind kind, std::string message, std::string_view line, int error, bool on_input) {
   // What fails as the units close after a stop is a part of that stop.
-  if (closing_ && stop_kind_ != StopKind::none) return;
-  if (!quiet_stops_) diagnostic(line);
-  if (stop_kind_ != StopKind::none) return;  // the first stop is the one kept
-  stop_kind_ = kind;
-  stop_message_ = std::move(message);
-  stop_error_ = error;
-  stop_on_input_ = on_input;
+  if (closing_ && stop_.kind != StopKind::none) return;
+  if (!setup_.quiet_stops) diagnostic(line);
+  if (stop_.kind != StopKind::none) return;  // the first stop is the one kept
+  stop_.kind = kind;
+  stop_.message = std::move(message);
+  stop_.error = error;
+  stop_.on_input = on_input;
 }
 
 bool Units::release(int unit, bool report_failure) {
@@ -430,8 +430,8 @@ void Units::install_out(int unit, std::string_view name, std::FILE* f, bool owne
 std::string Units::input_path(std::string_view name) const {
   name = trimmed(name);
   const std::filesystem::path p(name);
-  if (input_directory_.empty() || name.empty() || p.is_absolute()) return std::string(name);
-  return (std::filesystem::path(input_directory_) / p).string();
+  if (setup_.input_directory.empty() || name.empty() || p.is_absolute()) return std::string(name);
+  return (std::filesystem::path(setup_.input_directory) / p).string();
 }
 
 bool Units::open_old(int unit, std::string_view name) {
@@ -489,9 +489,9 @@ bool Units::open_input(int unit, std::string_view name, std::string path) {
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
-  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : std::string(name);
-  if (keeper_ != nullptr) {
-    const std::string why = keeper_->refusal(path, shown);
+  std::string shown = !setup_.alias_path.empty() && path == setup_.alias_path ? setup_.alias_shown : std::string(name);
+  if (setup_.keeper != nullptr) {
+    const std::string why = setup_.keeper->refusal(path, shown);
     if (!why.empty()) {
       flush_quietly();
       note_stop(StopKind::refused, why, cat(program_, ": ", why));
@@ -524,7 +524,7 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
     s.tape.refuse("write");
   path = name;
   const std::string final = this->path(name);
-  const std::string at = keeper_ != nullptr ? keeper_->place(final) : final;
+  const std::string at = setup_.keeper != nullptr ? setup_.keeper->place(final) : final;
   if (at.empty()) return nullptr;  // errno says why
   std::FILE* f = nullptr;
   for (;;) {  // a FIFO waits for its reader
@@ -698,7 +698,7 @@ void Units::flush_quietly() {
 }
 
 bool Units::own_input(int unit) const {
-  return is_open(unit) && !alias_shown_.empty() && name(unit) == alias_shown_ &&
+  return is_open(unit) && !setup_.alias_shown.empty() && name(unit) == setup_.alias_shown &&
          slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
 }
 
@@ -755,8 +755,8 @@ void Units::ran_out_of_memory() noexcept {
     flush_quietly();
     note_stop(StopKind::memory, "out of memory", cat(program_, ": out of memory"));
   } catch (...) {  // not even the line fits: it is written as it is
-    if (stop_kind_ == StopKind::none) stop_kind_ = StopKind::memory;
-    if (!quiet_stops_) std::fprintf(stderr, "%s: out of memory\n", program_.c_str());
+    if (stop_.kind == StopKind::none) stop_.kind = StopKind::memory;
+    if (!setup_.quiet_stops) std::fprintf(stderr, "%s: out of memory\n", program_.c_str());
   }
 }
 
@@ -766,14 +766,14 @@ void Units::ended_by_exception(std::string_view what) {
 }
 
 void Units::stop(std::string_view reason) {
-  stop_length_ = std::min(reason.size(), sizeof stop_reason_);
-  if (stop_length_ > 0) std::memcpy(stop_reason_, reason.data(), stop_length_);
+  stop_.reason_length = std::min(reason.size(), sizeof stop_.reason_);
+  if (stop_.reason_length > 0) std::memcpy(stop_.reason_, reason.data(), stop_.reason_length);
   throw RunEnd{0};
 }
 
 void Units::interrupt(int signal) {
-  interrupted_ = signal;
-  if (stop_kind_ == StopKind::none) stop_kind_ = StopKind::interrupted;
+  stop_.signal = signal;
+  if (stop_.kind == StopKind::none) stop_.kind = StopKind::interrupted;
   throw RunEnd{128 + signal};
 }
 
@@ -785,7 +785,7 @@ int Units::close_all(int status) {
   closing_ = false;
   failing_ = false;
   closed_ = true;
-  if (keeper_ != nullptr) keeper_->closed(stop_kind_);
+  if (setup_.keeper != nullptr) setup_.keeper->closed(stop_.kind);
   return ok ? status : 2;
 }
 

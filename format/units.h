@@ -206,6 +206,52 @@ class Tape {
   [[noreturn]] void refuse(const char* what);  // ends the run
 };
 
+// What ended a run from inside (Units::stopped()). The first stop is the one
+// kept; kind none: the run went to its end.
+struct RunStop {
+  StopKind kind = StopKind::none;
+  // The line that tells it, without the program's name ("cannot write
+  // runs/x/tarvex.dbg: No space left on device"; empty for none).
+  std::string message;
+  int error = 0;          // the errno of the stop (a file not opened, made or written), or 0
+  bool on_input = false;  // about an input: it cannot be opened, or a record of it read
+  int signal = 0;         // the signal of an interrupt, or 0
+  // What made the program end the run by stop() before its input was done.
+  std::string_view reason() const { return {reason_, reason_length}; }
+  char reason_[256] = {};  // kept without allocating
+  std::size_t reason_length = 0;
+};
+
+// Where a run's files go and who hears of its stops (Units::setup()).
+struct UnitsSetup {
+  // Files that the run creates (open_replace, open_tape) go into directory;
+  // files it reads are opened where they are named. Empty: the working
+  // directory.
+  std::string directory;
+  // An input opened by a name that the run read (open_old: a name at the
+  // prompt, a deck named on a card) is looked for here when the name is
+  // relative; it keeps its name as read. Empty: the working directory.
+  std::string input_directory;
+  // The files the run creates are made where the keeper places them, and it
+  // is asked about every input before it is read (frontend/ keeps a run's
+  // files as one transaction). nullptr: made where they are named.
+  FileKeeper* keeper = nullptr;
+  // The input at alias_path is named alias_shown in every text of the run
+  // ("Reading from", diagnostics, the names its observers see).
+  std::string alias_path, alias_shown;
+  // A signal set in this flag (by a handler, or another thread) is an
+  // interrupt of the run also where it waits for a file: an open or a read
+  // that the signal cuts short ends the run by interrupt().
+  const std::atomic<int>* interrupt_flag = nullptr;
+  // Diagnostic lines are appended here (each ending in a line feed) instead
+  // of going to standard error; nullptr: standard error.
+  std::string* diagnostics = nullptr;
+  // The line that tells why the run ended from inside stays data
+  // (RunStop::message) and is not written to the diagnostics: the run layer
+  // tells it, naming the input.
+  bool quiet_stops = false;
+};
+
 class Units {
  public:
   static constexpr int max_unit = 99;
@@ -273,29 +319,20 @@ class Units {
   // "... cannot create <path>: <reason>"), status 2. error: the errno.
   [[noreturn]] void fail_system(int unit, std::string_view action, int error);
   // Ends the run normally (status 0). reason: what made the program end the run
-  // before its input was done, kept for the caller (stop_reason()).
+  // before its input was done, kept for the caller (RunStop::reason()).
   [[noreturn]] void stop(std::string_view reason = {});
-  std::string_view stop_reason() const { return {stop_reason_, stop_length_}; }
   // Ends the run after an interrupt by the signal: exit status 128 + signal.
   [[noreturn]] void interrupt(int signal);
-  int interrupted() const { return interrupted_; }
-  // The signal of the interrupt flag (set_interrupt_flag), 0 when none is set.
-  int interrupt_asked() const { return interrupt_flag_ == nullptr ? 0 : interrupt_flag_->load(); }
+  // The signal of the interrupt flag (UnitsSetup), 0 when none is set.
+  int interrupt_asked() const { return setup_.interrupt_flag == nullptr ? 0 : setup_.interrupt_flag->load(); }
   // Memory ran out, or another exception ended the run (what: its text):
   // "<program>: out of memory" or "<program>: <what>" to the diagnostics.
   void ran_out_of_memory() noexcept;
   void ended_by_exception(std::string_view what);
 
-  // What ended the run from inside, and the line that tells it without the
-  // program's name ("cannot write runs/x/tarvex.dbg: No space left on
-  // device"; empty for none). The first stop is the one kept.
-  StopKind stopped_by() const { return stop_kind_; }
-  const std::string& stop_message() const { return stop_message_; }
-  // The stop was about an input: it cannot be opened (fail_open) or a record
-  // of it cannot be read (fail on an input unit).
-  bool stopped_on_input() const { return stop_on_input_; }
-  // The errno of the stop (a file that cannot be opened, made or written), or 0.
-  int stop_error() const { return stop_error_; }
+
+  // What ended the run from inside.
+  const RunStop& stopped() const { return stop_; }
 
   // Flushes and closes every unit. Returns status, or 2 (after a diagnostic)
   // when buffered output could not be written; the file keeper is told how
@@ -304,14 +341,9 @@ class Units {
 
   bool crlf() const { return crlf_; }
 
-  // Files that the run creates (open_replace, open_tape) go into dir; files it
-  // reads are opened where they are named. Empty: the working directory.
-  void set_directory(std::string_view dir) { directory_ = dir; }
-  // An input opened by a name that the run read (open_old: a name at the
-  // prompt, a deck named on a card) is looked for in dir when the name is
-  // relative; it keeps its name as read. Empty: the working directory.
-  void set_input_directory(std::string_view dir) { input_directory_ = dir; }
-  const std::string& input_directory() const { return input_directory_; }
+  // Where the files go, who hears of the stops: set before the first open.
+  UnitsSetup& setup() { return setup_; }
+  const UnitsSetup& setup() const { return setup_; }
   // The path at which open_old looks for an input of this name.
   std::string input_path(std::string_view name) const;
   // The path under which a created file of this name is opened.
@@ -326,28 +358,7 @@ class Units {
   // drops it (a tape keeps no record).
   void discard_file(std::string_view name) { discarded_.emplace_back(name); }
 
-  // The files the run creates are made where the keeper places them, and it
-  // is asked about every input before it is read (frontend/ keeps a run's
-  // files as one transaction). nullptr: made where they are named.
-  void set_keeper(FileKeeper* keeper) { keeper_ = keeper; }
-  // The input at path is named shown in every text of the run ("Reading
-  // from", diagnostics, the names its observers see).
-  void show_input_as(std::string_view path, std::string_view shown) {
-    alias_path_ = path;
-    alias_shown_ = shown;
-  }
-  // A signal set in flag (by a handler, or another thread) is an interrupt
-  // of the run also where it waits for a file: an open or a read that the
-  // signal cuts short ends the run by interrupt().
-  void set_interrupt_flag(const std::atomic<int>* flag) { interrupt_flag_ = flag; }
 
-  // Diagnostic lines are appended to sink (each ending in a line feed) instead
-  // of going to standard error; nullptr: standard error.
-  void set_diagnostics(std::string* sink) { diagnostics_ = sink; }
-  // The line that tells why the run ended from inside stays data
-  // (stop_message()) and is not written to the diagnostics: the run layer
-  // tells it, naming the input.
-  void set_quiet_stops() { quiet_stops_ = true; }
   // One line to the diagnostics (standard error or the sink).
   void diagnostic(std::string_view line);
   std::string_view program() const { return program_; }
@@ -358,8 +369,7 @@ class Units {
   bool crlf_;
   bool failing_ = false;  // inside fail(): flush quietly, never fail again
   bool discard_ = false;
-  std::string directory_, input_directory_;
-  std::string* diagnostics_ = nullptr;
+  UnitsSetup setup_;
   StatementLog* log_ = nullptr;
   bool created(int unit) const;  // a file the run created, not an input or the console
   std::unique_ptr<Slot[]> slots_;
@@ -387,21 +397,11 @@ class Units {
   // writes line to the diagnostics.
   void note_stop(StopKind kind, std::string message, std::string_view line, int error = 0, bool on_input = false);
 
-  FileKeeper* keeper_ = nullptr;
   bool closed_ = false;
   bool closing_ = false;  // inside close_all()
-  std::string alias_path_, alias_shown_;
-  const std::atomic<int>* interrupt_flag_ = nullptr;
-  bool quiet_stops_ = false;
-  StopKind stop_kind_ = StopKind::none;
-  std::string stop_message_;
-  int stop_error_ = 0;
-  bool stop_on_input_ = false;
+  RunStop stop_;
   std::vector<std::string> discarded_;
-  int interrupted_ = 0;
   int open_error_ = 0;
-  char stop_reason_[256] = {};
-  std::size_t stop_length_ = 0;
 };
 
 }  // namespace format

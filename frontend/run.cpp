@@ -30,12 +30,13 @@ Session::Session(const Request& request, RunFiles* files, Outcome& outcome)
 void Session::set_up_common(format::Units& units) {
   if (!prompted(request_)) {
     // The lines of a named run are its front end's to tell, naming the input.
-    units.set_quiet_stops();
-    units.set_diagnostics(&outcome_.diagnostics);
-    units.show_input_as(request_.input, shown_);
+    units.setup().quiet_stops = true;
+    units.setup().diagnostics = &outcome_.diagnostics;
+    units.setup().alias_path = request_.input;
+    units.setup().alias_shown = shown_;
   }
-  units.set_interrupt_flag(request_.stop);
-  units.set_input_directory(request_.input_dir);
+  units.setup().interrupt_flag = request_.stop;
+  units.setup().input_directory = request_.input_dir;
   if (request_.collect) {
     units.open_memory_out(6);
     units.open_memory_in(5, "", "console");
@@ -44,8 +45,8 @@ void Session::set_up_common(format::Units& units) {
 
 void Session::set_up(format::Units& units) {
   if (files_ == nullptr) return set_up_discarding(units);
-  units.set_directory(request_.dir);
-  units.set_keeper(files_);
+  units.setup().directory = request_.dir;
+  units.setup().keeper = files_;
   set_up_common(units);
 }
 

@@ -106,8 +106,8 @@ void check_cases(const std::vector<CaseOverrides>& cases, const std::string& inp
   format::Units units("tarvex");
   std::string lines;
   units.set_discard();
-  units.set_quiet_stops();
-  units.set_diagnostics(&lines);
+  units.setup().quiet_stops = true;
+  units.setup().diagnostics = &lines;
   CaseCount count;
   tarvex::Observers observers;
   observers.add(count);

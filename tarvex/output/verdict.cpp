@@ -84,7 +84,7 @@ void Verdict::run_ended(const Run& run, int status) {
     // cut short by a mistake, did not assign was most likely rejected for the
     // mistake: the line says both.
     const Rejection& why = rejection(run);
-    if (u.stopped_by() == format::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
+    if (u.stopped().kind == format::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
         std::find(unread_.begin(), unread_.end(), why.member) != unread_.end()) {
       told = problems_.size() - 1;
       ending_.message = format::cat(problems_[told], ", so the case was rejected: ", why.reason());
@@ -94,11 +94,11 @@ void Verdict::run_ended(const Run& run, int status) {
     ending_.status = 1;
     ending_.message =
         format::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
-  } else if (!u.stop_reason().empty()) {
+  } else if (!u.stopped().reason().empty()) {
     ending_.kind = Kind::stopped;
     ending_.status = 2;
     ending_.message = format::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
-                               u.stop_reason(), " (see tarvex.out)");
+                               u.stopped().reason(), " (see tarvex.out)");
   } else if (nonfinite_) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;

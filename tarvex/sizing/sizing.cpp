@@ -394,7 +394,7 @@ Result size(std::string_view input, const Goal& goal, const Observers& others, c
 }
 
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics) {
-  return size(input, goal, others, [diagnostics](format::Units& units) { units.set_diagnostics(diagnostics); });
+  return size(input, goal, others, [diagnostics](format::Units& units) { units.setup().diagnostics = diagnostics; });
 }
 
 format::Ending ending(const Result& r) {

@@ -352,7 +352,7 @@ TEST(Units, DiscardingMakesNoFilesAndKeepsNothing) {
   int status = -1;
   {
     format::Units u("test", false);
-    u.set_directory(dir.path().string());
+    u.setup().directory = dir.path().string();
     u.set_discard();
     EXPECT_TRUE(u.discards());
     format::write(u, 6, line, {"not on the console"});

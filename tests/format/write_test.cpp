@@ -178,7 +178,7 @@ TEST(Write, OneStatementToSeveralUnitsWritesEachTheSameRecords) {
   EXPECT_EQ(u.memory_out(1), frame + want1 + far + frame);
   EXPECT_EQ(u.memory_out(2), " before\n" + frame + far + frame);
   format::Units d("test", false);
-  d.set_directory(testing::TempDir());
+  d.setup().directory = testing::TempDir();
   d.discard_file("dropped");
   d.create(1, "dropped");
   d.open_memory_out(2);

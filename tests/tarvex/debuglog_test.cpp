@@ -49,7 +49,7 @@ TEST_P(DebugLogSize, OneLineOnceTheLogHasPassedItsLimit) {
   observers.add(watch);
   observers.add(steps);
   format::Units units("tarvex");
-  units.set_directory(dir.path().string());
+  units.setup().directory = dir.path().string();
   if (!w.written) units.discard_file("tarvex.dbg");
   units.open_memory_out(6);
   ASSERT_EQ(tarvex::run_program(units, observers, blunt.string()), 0);

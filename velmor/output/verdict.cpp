@@ -15,7 +15,7 @@ namespace {
 std::string searched(const Run& run) {
   const std::string_view name = unopened_deck(run);
   if (name.empty() || std::filesystem::path(name).is_absolute()) return "";
-  const std::string& dir = run.units.input_directory();
+  const std::string& dir = run.units.setup().input_directory;
   std::error_code error;
   const std::filesystem::path where =
       dir.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(dir, error);
@@ -44,12 +44,12 @@ void Verdict::run_ended(const Run& run, int status) {
     ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why.
-  } else if (!u.stop_reason().empty()) {
+  } else if (!u.stopped().reason().empty()) {
     // A station that ends the run says where; a deck that cannot be opened needs no place.
     const std::string at = station_number(run) > 0
                                ? format::cat("station ", station_number(run), " of case ", case_number(run), ": ")
                                : std::string();
-    ending_ = {Kind::stopped, 2, "", format::cat(at, u.stop_reason(), searched(run))};
+    ending_ = {Kind::stopped, 2, "", format::cat(at, u.stopped().reason(), searched(run))};
   } else if (failed_ == 1) {
     ending_ = {Kind::suspect, 1, "",
                format::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
