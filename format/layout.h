@@ -17,6 +17,11 @@ struct Layout {
   bool short_layout = false;  // E, ES, G: the default exponent part and at most 7 digits; F: w <= 9
   bool lead_digit = false;    // ES: a digit before the point
   bool wide = false;          // lead + w > 32
+  bool narrow = false;        // lead + w <= 16
+  // E, ES: a negative number starts one column before an unsigned one, and
+  // both have the 0 before the point or neither has: the sign's column is
+  // start[1], whatever the value.
+  bool regular = false;
   bool zero[2] = {false, false};  // E: the 0 before the point (unsigned, negative)
   int n = 0;                  // E, ES: significant digits; F, G: d; I: the minimum digits m
   int e = 0;                  // exponent digits given, 0 for the default exponent part
@@ -71,6 +76,8 @@ constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
   const int len1 = len + 1 + (f.zero[1] ? 1 : 0);
   f.start[0] = len0 > w ? -1 : lead + w - len0;
   f.start[1] = len1 > w ? -1 : lead + w - len1;
+  f.narrow = lead + w <= 16;
+  f.regular = f.start[1] >= 0 && f.start[1] == f.start[0] - 1 && f.zero[0] == f.zero[1];
   return f;
 }
 

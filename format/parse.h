@@ -128,6 +128,13 @@ class Format {
   constexpr int pass_end() const { return pass_end_; }
   constexpr int revert_begin() const { return revert_begin_; }
   constexpr int revert_end() const { return revert_end_; }
+  // The step that format control goes through alone between reversions
+  // (revert_end() - revert_begin() is 1), or -1; and the last step of the
+  // first pass when it is that same step once more (its fields after the same
+  // blanks, where the first pass ends), so that it goes on record by record
+  // straight away: or -1.
+  constexpr int alone() const { return revert_end_ - revert_begin_ == 1 ? revert_end_ - 1 : -1; }
+  constexpr int pass_alone() const { return pass_alone_; }
 
   // Literal text of node i (apostrophe literals still hold their doubled quotes).
   constexpr std::string_view literal(const Node& n) const {
@@ -150,6 +157,7 @@ class Format {
   int pass_end_ = 0;
   int revert_begin_ = 0;
   int revert_end_ = 0;
+  int pass_alone_ = -1;
   bool plan_ok_ = false;
 
   constexpr void fail(const char* why) {
@@ -578,6 +586,14 @@ class Format {
       t.at_lead = output_layout(t.op, t.lead, t.w, t.d, t.e);
       t.at_gap = output_layout(t.op, t.gap, t.w, t.d, t.e);
       set_inverse(t);
+    }
+    pass_alone_ = -1;
+    if (plan_ok_ && revert_end_ - revert_begin_ == 1 && revert_begin_ == pass_end_ && pass_end_ > 0) {
+      const Step& a = steps_[pass_end_ - 1];
+      const Step& b = steps_[revert_begin_];
+      if (a.kind == Step::Kind::data && b.kind == Step::Kind::data && a.op == b.op && a.w == b.w && a.d == b.d &&
+          a.e == b.e && a.lead == b.lead && a.gap == b.gap && a.count == b.count)
+        pass_alone_ = pass_end_ - 1;
     }
   }
 };

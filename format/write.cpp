@@ -222,6 +222,11 @@ template <bool LeadDigit, int N>
 struct ShortExpField : ExpField<LeadDigit> {
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
+// The short layout with five digits, regular (Layout::regular).
+template <bool LeadDigit>
+struct RegularExpField : ExpField<LeadDigit> {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_regular5<LeadDigit>(p, m, v); }
+};
 struct GeneralField {
   using Any = GeneralField;
   FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
@@ -452,6 +457,7 @@ bool put_fields(Units& units, int unit, TextOut& out, const Format& format, cons
     constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
     if (short_layout) {
       // The digit count of the usual fields (E15.5, ES12.4 and the like) by name.
+      if (a.n == 5 && a.regular && (single || b.regular)) return with.template operator()<RegularExpField<lead_digit>>();
       if (a.n == 5) return with.template operator()<ShortExpField<lead_digit, 5>>();
       return with.template operator()<ShortExpField<lead_digit, 0>>();
     }
@@ -486,9 +492,11 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
   Elements elements(items.data(), items.data() + items.size());
   int i = 0;
   int end = format.pass_end();
-  // The step that reversion restarts when it is the only one there: it goes
-  // record by record.
-  const int alone = format.revert_end() - format.revert_begin() == 1 ? format.revert_end() - 1 : -1;
+  // The step that reversion restarts when it is the only one there goes
+  // record by record, and so does the first pass's last step when it is the
+  // same.
+  const int alone = format.alone();
+  const int pass_alone = format.pass_alone();
   for (;;) {
     if (i == end) {
       if (!elements.left()) break;
@@ -508,7 +516,7 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
       for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
       continue;
     }
-    const bool repeats = i - 1 == alone;
+    const bool repeats = i - 1 == alone || i - 1 == pass_alone;
     bool more = true;
     switch (s.op) {
       case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;

@@ -26,8 +26,10 @@ constexpr fio::Format qcombheading{"(/,14X,'QCOMB(N)--HEAT DUE TO COMBUSTION FOR
 constexpr fio::Format counters{
     "(/,'     NO. ITER. COL.=',I4,5X,'NO. ITER. ROW=',I4,5X,         'TOTAL NO. ITER.=',I8,5X,"
     "'IROCOL=',I3)"};
-constexpr fio::Format columnheading{"(A,I0)"};
 constexpr fio::Format dumpvalues{"(5E15.5)"};
+// A column of a dump in one statement: the record " COLUMN j" of (A,I0), then
+// the records of (5E15.5) with its values.
+constexpr fio::Format dumpcolumn{"(' COLUMN ',I0/(5E15.5))"};
 
 }  // namespace
 
@@ -76,10 +78,8 @@ void zprint(Run& run) {
 
 void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {
   if (units.out(unit).discards()) return;  // nothing of the dump would be kept
-  for (std::int32_t j = 1; j <= columns; ++j) {
-    fio::write(units, unit, columnheading, {" COLUMN ", j});
-    fio::write(units, unit, dumpvalues, {fio::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
-  }
+  for (std::int32_t j = 1; j <= columns; ++j)
+    fio::write(units, unit, dumpcolumn, {j, fio::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
 }
 
 void dumpvector(fio::Units& units, int unit, const double* v, int n) {
