@@ -731,22 +731,67 @@ FIO_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
   return lead_digit ? put_exp_short<true, 5>(p, f, v) : put_exp_short<false, 5>(p, f, v);
 }
 
+// Five significant digits by the binary exponent of the value: for each
+// binade [2^top, 2^(top+1)) whose decimal exponents k0 or k0 + 1 (10^(k0-1)
+// <= 2^top < 10^k0 <= ...) lie within the tables, the least double at or above
+// 10^k0 and the scalings that bring a value below it and one at or above it
+// to five digits, times 2^23: the scaled value then carries 23 bits of its
+// fraction in the low bits of an integer.
+struct Binade5 {
+  double least;
+  double scale[2];
+  int k0;
+};
+struct Binades5 {
+  static constexpr int first = 1023 - 83;  // biased exponents: from 2^-83 (below 10^-24) to 2^99 (near 10^30)
+  static constexpr int count = 183;
+  Binade5 b[count];
+};
+constexpr Binades5 make_binades5() {
+  Binades5 t{};
+  for (int i = 0; i < Binades5::count; ++i) {
+    const int top = Binades5::first + i - 1023;
+    const int k0 = (top * 78913 >> 18) + 1;
+    const int at = k0 - DoubleTables::least_from;
+    t.b[i].least = double_tables.least[at];
+    t.b[i].scale[0] = double_tables.tens[5 - k0 - DoubleTables::least_from] * 0x1p23;
+    t.b[i].scale[1] = double_tables.tens[4 - k0 - DoubleTables::least_from] * 0x1p23;
+    t.b[i].k0 = k0;
+  }
+  return t;
+}
+inline constexpr Binades5 binades5 = make_binades5();
+static_assert((-83 * 78913 >> 18) + 1 >= -24 && (99 * 78913 >> 18) + 1 <= 30);
+
 // The short layout with five significant digits when it is regular
-// (f.regular): a value that the double scaling does not decide, or whose
-// exponent needs three digits, goes to the editor above.
+// (f.regular). The scaled value y (below 10^5 2^23 < 2^40) lies within
+// 2^-34 of its exact value, and adding 2^52 rounds it to an integer, within
+// 2^-24 in digit units: the last digit's rounding is sure unless the 23 bits
+// below it lie within two units of one half. Such a value, zero aside one
+// outside the table, goes to the editor above.
 template <bool LeadDigit>
 FIO_FAST_INLINE int put_exp_regular5(char* p, const Layout& f, double v) {
   const u64 bits = std::bit_cast<u64>(v);
   const u64 mag = bits & ~sign_bit;
+  const unsigned i = static_cast<unsigned>(mag >> 52) - Binades5::first;
   u64 r = 0;
   int x10 = 0;
-  if (finite_nonzero(mag)) {
-    if (!significant_near<5>(std::bit_cast<double>(mag), mag, 5, r, x10)) return put_exp_short5_any(p, f, v, LeadDigit);
-    x10 -= LeadDigit ? 1 : 0;
+  if (i < Binades5::count) {
+    const Binade5& b = binades5.b[i];
+    const double a = std::bit_cast<double>(mag);
+    const int up = a >= b.least ? 1 : 0;
+    const u64 scaled = std::bit_cast<u64>(a * b.scale[up] + 0x1p52);
+    const u64 frac = scaled & ((u64{1} << 23) - 1);
+    if (frac - ((u64{1} << 22) - 2) <= 4) return put_exp_short5_any(p, f, v, LeadDigit);
+    r = ((scaled >> 23) & ((u64{1} << 29) - 1)) + (frac >> 22);
+    x10 = b.k0 + up - (LeadDigit ? 1 : 0);
+    if (r == 100000) {
+      r = 10000;
+      ++x10;
+    }
   } else if (mag != 0) {
-    return declined;  // NaN, infinities
+    return put_exp_short5_any(p, f, v, LeadDigit);  // NaN, infinities, beyond the table
   }
-  if (static_cast<unsigned>(x10 + 99) > 198) return put_exp_short5_any(p, f, v, LeadDigit);
   blanks_over(p, f.wide);
   const int start = f.start[0];
   p[start - 1] = (bits >> 63) != 0 ? '-' : ' ';
