@@ -364,10 +364,11 @@ FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
 
 // The same for x < 10^5, in fewer operations: its first digit and two pairs.
 FIO_FAST_INLINE u64 five_digits(std::uint32_t x) {
-  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);  // x / 10000
-  const std::uint32_t rest = x - first * 10000;
-  const std::uint32_t hi = (rest * 5243) >> 19;  // rest / 100
-  const std::uint32_t lo = rest - hi * 100;
+  // x / 10000 and x / 100 side by side (both exact for x < 10^6).
+  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);
+  const std::uint32_t hundreds = static_cast<std::uint32_t>((u64{x} * 42949673) >> 32);
+  const std::uint32_t hi = hundreds - first * 100;
+  const std::uint32_t lo = x - hundreds * 100;
   std::uint16_t h;
   std::uint16_t l;
   std::memcpy(&h, tables.pairs + 2 * hi, 2);
@@ -626,6 +627,43 @@ FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
 
 [[gnu::noinline]] inline int put_fixed_any(char* p, const Layout& f, double v) { return put_fixed(p, f, v); }
 
+// Fw.d of the short layout (w <= 9), where the number starts by the table of
+// the layout: the same field as put_fixed<true>.
+FIO_FAST_INLINE int put_fixed_short(char* p, const Layout& f, double v) {
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int neg = static_cast<int>(bits >> 63);
+  const int d = f.n;
+  u64 r = 0;
+  if (finite_nonzero(mag)) {
+    if (!fixed_near(std::bit_cast<double>(mag), d, r) && !fixed<true>(mag, d, f.top, r)) return declined;
+  } else if (mag != 0) {
+    return declined;  // NaN, infinities
+  }
+  const int nd = count_digits(r);  // 0 for r = 0
+  int digits = nd > d ? nd - d : 0;
+  digits = digits > 9 ? 9 : digits;
+  const int start = f.fixed_start[neg][digits];
+  blanks_over(p, f.wide);
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = p + start;
+  *q = '-';
+  q += neg;
+  *q = '0';
+  q += digits == 0 && f.zero[neg] ? 1 : 0;
+  // At most 8 digits: the number fits in 9 columns with its point.
+  const int total = digits + d;
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  const u64 word = total <= 5 ? five_digits(x) : eight_digits(x);
+  store_word(q, drop_chars(word, (8 - total) & 7));
+  store_word(q + digits + 1, drop_chars(word, (8 - d) & 7));
+  q[digits] = '.';
+  return f.w;
+}
+
 // Ew.d[Ee] and ESw.d[Ee], ties to even, of every layout (the short one has its
 // own editor below).
 [[gnu::noinline]] inline int put_exp_long(char* p, const Layout& f, double v) {
@@ -668,11 +706,12 @@ FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
 // (E), or "d.dddd" and two characters that the exponent part overwrites (ES).
 template <bool LeadDigit>
 FIO_FAST_INLINE u64 five_digit_word(u64 r) {
-  const std::uint32_t x = static_cast<std::uint32_t>(r);
-  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);  // x / 10000
-  const std::uint32_t rest = x - first * 10000;
-  const std::uint32_t hi = (rest * 5243) >> 19;  // rest / 100
-  const std::uint32_t lo = rest - hi * 100;
+  const u64 x = static_cast<std::uint32_t>(r);
+  // x / 10000 and x / 100 side by side (both exact for x < 10^6).
+  const std::uint32_t first = static_cast<std::uint32_t>((x * 429497) >> 32);
+  const std::uint32_t hundreds = static_cast<std::uint32_t>((x * 42949673) >> 32);
+  const std::uint32_t hi = hundreds - first * 100;
+  const std::uint32_t lo = static_cast<std::uint32_t>(x) - hundreds * 100;
   std::uint16_t h;
   std::uint16_t l;
   std::memcpy(&h, tables.pairs + 2 * hi, 2);
@@ -780,7 +819,10 @@ FIO_FAST_INLINE int put_exp_regular5(char* p, const Layout& f, double v) {
     const Binade5& b = binades5.b[i];
     const double a = std::bit_cast<double>(mag);
     const int up = a >= b.least ? 1 : 0;
-    const u64 scaled = std::bit_cast<u64>(a * b.scale[up] + 0x1p52);
+    // Both scalings at once, the comparison then picks one.
+    const u64 scaled0 = std::bit_cast<u64>(a * b.scale[0] + 0x1p52);
+    const u64 scaled1 = std::bit_cast<u64>(a * b.scale[1] + 0x1p52);
+    const u64 scaled = up != 0 ? scaled1 : scaled0;
     const u64 frac = scaled & ((u64{1} << 23) - 1);
     if (frac - ((u64{1} << 22) - 2) <= 4) return put_exp_short5_any(p, f, v, LeadDigit);
     r = ((scaled >> 23) & ((u64{1} << 29) - 1)) + (frac >> 22);

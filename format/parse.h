@@ -81,6 +81,7 @@ struct Step {
   std::uint16_t len = 0;
   Editor editor = Editor::characters;
   bool narrow = false;  // lead, gap and w at most 64: its fields go by the batch
+  bool single = false;  // one narrow field, and not a step that repeats alone
   detail::Layout at_lead;
   detail::Layout at_gap;
   // floor(n / count) = (n * inverse) >> inverse_shift for 0 <= n < 256 (a
@@ -641,6 +642,10 @@ class Format {
       if (a.kind == Step::Kind::data && b.kind == Step::Kind::data && a.op == b.op && a.w == b.w && a.d == b.d &&
           a.e == b.e && a.lead == b.lead && a.gap == b.gap && a.count == b.count)
         pass_alone_ = pass_end_ - 1;
+    }
+    for (int i = 0; i < nsteps_; ++i) {
+      Step& t = steps_[i];
+      t.single = t.kind == Step::Kind::data && t.count == 1 && t.narrow && i != alone() && i != pass_alone_;
     }
   }
 };

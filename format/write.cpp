@@ -241,7 +241,7 @@ struct FixedField {
 };
 // Fw.d of at most 9 columns (Layout::short_layout).
 struct ShortFixedField : FixedField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed<true>(p, m, v); }
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_short(p, m, v); }
 };
 // E (LeadDigit false) and ES.
 template <bool LeadDigit>
@@ -470,18 +470,6 @@ template <class Field>
     if (!elements.left()) return false;
     const Kind kind = elements.kind();
     if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
-    if (s.count == 1 && !repeats) {
-      char* const q = out.reserve(2 * edit_room + fast::slack);
-      const char* at = elements.take();
-      if constexpr (std::is_same_v<Field, IntField>) {
-        out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
-      } else if (kind == Kind::f64) {
-        out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
-      } else {
-        out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
-      }
-      return true;
-    }
     const std::int32_t have = elements.in_item();
     if (have < s.count || s.count > batch_fields)  // fields from several items, or many
       return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
@@ -499,6 +487,27 @@ template <class Field>
     if (!repeats || !elements.left()) return true;
     out.end_record();  // the reversion, back to this same step
   }
+}
+
+// The field of a step of one (Step::single), from the next element; false
+// when none is left.
+template <class Field>
+[[gnu::noinline]] bool put_single(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                                  Elements& elements) {
+  if (!elements.left()) return false;
+  const Kind kind = elements.kind();
+  if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+  char* const q = out.reserve(2 * edit_room + fast::slack);
+  const char* at = elements.take();
+  const Desc f{s.w, s.d, s.e};
+  if constexpr (std::is_same_v<Field, IntField>) {
+    out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
+  } else if (kind == Kind::f64) {
+    out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
+  } else {
+    out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
+  }
+  return true;
 }
 
 // The character fields of a data step; as put_fields().
@@ -550,7 +559,10 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
     }
     const bool repeats = &s == alone || &s == pass_alone;
     bool more = true;
-    auto with = [&]<class Field>() { return put_fields<Field>(units, unit, out, format, s, elements, repeats); };
+    auto with = [&]<class Field>() {
+      return s.single ? put_single<Field>(units, unit, out, format, s, elements)
+                      : put_fields<Field>(units, unit, out, format, s, elements, repeats);
+    };
     switch (s.editor) {
       case Editor::integer: more = with.template operator()<IntField>(); break;
       case Editor::fixed: more = with.template operator()<FixedField>(); break;
