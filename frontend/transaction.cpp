@@ -9,6 +9,10 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__linux__)
+#include <fcntl.h>  // AT_FDCWD
+#endif
+
 #include "format/text.h"
 #include "frontend/signals.h"
 
@@ -108,6 +112,23 @@ bool whole_vtk(const std::string& path) {
   return end.ends_with(last);
 }
 
+// Puts the file at temp in place of final: the name final holds the earlier
+// file or the new one, never neither. Where the system swaps two names at
+// once (Linux), an earlier file at final is swapped out to the temporary
+// name and then removed: ext4 writes a file renamed over another out at once
+// (its guard for programs that replace files without syncing them), which
+// costs the run its whole output's writing; a swap does not ask for it.
+bool put_in_place(const std::string& temp, const std::string& final) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE) == 0) {
+    fio::sys::remove_file(temp.c_str());  // the earlier file; should it stay, the next run removes it
+    return true;
+  }
+  // No earlier file (ENOENT), or no swapping on this file system: renamed.
+#endif
+  return fio::sys::rename_over(temp.c_str(), final.c_str());
+}
+
 bool stops_run(fio::StopKind stop) {
   switch (stop) {
     case fio::StopKind::none:
@@ -202,7 +223,7 @@ std::string RunFiles::commit() {
   for (const Staged& s : staged_) {
     if (!exists(s.temp)) continue;
     errno = 0;
-    if (fio::sys::rename_over(s.temp.c_str(), s.final.c_str())) continue;
+    if (put_in_place(s.temp, s.final)) continue;
     const int error = errno;
     if (why.empty()) why = fio::cat("cannot put ", s.final, " in place: ", std::strerror(error));
     fio::sys::remove_file(s.temp.c_str());
