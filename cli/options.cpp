@@ -13,32 +13,19 @@
 #include <utility>
 
 #include "cli/escape.h"
-#include "format/fs.h"
+#include "cli/help.h"
+#include "cli/suggest.h"
+#include "format/text.h"
 #include "frontend/runfiles.h"
+#include "platform/fs.h"
+#include "tvm/version.h"
 
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must give the version of the project"
-#endif
 
 namespace cli {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view statuses =
-    "Exit status of a run named on the command line (each status but 0 comes with one line\n"
-    "on standard error):\n"
-    "  0    the run ended as its input asked\n"
-    "  1    it ended, but its results are incomplete or suspect (a case halted, a temperature\n"
-    "       is not a number, a station found no solution, the input group has a mistake, a\n"
-    "       sized back face still rises at the end of the run)\n"
-    "  2    it failed or was refused (a bad command line, an input that cannot be read or is\n"
-    "       refused, a file that cannot be written, a FATAL ERROR, out of memory)\n"
-    "  130  interrupted (128 + the signal: 143 after SIGTERM, 129 after SIGHUP); the files so\n"
-    "       far are kept as <name>.partial\n"
-    "A batch gives the highest status of its runs. A run's files appear under their names\n"
-    "when it ends. The run asked for at the console keeps the statuses it always had.";
 
 bool make_directory(std::string_view program, const fs::path& dir) {
   std::string why;
@@ -58,9 +45,23 @@ int guarded_main(std::string_view program, int (*body)(int, char**), int argc, c
   }
 }
 
-std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
+std::string version_line(std::string_view program) { return std::string(program) + " " + TVM_VERSION; }
 
-void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
+CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description) {
+  // A flag given a value: one of the words for on and off, or a line that says so.
+  const CLI::Validator on_or_off(
+      [](std::string& value) {
+        for (const char* word : {"true", "false", "1", "0"})
+          if (value == word) return std::string();
+        return format::cat(value, " is no value for this flag, which takes none (or 1 or 0)");
+      },
+      "");
+  return app.add_flag(name, flag, description)->check(on_or_off);
+}
+
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
+                        std::string_view statuses, std::span<const results::Option> outputs, results::Switches& on) {
+  app.formatter(help_layout());
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
       ->type_name("");
@@ -70,15 +71,62 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
   app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
       ->type_name("N")
       ->each([&common](const std::string&) { common.jobs_given = true; });
-  app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
-  app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
-  app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
+  add_flag(app, "-q,--quiet", common.quiet, "No status line on standard error");
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    add_flag(app, std::string(outputs[k].flag), on.on[k], std::string(outputs[k].help));
   app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
              "(DIR: the working directory without -o) and a summary line per input ends the batch.\n\n" +
              std::string(statuses));
 }
+
+namespace {
+
+// The names of the options of app: "--csv", "-o", ...
+std::vector<std::string> option_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : app.get_options()) {
+    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+    for (const std::string& n : o->get_snames()) names.push_back("-" + n);
+  }
+  return names;
+}
+
+// The arguments as the command line gave them: CLI11 takes "-quiet" for the
+// flag -q and leaves "-uiet".
+std::vector<std::string> as_given(std::vector<std::string> left, int argc, char** argv) {
+  for (std::string& a : left) {
+    if (a.size() < 2 || a[0] != '-' || a[1] == '-') continue;
+    bool verbatim = false;
+    const char* whole = nullptr;
+    for (int k = 1; k < argc; ++k) {
+      const std::string_view arg = argv[k];
+      verbatim = verbatim || arg == a;
+      if (arg.size() > a.size() && arg[0] == '-' && arg[1] != '-' && arg.ends_with(std::string_view(a).substr(1)))
+        whole = argv[k];
+    }
+    if (!verbatim && whole != nullptr) a = whole;
+  }
+  return left;
+}
+
+// "unknown option --cvs: did you mean --csv?", "unknown options --cvs (did
+// you mean --csv?) and --frob".
+std::string unknown_options(const CLI::App& app, const std::vector<std::string>& given) {
+  const std::vector<std::string> names = option_names(app);
+  std::string text = given.size() == 1 ? "unknown option " : "unknown options ";
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (k > 0) text += k + 1 == given.size() ? " and " : ", ";
+    text += given[k];
+    const std::string near = nearest(given[k], names);
+    if (near.empty()) continue;
+    text += given.size() == 1 ? format::cat(": did you mean ", near, "?") : format::cat(" (did you mean ", near, "?)");
+  }
+  return text;
+}
+
+}  // namespace
 
 int refuse(std::string_view program, std::string_view what) {
   const std::string text = escaped(what);
@@ -115,6 +163,9 @@ int parse(CLI::App& app, int argc, char** argv, std::string_view program) {
     return told(app, e, program);
   } catch (const CLI::CallForVersion& e) {
     return told(app, e, program);
+  } catch (const CLI::ExtrasError&) {
+    return refuse(program, unknown_options(app, as_given(app.remaining(), argc, argv)) + " (see " +
+                               std::string(program) + " --help)");
   } catch (const CLI::ParseError& e) {
     return refuse(program, std::string(e.what()) + " (see " + std::string(program) + " --help)");
   }
@@ -135,7 +186,7 @@ int runs_at_once(std::string_view program, const std::string& text) {
 
 // Run directories are told apart without regard to letter case, as on the file
 // systems of Windows and macOS.
-std::string folded(const fs::path& dir) { return fio::sys::folded_case(dir.lexically_normal().generic_string()); }
+std::string folded(const fs::path& dir) { return platform::folded_case(dir.lexically_normal().generic_string()); }
 
 bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   const std::string_view program = of.name;
@@ -145,7 +196,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   int threads = 0;
   if (common.jobs_given && (threads = runs_at_once(program, common.jobs)) == 0) return false;
   std::map<std::string, std::string> taken;  // run directory -> the input that has it
-  std::vector<std::pair<fio::sys::FileId, const Job*>> existing;  // run directories there already
+  std::vector<std::pair<platform::FileId, const Job*>> existing;  // run directories there already
   for (const std::string& input : common.inputs) {
     std::error_code error;
     const fs::file_status st = fs::status(input, error);
@@ -155,7 +206,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
     }
     if (!fs::exists(st)) {
       const std::string why = error && error != std::errc::no_such_file_or_directory ? error.message() : "no such file";
-      refuse(program, "cannot open the input " + input + ": " + why);
+      refuse(program, format::cat("cannot open the input ", input, ": ", why));
       return false;
     }
     Job job{input, common.outdir};
@@ -177,8 +228,8 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   }
   // Two names of one directory (a link): the runs would share it as well.
   for (const Job& job : plan.jobs) {
-    fio::sys::FileId id;
-    if (!plan.batch || !fio::sys::file_id(job.dir.c_str(), id)) continue;
+    platform::FileId id;
+    if (!plan.batch || !platform::file_id(job.dir.c_str(), id)) continue;
     for (const auto& [other, first] : existing)
       if (other == id) {
         refuse(program, "the inputs " + first->input + " and " + job.input + " would share the directory " +

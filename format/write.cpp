@@ -9,7 +9,7 @@
 #include "format/edit.h"
 #include "format/fast.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -224,30 +224,30 @@ struct Desc {
   int e;
 };
 using detail::Layout;
-#define FIO_FIELD [[gnu::always_inline]] static
+#define TVM_FIELD [[gnu::always_inline]] static
 // Any: the editor of every layout of the descriptor (what a short layout's
 // editor leaves).
 struct IntField {
   using Any = IntField;
-  FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
   static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
 // The editors of every layout are called, not inlined: the short layouts'
 // editors below, inlined, take the usual fields.
 struct FixedField {
   using Any = FixedField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
 // Fw.d of at most 9 columns (Layout::short_layout).
 struct ShortFixedField : FixedField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_short(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_short(p, m, v); }
 };
 // E (LeadDigit false) and ES.
 template <bool LeadDigit>
 struct ExpField {
   using Any = ExpField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
   static int exact(char* p, const Desc& f, double v) {
     return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
   }
@@ -255,23 +255,23 @@ struct ExpField {
 // Their short layout (Layout::short_layout) with N digits (0: any up to 7).
 template <bool LeadDigit, int N>
 struct ShortExpField : ExpField<LeadDigit> {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
 // The short layout with five digits, regular (Layout::regular).
 template <bool LeadDigit>
 struct RegularExpField : ExpField<LeadDigit> {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_regular5<LeadDigit>(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_regular5<LeadDigit>(p, m, v); }
 };
 struct GeneralField {
   using Any = GeneralField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
 // Gw.d of the short layout.
 struct ShortGeneralField : GeneralField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
 };
-#undef FIO_FIELD
+#undef TVM_FIELD
 
 [[noreturn]] void mismatch(Units& units, int unit, const Format& f, const Step& s, std::int64_t item, Kind kind) {
   Node n;
@@ -722,4 +722,4 @@ void write_list(Units& units, int unit, std::span<const Arg> items) {
   out.end_record();
 }
 
-}  // namespace fio
+}  // namespace format

@@ -22,9 +22,11 @@
 #include <string_view>
 #include <thread>
 
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/debuglog.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
@@ -243,7 +245,7 @@ std::string testname(const char* path) {
 // Attached behind every other observer, it sees their work of each case too.
 class TarvexCases final : public tarvex::Observer {
  public:
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     window_.emplace();
     return true;
   }
@@ -298,13 +300,13 @@ class PrintEnd final : public tarvex::Observer {
 // CSV files too, with vtk the VTK files, their prints tallied in prints);
 // others: observers attached before the counting one, and prepare sets up the
 // units before the run.
-Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
+Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(format::Units&)>& prepare = {},
                    std::initializer_list<tarvex::Observer*> others = {}, PrintTally* prints = nullptr) {
-  fio::Units u("tarvex");
+  format::Units u("tarvex");
   if (prepare) prepare(u);
-  tarvex::CsvFiles files;
-  tarvex::HistoryFile history;
-  tarvex::VtkFiles vtk;
+  tarvex::output::CsvFiles files;
+  tarvex::output::HistoryFile history;
+  tarvex::output::VtkFiles vtk;
   PrintTally unused;
   PrintStart start;
   PrintEnd end(start, prints != nullptr ? *prints : unused);
@@ -388,7 +390,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   // As a search run of a sizing makes it: on units that discard every file,
   // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, {&watcher});
+  const Tally t = tarvex_cases(input.filename().string(), false, [](format::Units& u) { u.set_discard(); }, {&watcher});
   if (!t.halted) {
     EXPECT_GT(watcher.steps, 0);
   }
@@ -419,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two runs at once, set up as the run layer sets up a batch's (files in a directory of
 // each run's under temporary names, the console in memory, diagnostics
-// collected, the status line's progress, the verdict and the interrupts on,
-// the CSV files too): neither allocates while its cases compute.
+// collected, the status line's progress, the verdict, the watch on the debug
+// log and the interrupts on, the CSV files too): neither allocates while its
+// cases compute.
 TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide) {
   const fs::path inputs[2] = {fs::path(SOURCE_DIR) / "examples/tarvex-plot/spherecone.in",
                               fs::path(SOURCE_DIR) / "examples/tarvex-twocases/arcjet.in"};
@@ -428,10 +431,15 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   TempDir dirs[2];
   Tally tallies[2];
   frontend::Outcome outcomes[2];
-  tarvex::Progress progress[2];
-  tarvex::Verdict verdicts[2];
+  tarvex::output::Progress progress[2];
+  tarvex::output::Verdict verdicts[2];
+  // The watch on the debug log, its limit low enough to be passed while a case computes.
+  int told[2] = {0, 0};
+  tarvex::output::DebugLogWatch watches[2] = {
+      tarvex::output::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice", [&](std::string_view) { ++told[0]; }),
+      tarvex::output::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice", [&](std::string_view) { ++told[1]; })};
   const std::atomic<int> no_signal{0};
-  tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
+  tarvex::output::Interrupt interrupts[2] = {tarvex::output::Interrupt(no_signal), tarvex::output::Interrupt(no_signal)};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
@@ -443,8 +451,8 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
       request.stop = &no_signal;
       outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
         tallies[i] = tarvex_cases(
-            inputs[i].string(), true, [&](fio::Units& u) { session.set_up(u); },
-            {&progress[i], &verdicts[i], &interrupts[i]});
+            inputs[i].string(), true, [&](format::Units& u) { session.set_up(u); },
+            {&progress[i], &verdicts[i], &watches[i], &interrupts[i]});
         return verdicts[i].ending();
       });
     });
@@ -456,6 +464,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
     EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
     EXPECT_GT(progress[i].tau.load(), 0.0) << "the progress saw no step";
+    EXPECT_EQ(told[i], 1) << "the debug log's line";
     EXPECT_EQ(outcomes[i].ending.status, 0);
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);
@@ -490,11 +499,11 @@ class VelmorStations final : public velmor::Observer {
 // Every station of the deck and of the decks it chains to, as the program runs
 // them (with csv the CSV files and the VTK files too).
 Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
-  fio::Units u("velmor");
+  format::Units u("velmor");
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
-  velmor::CsvFiles files;
-  velmor::VtkFiles vtk;
+  velmor::output::CsvFiles files;
+  velmor::output::VtkFiles vtk;
   VelmorStations stations;
   velmor::Observers observers;
   if (csv) {
