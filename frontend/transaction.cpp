@@ -121,10 +121,17 @@ bool whole_vtk(const std::string& path) {
 bool put_in_place(const std::string& temp, const std::string& final) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE) == 0) {
-    platform::remove_file(temp.c_str());  // the earlier file; should it stay, the next run removes it
-    return true;
+    // What came out was a file when the run began; should something else have
+    // taken its name since (a directory, a link), it goes back untouched and
+    // the rename below fails or replaces it as a rename would.
+    if (platform::kind_of(temp.c_str()) == platform::Kind::regular) {
+      platform::remove_file(temp.c_str());  // the earlier file; should it stay, the next run removes it
+      return true;
+    }
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE);
   }
-  // No earlier file (ENOENT), or no swapping on this file system: renamed.
+  // No earlier file (ENOENT), or no swapping on this file system (EINVAL,
+  // ENOSYS): renamed, as everywhere else.
 #endif
   return platform::rename_over(temp.c_str(), final.c_str());
 }
