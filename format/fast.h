@@ -643,6 +643,7 @@ TVM_FAST_INLINE int put_fixed_short(char* p, const Layout& f, double v) {
   const int nd = count_digits(r);  // 0 for r = 0
   int digits = nd > d ? nd - d : 0;
   digits = digits > 9 ? 9 : digits;
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): a column, or -1 when the number has no room
   const int start = f.fixed_start[neg][digits];
   blanks_over(p, f.wide);
   if (start < 0) {
