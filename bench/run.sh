@@ -181,6 +181,7 @@ while [ $i -le 64 ]; do
 done
 batchrun() {
   rm -rf "$work/batch/out"
+  sync  # the writes of the batch before are not this one's to wait for
   (cd "$work/batch" && "$tool" run "$work/batch" "" "$1/tarvex/tarvex" -q -j "$2" -o out case*.in)
 }
 for t in $tags; do

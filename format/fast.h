@@ -456,6 +456,16 @@ TVM_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
   for (int i = 0; i < n; i += 16) std::memcpy(p + i, "****************", 16);
 }
 
+// The sign (neg) and the 0 before the point (zero) from q on; where the
+// digits go. Both characters are stored whatever they are: what is not kept
+// is written over by what follows.
+TVM_FAST_INLINE char* sign_and_zero(char* q, int neg, bool zero) {
+  *q = '-';
+  q += neg;
+  *q = '0';
+  return q + (zero ? 1 : 0);
+}
+
 // ---- the fields --------------------------------------------------------------
 // Each field is written at p + lead after `lead` blanks, w columns wide, as its
 // layout says (one that the fast paths take: ok, lead + w <= max_width among
@@ -650,11 +660,7 @@ TVM_FAST_INLINE int put_fixed_short(char* p, const Layout& f, double v) {
     stars(p + f.lead, f.w);
     return f.w;
   }
-  char* q = p + start;
-  *q = '-';
-  q += neg;
-  *q = '0';
-  q += digits == 0 && f.zero[neg] ? 1 : 0;
+  char* q = sign_and_zero(p + start, neg, digits == 0 && f.zero[neg]);
   // At most 8 digits: the number fits in 9 columns with its point.
   const int total = digits + d;
   const std::uint32_t x = static_cast<std::uint32_t>(r);
@@ -755,11 +761,7 @@ TVM_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
     stars(p + f.lead, f.w);
     return f.w;
   }
-  char* q = p + start;
-  *q = '-';
-  q += neg;
-  *q = '0';
-  q += f.zero[neg] ? 1 : 0;
+  char* q = sign_and_zero(p + start, neg, f.zero[neg]);
   const std::uint32_t x = static_cast<std::uint32_t>(r);
   const u64 digits = drop_chars(n <= 5 ? five_digits(x) : eight_digits(x), 8 - n);
   store_word(q, LeadDigit ? point_after_first(digits) : after_char(digits, '.'));
@@ -920,11 +922,7 @@ TVM_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
       std::memcpy(p + f.lead + w, "    ", 4);
       return f.w;
     }
-    char* q = p + f.lead + w - len;
-    *q = '-';
-    q += neg;
-    *q = '0';
-    q += lead_zero ? 1 : 0;
+    char* q = sign_and_zero(p + f.lead + w - len, neg, lead_zero);
     store_word(q, point_after(digits, x10));
     std::memcpy(q + d + 1, "    ", 4);
     return f.w;
@@ -935,11 +933,7 @@ TVM_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
     stars(p + f.lead, f.w);
     return f.w;
   }
-  char* q = p + start;
-  *q = '-';
-  q += neg;
-  *q = '0';
-  q += f.zero[neg] ? 1 : 0;
+  char* q = sign_and_zero(p + start, neg, f.zero[neg]);
   store_word(q, after_char(digits, '.'));
   exponent_part(q + d + 1, x10, 0);
   return f.w;

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "format/parse.h"
@@ -177,6 +179,17 @@ Items items_for(const format::Format& f, int n, std::mt19937_64& rng) {
   return it;
 }
 
+// What the plan writes for the items, and what walking the format's nodes
+// writes for them.
+std::pair<std::string, std::string> written_both_ways(const format::Format& f, std::span<const format::Arg> args) {
+  format::Units u("test", false);
+  u.open_memory_out(1);
+  u.open_memory_out(2);
+  format::write(u, 1, f, args);
+  format::detail::write_walking(u, 2, f, args);
+  return {u.memory_out(1), u.memory_out(2)};
+}
+
 TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
   std::mt19937_64 rng(11);
   for (std::string_view text : program_formats) {
@@ -184,12 +197,8 @@ TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
     for (int n : {0, 1, 2, 3, 7, 16, 41}) {
       for (int round = 0; round < 4; ++round) {
         const Items it = items_for(f, n, rng);
-        format::Units u("test", false);
-        u.open_memory_out(1);
-        u.open_memory_out(2);
-        format::write(u, 1, f, it.args);
-        format::detail::write_walking(u, 2, f, it.args);
-        ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << it.args.size() << " items";
+        const auto [plan, walk] = written_both_ways(f, it.args);
+        ASSERT_EQ(plan, walk) << text << " with " << it.args.size() << " items";
       }
     }
   }
@@ -209,12 +218,8 @@ TEST(FormatPlan, AFirstPassEndingWithTheRepeatedStepGoesOnRecordByRecord) {
     const format::Format f(text);
     for (int n : {0, 1, 2, 3, 6, 11, 12, 41}) {
       const Items it = items_for(f, n, rng);
-      format::Units u("test", false);
-      u.open_memory_out(1);
-      u.open_memory_out(2);
-      format::write(u, 1, f, it.args);
-      format::detail::write_walking(u, 2, f, it.args);
-      ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << it.args.size() << " items";
+      const auto [plan, walk] = written_both_ways(f, it.args);
+      ASSERT_EQ(plan, walk) << text << " with " << it.args.size() << " items";
     }
   }
   // An integer and then an array, its elements in one batch.
@@ -224,12 +229,8 @@ TEST(FormatPlan, AFirstPassEndingWithTheRepeatedStepGoesOnRecordByRecord) {
     for (int n = 0; n <= 13; ++n) {
       const std::int32_t j = n + 1;
       const format::Arg args[] = {j, format::Arg::array(values, n)};
-      format::Units u("test", false);
-      u.open_memory_out(1);
-      u.open_memory_out(2);
-      format::write(u, 1, f, args);
-      format::detail::write_walking(u, 2, f, args);
-      ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << n << " values";
+      const auto [plan, walk] = written_both_ways(f, args);
+      ASSERT_EQ(plan, walk) << text << " with " << n << " values";
     }
   }
 }
