@@ -9,7 +9,9 @@
 #                                         same bytes from memory into fresh files
 #   tarvex, large case                    20 stations x 10 rows, 3000 steps: the
 #                                         ordinary run as a process beside the
-#                                         same run on discarding units
+#                                         same run on discarding units; the run
+#                                         into a directory that holds the files
+#                                         of the run before vs a fresh one
 #   tarvex sizing of that case            search runs (discarding), the whole sizing
 #   velmor, 100 stations                  per station and per march
 #   peak memory of each program           vs a trivial C++ program; and at 10 times the work
@@ -66,7 +68,7 @@ tool=$build/bench/benchtool
 "$tool" inputs "$work/inputs"
 
 # The builds measured: "new" (this tree), and "old" (BASE) when given.
-t1_old='' v1_old='' t10_old='' v10_old='' bn_old='' b1_old='' rep_old=''
+t1_old='' r1_old='' v1_old='' t10_old='' v10_old='' bn_old='' b1_old='' rep_old=''
 tags="new"
 [ -n "$base" ] && tags="new old"
 dir_of() { if [ "$1" = new ]; then echo "$build"; else echo "$base"; fi; }
@@ -131,14 +133,26 @@ faster() {  # the line of $1 and $2 with the smaller seconds
     printf '%s\n' "$1"
   fi
 }
+# The same tarvex run into a directory that holds the complete set of files
+# of the run before it (which it replaces): "name program" -> the tool's line.
+again() {
+  d=$work/$1
+  line=$("$tool" run "$d" nosecap.in "$2")
+  [ "$(field "$line" status)" = 0 ] || { echo "$1: exit status $(field "$line" status)" >&2; exit 1; }
+  printf '%s\n' "$line"
+}
 echo "running the programs ..."
 base_line=$(process baseline nosecap.in "$tool" noop)
-for t in $tags; do eval "t1_$t=''; v1_$t=''"; done
+for t in $tags; do
+  eval "t1_$t=''; v1_$t=''; r1_$t=''"
+  process tarvex-again-$t nosecap.in "$(dir_of "$t")/tarvex/tarvex" >/dev/null  # the earlier set
+done
 i=0
 while [ $i -lt $runs ]; do
   for t in $tags; do
     d=$(dir_of "$t")
     eval "t1_$t=\$(faster \"\$t1_$t\" \"\$(process tarvex-$t nosecap.in $d/tarvex/tarvex)\")"
+    eval "r1_$t=\$(faster \"\$r1_$t\" \"\$(again tarvex-again-$t $d/tarvex/tarvex)\")"
     eval "v1_$t=\$(faster \"\$v1_$t\" \"\$(process velmor-$t duct.dat $d/velmor/velmor)\")"
   done
   i=$((i + 1))
@@ -167,6 +181,7 @@ while [ $i -le 64 ]; do
 done
 batchrun() {
   rm -rf "$work/batch/out"
+  sync  # the writes of the batch before are not this one's to wait for
   (cd "$work/batch" && "$tool" run "$work/batch" "" "$1/tarvex/tarvex" -q -j "$2" -o out case*.in)
 }
 for t in $tags; do
@@ -269,9 +284,12 @@ row "ordinary run as a process, s ($(calc '%.1f' "$(field "$t1_new" bytes)/1e6")
 row "the same run on discarding units (in process), s" '%.3f' \
   "$(val new BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)/1e3" \
   "$(val old BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)/1e3"
-row "  ordinary run / discarding run (aim: 1.5)" '%.2f' \
+row "  ordinary run / discarding run (aim: 1.8)" '%.2f' \
   "$(sec t1 new)*1e3/$(val new BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)" \
   "$(sec t1 old 2>/dev/null)*1e3/$(val old BM_TarvexDiscardingRun BM_TarvexDiscardingRun real_time)"
+row "  into a directory that holds the run's earlier files, s" '%.3f' "$(sec r1 new)" "$(sec r1 old 2>/dev/null)"
+row "    that / the run into a fresh directory" '%.2f' "$(sec r1 new)/$(sec t1 new)" \
+  "$(sec r1 old 2>/dev/null)/$(sec t1 old 2>/dev/null)"
 row "ordinary run in process, s" '%.3f' \
   "$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3" \
   "$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time)/1e3"

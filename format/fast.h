@@ -216,17 +216,21 @@ TVM_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
 
 // ---- scaling in double arithmetic ------------------------------------------
 // For the fields of at most 7 significant digits (or 9 characters) the value
-// scaled to its digits is below 2^30, and one IEEE multiplication or division
-// by an exact power of ten (10^k, k <= 22) gives it to 2^-53 of itself, below
-// 2^-23 absolutely: its rounding to an integer is the exact value's unless it
-// lies within that of a half (then the integer paths above decide), and the
-// decimal exponent comes exactly from a comparison with the least double at
-// or above the power of ten.
+// scaled to its digits is below 2^30, and one IEEE multiplication by a power
+// of ten gives it to 2^-51.4 of itself: for F by an exact 10^k (k <= 22), so
+// within 2^-23 absolutely; for E, ES and G (below 10^7 < 2^23.3) by 10^s
+// exact or the least double above it (|s| <= 31), within 2^-28. Its
+// rounding to an integer is the exact value's unless it lies within that of
+// a half (then the integer paths above decide), and the decimal exponent
+// comes exactly from a comparison with the least double at or above the
+// power of ten.
 
 struct DoubleTables {
   double pow10[23];  // 10^k, exact
-  static constexpr int least_from = -24;
-  double least[56];  // the least double at or above 10^k, k = -24 .. 31
+  static constexpr int least_from = -31;
+  static constexpr int least_count = 63;
+  double least[least_count];  // the least double at or above 10^k, k = -31 .. 31
+  double tens[least_count];   // 10^k, k = -31 .. 31: exact up to 10^22, else the least double above
 };
 
 // The double m x 2^(x - 52) for 2^52 <= m < 2^53.
@@ -236,7 +240,7 @@ constexpr DoubleTables make_double_tables() {
   DoubleTables t{};
   double p = 1;
   for (int k = 0; k < 23; ++k, p *= 10) t.pow10[k] = p;
-  for (int k = DoubleTables::least_from; k < DoubleTables::least_from + 56; ++k) {
+  for (int k = DoubleTables::least_from; k < DoubleTables::least_from + DoubleTables::least_count; ++k) {
     u128 m = 0;  // 10^k rounded up to 53 bits, times 2^(x-52)
     int x = 0;
     if (k >= 0) {
@@ -267,7 +271,9 @@ constexpr DoubleTables make_double_tables() {
       m >>= 1;
       ++x;
     }
-    t.least[k - DoubleTables::least_from] = double_of(static_cast<u64>(m), x);
+    const int at = k - DoubleTables::least_from;
+    t.least[at] = double_of(static_cast<u64>(m), x);
+    t.tens[at] = k >= 0 && k <= 22 ? t.pow10[k] : t.least[at];
   }
   return t;
 }
@@ -275,28 +281,30 @@ inline constexpr DoubleTables double_tables = make_double_tables();
 
 TVM_FAST_INLINE double magnitude_of(double x) { return std::bit_cast<double>(std::bit_cast<u64>(x) & ~sign_bit); }
 
+// y (0 <= y < 2^30) to its nearest integer q, where that is sure at the
+// scalings' error: false when y lies within 2^-22 of a half. Adding 2^52
+// rounds y to an integer in the low bits; the difference is exact.
+TVM_FAST_INLINE bool nearest_sure(double y, u64& q) {
+  constexpr double shift = 0x1p52;
+  const double shifted = y + shift;
+  if (!(magnitude_of(y - (shifted - shift)) < 0.5 - 0x1p-22)) return false;
+  q = std::bit_cast<u64>(shifted) & 0xffffffffu;
+  return true;
+}
+
 // |v| (a, finite, nonzero, its bits mag) rounded to n <= 7 significant digits
-// as significant() has it, where the double scaling decides: false when it
-// does not (a half within its error, or an exponent beyond the tables).
+// (N of them when N > 0) as significant() has it, where the double scaling
+// decides: false when it does not (a half within its error, or an exponent
+// beyond the tables).
+template <int N = 0>
 TVM_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
+  if constexpr (N > 0) n = N;
   const int top = static_cast<int>(mag >> 52) - 1023;  // subnormals: beyond the tables
   int k = (top * 78913 >> 18) + 1;                      // 10^(k-1) <= 2^top: p is k or k + 1
-  const unsigned at = static_cast<unsigned>(k - DoubleTables::least_from);
-  if (at >= 56) return false;
-  k += a >= double_tables.least[at] ? 1 : 0;
-  const int s = n - k;
-  double y;
-  if (static_cast<unsigned>(s) <= 22) {
-    y = a * double_tables.pow10[s];
-  } else if (static_cast<unsigned>(-s) <= 22) {
-    y = a / double_tables.pow10[-s];
-  } else {
-    return false;
-  }
-  const std::int64_t whole = static_cast<std::int64_t>(y);
-  const double off = (y - static_cast<double>(whole)) - 0.5;  // both subtractions exact
-  if (magnitude_of(off) <= 0x1p-22) return false;
-  u64 q = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
+  if (static_cast<unsigned>(k + 24) > 54) return false;  // -24 <= k <= 30: n - k within the tables
+  k += a >= double_tables.least[k - DoubleTables::least_from] ? 1 : 0;
+  u64 q;
+  if (!nearest_sure(a * double_tables.tens[n - k - DoubleTables::least_from], q)) return false;
   if (q == tables.pow10[n]) {
     q = tables.pow10[n - 1];
     ++k;
@@ -312,11 +320,7 @@ TVM_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) 
 TVM_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
   const double y = a * double_tables.pow10[places];
   if (!(y < 0x1p30)) return false;
-  const std::int64_t whole = static_cast<std::int64_t>(y);
-  const double off = (y - static_cast<double>(whole)) - 0.5;
-  if (magnitude_of(off) <= 0x1p-22) return false;
-  r = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
-  return true;
+  return nearest_sure(y, r);
 }
 
 // |v| (finite, nonzero: mag as above) rounded to `places` digits after the
@@ -360,10 +364,11 @@ TVM_FAST_INLINE u64 eight_digits(std::uint32_t x) {
 
 // The same for x < 10^5, in fewer operations: its first digit and two pairs.
 TVM_FAST_INLINE u64 five_digits(std::uint32_t x) {
-  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);  // x / 10000
-  const std::uint32_t rest = x - first * 10000;
-  const std::uint32_t hi = (rest * 5243) >> 19;  // rest / 100
-  const std::uint32_t lo = rest - hi * 100;
+  // x / 10000 and x / 100 side by side (both exact for x < 10^6).
+  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);
+  const std::uint32_t hundreds = static_cast<std::uint32_t>((u64{x} * 42949673) >> 32);
+  const std::uint32_t hi = hundreds - first * 100;
+  const std::uint32_t lo = x - hundreds * 100;
   std::uint16_t h;
   std::uint16_t l;
   std::memcpy(&h, tables.pairs + 2 * hi, 2);
@@ -449,6 +454,16 @@ TVM_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
 
 [[gnu::noinline]] inline void stars(char* p, int n) {
   for (int i = 0; i < n; i += 16) std::memcpy(p + i, "****************", 16);
+}
+
+// The sign (neg) and the 0 before the point (zero) from q on; where the
+// digits go. Both characters are stored whatever they are: what is not kept
+// is written over by what follows.
+TVM_FAST_INLINE char* sign_and_zero(char* q, int neg, bool zero) {
+  *q = '-';
+  q += neg;
+  *q = '0';
+  return q + (zero ? 1 : 0);
 }
 
 // ---- the fields --------------------------------------------------------------
@@ -622,6 +637,40 @@ TVM_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
 
 [[gnu::noinline]] inline int put_fixed_any(char* p, const Layout& f, double v) { return put_fixed(p, f, v); }
 
+// Fw.d of the short layout (w <= 9), where the number starts by the table of
+// the layout: the same field as put_fixed<true>.
+TVM_FAST_INLINE int put_fixed_short(char* p, const Layout& f, double v) {
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int neg = static_cast<int>(bits >> 63);
+  const int d = f.n;
+  u64 r = 0;
+  if (finite_nonzero(mag)) {
+    if (!fixed_near(std::bit_cast<double>(mag), d, r) && !fixed<true>(mag, d, f.top, r)) return declined;
+  } else if (mag != 0) {
+    return declined;  // NaN, infinities
+  }
+  const int nd = count_digits(r);  // 0 for r = 0
+  int digits = nd > d ? nd - d : 0;
+  digits = digits > 9 ? 9 : digits;
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): a column, or -1 when the number has no room
+  const int start = f.fixed_start[neg][digits];
+  blanks_over(p, f.wide);
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = sign_and_zero(p + start, neg, digits == 0 && f.zero[neg]);
+  // At most 8 digits: the number fits in 9 columns with its point.
+  const int total = digits + d;
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  const u64 word = total <= 5 ? five_digits(x) : eight_digits(x);
+  store_word(q, drop_chars(word, (8 - total) & 7));
+  store_word(q + digits + 1, drop_chars(word, (8 - d) & 7));
+  q[digits] = '.';
+  return f.w;
+}
+
 // Ew.d[Ee] and ESw.d[Ee], ties to even, of every layout (the short one has its
 // own editor below).
 [[gnu::noinline]] inline int put_exp_long(char* p, const Layout& f, double v) {
@@ -659,6 +708,36 @@ TVM_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
   return f.w;
 }
 
+// The five digits of r < 10^5 in a word as the regular short layouts of E
+// and ES with five digits lay them out: "0.ddddd" and the E of the exponent
+// (E), or "d.dddd" and two characters that the exponent part overwrites (ES).
+template <bool LeadDigit>
+TVM_FAST_INLINE u64 five_digit_word(u64 r) {
+  const u64 x = static_cast<std::uint32_t>(r);
+  // x / 10000 and x / 100 side by side (both exact for x < 10^6).
+  const std::uint32_t first = static_cast<std::uint32_t>((x * 429497) >> 32);
+  const std::uint32_t hundreds = static_cast<std::uint32_t>((x * 42949673) >> 32);
+  const std::uint32_t hi = hundreds - first * 100;
+  const std::uint32_t lo = static_cast<std::uint32_t>(x) - hundreds * 100;
+  std::uint16_t h;
+  std::uint16_t l;
+  std::memcpy(&h, tables.pairs + 2 * hi, 2);
+  std::memcpy(&l, tables.pairs + 2 * lo, 2);
+  u64 v;  // the characters from the lowest byte up
+  if constexpr (std::endian::native == std::endian::big) {  // the pairs as stored, first character high
+    h = static_cast<std::uint16_t>((h >> 8) | (h << 8));
+    l = static_cast<std::uint16_t>((l >> 8) | (l << 8));
+  }
+  const u64 d = '0' + first;
+  if constexpr (LeadDigit) {
+    v = d | (u64{'.'} << 8) | (u64{h} << 16) | (u64{l} << 32);
+  } else {
+    v = u64{'0'} | (u64{'.'} << 8) | (d << 16) | (u64{h} << 24) | (u64{l} << 40) | (u64{'E'} << 56);
+  }
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
 // The short layout (f.short_layout): ES (LeadDigit) or E, with N significant
 // digits (1 to 7), or f.n of them (N = 0).
 template <bool LeadDigit, int N>
@@ -670,7 +749,7 @@ TVM_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
   u64 r = 0;
   int x10 = 0;
   if (finite_nonzero(mag)) {
-    if (!significant_near(std::bit_cast<double>(mag), mag, n, r, x10) && !significant(mag, n, false, r, x10))
+    if (!significant_near<N>(std::bit_cast<double>(mag), mag, n, r, x10) && !significant(mag, n, false, r, x10))
       return declined;
     x10 -= LeadDigit ? 1 : 0;
   } else if (mag != 0) {
@@ -682,15 +761,87 @@ TVM_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
     stars(p + f.lead, f.w);
     return f.w;
   }
-  char* q = p + start;
-  *q = '-';
-  q += neg;
-  *q = '0';
-  q += f.zero[neg] ? 1 : 0;
+  char* q = sign_and_zero(p + start, neg, f.zero[neg]);
   const std::uint32_t x = static_cast<std::uint32_t>(r);
   const u64 digits = drop_chars(n <= 5 ? five_digits(x) : eight_digits(x), 8 - n);
   store_word(q, LeadDigit ? point_after_first(digits) : after_char(digits, '.'));
   exponent_part(q + n + 1, x10, 0);
+  return f.w;
+}
+
+[[gnu::noinline]] inline int put_exp_short5_any(char* p, const Layout& f, double v, bool lead_digit) {
+  return lead_digit ? put_exp_short<true, 5>(p, f, v) : put_exp_short<false, 5>(p, f, v);
+}
+
+// Five significant digits by the binary exponent of the value: for each
+// binade [2^top, 2^(top+1)) whose decimal exponents k0 or k0 + 1 (10^(k0-1)
+// <= 2^top < 10^k0 <= ...) lie within the tables, the least double at or above
+// 10^k0 and the scalings that bring a value below it and one at or above it
+// to five digits, times 2^23: the scaled value then carries 23 bits of its
+// fraction in the low bits of an integer.
+struct Binade5 {
+  double least;
+  double scale[2];
+  int k0;
+};
+struct Binades5 {
+  static constexpr int first = 1023 - 83;  // biased exponents: from 2^-83 (below 10^-24) to 2^99 (near 10^30)
+  static constexpr int count = 183;
+  Binade5 b[count];
+};
+constexpr Binades5 make_binades5() {
+  Binades5 t{};
+  for (int i = 0; i < Binades5::count; ++i) {
+    const int top = Binades5::first + i - 1023;
+    const int k0 = (top * 78913 >> 18) + 1;
+    const int at = k0 - DoubleTables::least_from;
+    t.b[i].least = double_tables.least[at];
+    t.b[i].scale[0] = double_tables.tens[5 - k0 - DoubleTables::least_from] * 0x1p23;
+    t.b[i].scale[1] = double_tables.tens[4 - k0 - DoubleTables::least_from] * 0x1p23;
+    t.b[i].k0 = k0;
+  }
+  return t;
+}
+inline constexpr Binades5 binades5 = make_binades5();
+static_assert((-83 * 78913 >> 18) + 1 >= -24 && (99 * 78913 >> 18) + 1 <= 30);
+
+// The short layout with five significant digits when it is regular
+// (f.regular). The scaled value y (below 10^5 2^23 < 2^40) lies within
+// 2^-34 of its exact value, and adding 2^52 rounds it to an integer, within
+// 2^-24 in digit units: the last digit's rounding is sure unless the 23 bits
+// below it lie within two units of one half. Such a value, zero aside one
+// outside the table, goes to the editor above.
+template <bool LeadDigit>
+TVM_FAST_INLINE int put_exp_regular5(char* p, const Layout& f, double v) {
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const unsigned i = static_cast<unsigned>(mag >> 52) - Binades5::first;
+  u64 r = 0;
+  int x10 = 0;
+  if (i < Binades5::count) {
+    const Binade5& b = binades5.b[i];
+    const double a = std::bit_cast<double>(mag);
+    const int up = a >= b.least ? 1 : 0;
+    // Both scalings at once, the comparison then picks one.
+    const u64 scaled0 = std::bit_cast<u64>(a * b.scale[0] + 0x1p52);
+    const u64 scaled1 = std::bit_cast<u64>(a * b.scale[1] + 0x1p52);
+    const u64 scaled = up != 0 ? scaled1 : scaled0;
+    const u64 frac = scaled & ((u64{1} << 23) - 1);
+    if (frac - ((u64{1} << 22) - 2) <= 4) return put_exp_short5_any(p, f, v, LeadDigit);
+    r = ((scaled >> 23) & ((u64{1} << 29) - 1)) + (frac >> 22);
+    x10 = b.k0 + up - (LeadDigit ? 1 : 0);
+    if (r == 100000) {
+      r = 10000;
+      ++x10;
+    }
+  } else if (mag != 0) {
+    return put_exp_short5_any(p, f, v, LeadDigit);  // NaN, infinities, beyond the table
+  }
+  blanks_over(p, f.wide);
+  const int start = f.start[0];
+  p[start - 1] = (bits >> 63) != 0 ? '-' : ' ';
+  store_word(p + start, five_digit_word<LeadDigit>(r));
+  std::memcpy(p + start + (LeadDigit ? 6 : 7), tables.exponents + 4 * (x10 + 99), 4);
   return f.w;
 }
 
@@ -771,11 +922,7 @@ TVM_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
       std::memcpy(p + f.lead + w, "    ", 4);
       return f.w;
     }
-    char* q = p + f.lead + w - len;
-    *q = '-';
-    q += neg;
-    *q = '0';
-    q += lead_zero ? 1 : 0;
+    char* q = sign_and_zero(p + f.lead + w - len, neg, lead_zero);
     store_word(q, point_after(digits, x10));
     std::memcpy(q + d + 1, "    ", 4);
     return f.w;
@@ -786,11 +933,7 @@ TVM_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
     stars(p + f.lead, f.w);
     return f.w;
   }
-  char* q = p + start;
-  *q = '-';
-  q += neg;
-  *q = '0';
-  q += f.zero[neg] ? 1 : 0;
+  char* q = sign_and_zero(p + start, neg, f.zero[neg]);
   store_word(q, after_char(digits, '.'));
   exponent_part(q + d + 1, x10, 0);
   return f.w;

@@ -17,11 +17,20 @@ struct Layout {
   bool short_layout = false;  // E, ES, G: the default exponent part and at most 7 digits; F: w <= 9
   bool lead_digit = false;    // ES: a digit before the point
   bool wide = false;          // lead + w > 32
+  bool narrow = false;        // lead + w <= 16
+  // E, ES: a negative number starts one column before an unsigned one, and
+  // both have the 0 before the point or neither has: the sign's column is
+  // start[1], whatever the value.
+  bool regular = false;
   bool zero[2] = {false, false};  // E: the 0 before the point (unsigned, negative)
   int n = 0;                  // E, ES: significant digits; F, G: d; I: the minimum digits m
   int e = 0;                  // exponent digits given, 0 for the default exponent part
   int top = 0;                // F: the largest binary exponent that the fast path takes
   int start[2] = {0, 0};      // E, ES, G: where the number starts (unsigned, negative); -1: asterisks
+  // Short F: where the number starts for each sign and count of integer
+  // digits (9: nine or more), -1 for asterisks; zero[] says whether a number
+  // without integer digits has the 0 before its point.
+  std::int8_t fixed_start[2][10] = {};
   int lead = 0;               // the blanks before the field
   int w = 0;
 };
@@ -43,8 +52,19 @@ constexpr Layout fixed_layout(int lead, int w, int d) {
   if (!f.ok) return f;
   f.short_layout = w <= 9;
   f.wide = lead + w > 32;
+  f.narrow = lead + w <= 16;
   f.n = d;
   f.top = fixed_top(d);
+  if (f.short_layout) {
+    for (int neg = 0; neg < 2; ++neg) {
+      const int bare = neg + 1 + d;  // the sign, the point and the places
+      f.zero[neg] = bare < w;
+      for (int digits = 0; digits < 10; ++digits) {
+        const int len = digits == 0 ? bare + (f.zero[neg] ? 1 : 0) : bare + digits;
+        f.fixed_start[neg][digits] = static_cast<std::int8_t>(digits == 9 || len > w ? -1 : lead + w - len);
+      }
+    }
+  }
   return f;
 }
 
@@ -71,6 +91,8 @@ constexpr Layout exp_layout(int lead, int w, int d, int e, bool lead_digit) {
   const int len1 = len + 1 + (f.zero[1] ? 1 : 0);
   f.start[0] = len0 > w ? -1 : lead + w - len0;
   f.start[1] = len1 > w ? -1 : lead + w - len1;
+  f.narrow = lead + w <= 16;
+  f.regular = f.start[1] >= 0 && f.start[1] == f.start[0] - 1 && f.zero[0] == f.zero[1];
   return f;
 }
 

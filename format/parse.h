@@ -39,6 +39,27 @@ struct Node {
   std::int32_t len = 0;    // literal: number of characters of the text
 };
 
+// The editor that a data step's fields go to, chosen when the format is
+// compiled from the descriptor and the layouts of its fields: E and ES of the
+// short layout (regular ones of five digits, or five, or any up to seven),
+// short F and G, and the editors of every layout.
+enum class Editor : std::uint8_t {
+  characters,
+  integer,
+  fixed,
+  fixed_short,
+  exponent,
+  exponent_short,
+  exponent_short5,
+  exponent_regular5,
+  scientific,
+  scientific_short,
+  scientific_short5,
+  scientific_regular5,
+  general,
+  general_short,
+};
+
 // One item of an output plan.
 //  text:  the literal text(offset, len) `count` times
 //  slash: `count` record ends
@@ -58,6 +79,9 @@ struct Step {
   std::int32_t count = 1;
   std::uint16_t text = 0;
   std::uint16_t len = 0;
+  Editor editor = Editor::characters;
+  bool narrow = false;  // lead, gap and w at most 64: its fields go by the batch
+  bool single = false;  // one narrow field, and not a step that repeats alone
   detail::Layout at_lead;
   detail::Layout at_gap;
   // floor(n / count) = (n * inverse) >> inverse_shift for 0 <= n < 256 (a
@@ -83,6 +107,27 @@ constexpr detail::Layout output_layout(Op op, int lead, int w, int d, int e) {
     case Op::scientific: return detail::exp_layout(lead, w, d, e, true);
     case Op::general: return detail::general_layout(lead, w, d, e, 0);
     default: return detail::declined_layout(lead, w);
+  }
+}
+
+// The editor of a data step (at_lead and at_gap set).
+constexpr Editor editor_of(const Step& t) {
+  const detail::Layout& a = t.at_lead;
+  const detail::Layout& b = t.at_gap;
+  // A step of one field uses the layout after its lead only.
+  const bool short_layout = a.short_layout && (t.count == 1 || b.short_layout);
+  const bool regular5 = short_layout && a.n == 5 && a.regular && (t.count == 1 || b.regular);
+  switch (t.op) {
+    case Op::integer: return Editor::integer;
+    case Op::fixed: return short_layout ? Editor::fixed_short : Editor::fixed;
+    case Op::exponent:
+      if (!short_layout) return Editor::exponent;
+      return regular5 ? Editor::exponent_regular5 : a.n == 5 ? Editor::exponent_short5 : Editor::exponent_short;
+    case Op::scientific:
+      if (!short_layout) return Editor::scientific;
+      return regular5 ? Editor::scientific_regular5 : a.n == 5 ? Editor::scientific_short5 : Editor::scientific_short;
+    case Op::general: return short_layout ? Editor::general_short : Editor::general;
+    default: return Editor::characters;
   }
 }
 
@@ -128,6 +173,13 @@ class Format {
   constexpr int pass_end() const { return pass_end_; }
   constexpr int revert_begin() const { return revert_begin_; }
   constexpr int revert_end() const { return revert_end_; }
+  // The step that format control goes through alone between reversions
+  // (revert_end() - revert_begin() is 1), or -1; and the last step of the
+  // first pass when it is that same step once more (its fields after the same
+  // blanks, where the first pass ends), so that it goes on record by record
+  // straight away: or -1.
+  constexpr int alone() const { return revert_end_ - revert_begin_ == 1 ? revert_end_ - 1 : -1; }
+  constexpr int pass_alone() const { return pass_alone_; }
 
   // Literal text of node i (apostrophe literals still hold their doubled quotes).
   constexpr std::string_view literal(const Node& n) const {
@@ -150,6 +202,7 @@ class Format {
   int pass_end_ = 0;
   int revert_begin_ = 0;
   int revert_end_ = 0;
+  int pass_alone_ = -1;
   bool plan_ok_ = false;
 
   constexpr void fail(const char* why) {
@@ -577,7 +630,22 @@ class Format {
       if (t.kind != Step::Kind::data) continue;
       t.at_lead = output_layout(t.op, t.lead, t.w, t.d, t.e);
       t.at_gap = output_layout(t.op, t.gap, t.w, t.d, t.e);
+      t.editor = editor_of(t);
+      t.narrow = t.lead <= detail::layout_max_width && t.gap <= detail::layout_max_width &&
+                 t.w <= detail::layout_max_width;
       set_inverse(t);
+    }
+    pass_alone_ = -1;
+    if (plan_ok_ && revert_end_ - revert_begin_ == 1 && revert_begin_ == pass_end_ && pass_end_ > 0) {
+      const Step& a = steps_[pass_end_ - 1];
+      const Step& b = steps_[revert_begin_];
+      if (a.kind == Step::Kind::data && b.kind == Step::Kind::data && a.op == b.op && a.w == b.w && a.d == b.d &&
+          a.e == b.e && a.lead == b.lead && a.gap == b.gap && a.count == b.count)
+        pass_alone_ = pass_end_ - 1;
+    }
+    for (int i = 0; i < nsteps_; ++i) {
+      Step& t = steps_[i];
+      t.single = t.kind == Step::Kind::data && t.count == 1 && t.narrow && i != alone() && i != pass_alone_;
     }
   }
 };

@@ -147,18 +147,53 @@ class Elements {
       const Arg& a = *it_++;
       if (a.count <= 0) continue;
       kind_ = a.kind;
-      len_ = a.len < 0 ? 0 : a.len;
-      const std::ptrdiff_t size = a.kind == Kind::f64 ? 8 : a.kind == Kind::text ? len_ : 4;
       p_ = static_cast<const char*>(a.p);
-      step_ = static_cast<std::ptrdiff_t>(a.stride) * size;
       left_ = a.count;
+      if (a.kind == Kind::text) {
+        len_ = a.len < 0 ? 0 : a.len;
+        step_ = static_cast<std::ptrdiff_t>(a.stride) * len_;
+      } else {
+        step_ = static_cast<std::ptrdiff_t>(a.stride) * (a.kind == Kind::f64 ? 8 : 4);
+      }
       return true;
     }
     return false;
   }
 };
 
+// n (0 to 32) characters from src to dst by fixed-size moves that stay within
+// both (overlapping ones for the lengths between).
+[[gnu::always_inline]] inline void copy_short(char* dst, const char* src, int n) {
+  if (n >= 8) {
+    if (n >= 16) {
+      std::memcpy(dst, src, 16);
+      std::memcpy(dst + n - 16, src + n - 16, 16);
+      return;
+    }
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+    return;
+  }
+  if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+    return;
+  }
+  if (n > 0) {
+    dst[0] = src[0];
+    dst[n >> 1] = src[n >> 1];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
 void put_text(TextOut& out, const Step& s, const char* text) {
+  if (s.count == 1 && s.lead <= 32 && s.len <= 32) {  // the usual literal: after a few blanks, short
+    char* p = out.reserve(64);
+    std::memcpy(p, "                                ", 32);
+    copy_short(p + s.lead, text + s.text, s.len);
+    out.commit(s.lead + s.len);
+    return;
+  }
   const std::int64_t total = s.lead + (static_cast<std::int64_t>(s.len) + s.gap) * s.count - s.gap;
   if (total <= 256) {
     char* p = out.reserve(static_cast<int>(total));
@@ -189,30 +224,30 @@ struct Desc {
   int e;
 };
 using detail::Layout;
-#define FIO_FIELD [[gnu::always_inline]] static
+#define TVM_FIELD [[gnu::always_inline]] static
 // Any: the editor of every layout of the descriptor (what a short layout's
 // editor leaves).
 struct IntField {
   using Any = IntField;
-  FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
   static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
 // The editors of every layout are called, not inlined: the short layouts'
 // editors below, inlined, take the usual fields.
 struct FixedField {
   using Any = FixedField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
 // Fw.d of at most 9 columns (Layout::short_layout).
 struct ShortFixedField : FixedField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed<true>(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_short(p, m, v); }
 };
 // E (LeadDigit false) and ES.
 template <bool LeadDigit>
 struct ExpField {
   using Any = ExpField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
   static int exact(char* p, const Desc& f, double v) {
     return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
   }
@@ -220,18 +255,23 @@ struct ExpField {
 // Their short layout (Layout::short_layout) with N digits (0: any up to 7).
 template <bool LeadDigit, int N>
 struct ShortExpField : ExpField<LeadDigit> {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
+};
+// The short layout with five digits, regular (Layout::regular).
+template <bool LeadDigit>
+struct RegularExpField : ExpField<LeadDigit> {
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_regular5<LeadDigit>(p, m, v); }
 };
 struct GeneralField {
   using Any = GeneralField;
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
   static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
 };
 // Gw.d of the short layout.
 struct ShortGeneralField : GeneralField {
-  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
+  TVM_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
 };
-#undef FIO_FIELD
+#undef TVM_FIELD
 
 [[noreturn]] void mismatch(Units& units, int unit, const Format& f, const Step& s, std::int64_t item, Kind kind) {
   Node n;
@@ -280,22 +320,17 @@ template <class Field, class Read>
   }
 }
 
-// n numeric fields from elements `step` bytes apart, into the buffer at once:
-// the first with the blanks of form `first` and the others with those of
-// `next`; with per > 0 (n a multiple of it) records of per fields, each so,
-// one after another with the characters `end` of a plain record end between
-// them (the last record's end is the caller's).
+// n numeric fields from elements `step` bytes apart, at q: the first with the
+// blanks of form `first` and the others with those of `next`; with per > 0
+// (n a multiple of it) records of per fields, each so, one after another with
+// the characters `end` of a plain record end between them (the last record's
+// end is the caller's). Returns where the characters end. Out of line, so
+// that the loop has the registers to itself; the layouts are its own copies,
+// which the stores into the buffer cannot change (a char store may change any
+// object whose address is known outside).
 template <class Field, class Read>
-[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout,
-                                               const Desc& f, const char* at, std::ptrdiff_t step, int n, int per,
-                                               std::string_view end) {
-  // Copies that the stores into the buffer cannot change (a char store may
-  // change any object whose address is known outside).
-  const Layout first = first_layout;
-  const Layout next = next_layout;
-  const int room = std::max(first.lead, next.lead) + std::max(f.w, edit_room) + 2;
-  char* const start = out.reserve(n * room + fast::slack);
-  char* q = start;
+[[gnu::noinline]] char* edit_run(char* q, const Layout first, const Layout next, const Desc f, const char* at,
+                                 std::ptrdiff_t step, int n, int per, std::string_view end) {
   const int record = per > 0 ? per : n;  // the fields of one record, or all of them
   for (int r = 0; r < n; r += record) {
     if (r > 0) {
@@ -306,7 +341,17 @@ template <class Field, class Read>
     for (int k = 1; k < record; ++k) q += put_one<Field, Read>(q, next, f, at += step);
     at += step;
   }
-  out.commit(static_cast<int>(q - start));
+  return q;
+}
+
+// The same into the buffer at once.
+template <class Field, class Read>
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first, const Layout& next,
+                                               const Desc& f, const char* at, std::ptrdiff_t step, int n, int per,
+                                               std::string_view end) {
+  const int room = std::max(first.lead, next.lead) + std::max(f.w, edit_room) + 2;
+  char* const start = out.reserve(n * room + fast::slack);
+  out.commit(static_cast<int>(edit_run<Field, Read>(start, first, next, f, at, step, n, per, end) - start));
 }
 
 template <class Field>
@@ -354,26 +399,6 @@ std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& fo
   return k;
 }
 
-// The one field of a step of one (after at most edit_room blanks, at most
-// edit_room wide) from the next element; false when none is left.
-template <class Field>
-bool put_single(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements) {
-  if (!elements.left()) return false;
-  const Kind kind = elements.kind();
-  if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
-  const Desc f{s.w, s.d, s.e};
-  char* const q = out.reserve(2 * edit_room + fast::slack);
-  const char* at = elements.take();
-  if constexpr (std::is_same_v<Field, IntField>) {
-    out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
-  } else if (kind == Kind::f64) {
-    out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
-  } else {
-    out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
-  }
-  return true;
-}
-
 // One field of a step whose fields or blanks are wider than the batches
 // take, after `lead` blanks, from the element at `at`.
 template <class Field>
@@ -386,8 +411,8 @@ template <class Field>
 // The numeric fields of a data step, by the editor Field with the forms of a
 // field after the step's lead and after its gap; as put_fields().
 template <class Field>
-bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
-                        Elements& elements, bool repeats) {
+[[gnu::noinline]] bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format,
+                                          const Step& s, Elements& elements, bool repeats) {
   const Layout& at_lead = s.at_lead;
   const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
@@ -431,36 +456,58 @@ bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& form
   }
 }
 
-// The fields of a data step; false when the items ran out before them. With
-// `repeats` the step is all that format control goes through between two
-// reversions: record after record of its fields, as long as items are left.
-// Numeric fields go to the editor whose layout suits the descriptor: E and ES
-// of the short layout, narrow F fields.
+// The fields of a numeric data step by the editor Field; false when the items
+// ran out before them. With `repeats` the step is all that format control goes
+// through between two reversions: record after record of its fields, as long
+// as items are left. The usual steps go straight to their editor: one field,
+// or all the step's fields from one item.
 template <class Field>
-bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
-                bool repeats) {
-  const Layout& a = s.at_lead;
-  const Layout& b = s.at_gap;
-  // A step of one field, the usual one of a report line, by itself.
-  const bool single = s.count == 1 && !repeats && s.lead <= edit_room && s.w <= edit_room;
-  const bool short_layout = a.short_layout && (single || b.short_layout);
-  auto with = [&]<class Editor>() {
-    return single ? put_single<Editor>(units, unit, out, format, s, elements)
-                  : put_numeric_fields<Editor>(units, unit, out, format, s, elements, repeats);
-  };
-  if constexpr (std::is_same_v<Field, ExpField<false>> || std::is_same_v<Field, ExpField<true>>) {
-    constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
-    if (short_layout) {
-      // The digit count of the usual fields (E15.5, ES12.4 and the like) by name.
-      if (a.n == 5) return with.template operator()<ShortExpField<lead_digit, 5>>();
-      return with.template operator()<ShortExpField<lead_digit, 0>>();
+[[gnu::noinline]] bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                                  Elements& elements, bool repeats) {
+  if (!s.narrow) return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
+  const Desc f{s.w, s.d, s.e};
+  for (;;) {
+    if (!elements.left()) return false;
+    const Kind kind = elements.kind();
+    if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+    const std::int32_t have = elements.in_item();
+    if (have < s.count || s.count > batch_fields)  // fields from several items, or many
+      return put_numeric_fields<Field>(units, unit, out, format, s, elements, repeats);
+    // Whole records from this item: one, or when the step repeats as many as
+    // the item fills (up to a batch), the record ends between them.
+    std::int32_t records = 1;
+    const std::string_view end = out.plain_record_end();
+    if (repeats && !end.empty()) {
+      const std::uint32_t most = static_cast<std::uint32_t>(std::min(have, batch_fields));
+      records = static_cast<std::int32_t>((most * s.inverse) >> s.inverse_shift);
     }
-  } else if constexpr (std::is_same_v<Field, FixedField>) {
-    if (short_layout) return with.template operator()<ShortFixedField>();
-  } else if constexpr (std::is_same_v<Field, GeneralField>) {
-    if (short_layout) return with.template operator()<ShortGeneralField>();
+    const std::int32_t n = records * s.count;
+    put_numbers<Field>(out, s.at_lead, s.at_gap, f, kind, elements.at(), elements.step(), n, s.count, end);
+    elements.skip(n);
+    if (!repeats || !elements.left()) return true;
+    out.end_record();  // the reversion, back to this same step
   }
-  return with.template operator()<Field>();
+}
+
+// The field of a step of one (Step::single), from the next element; false
+// when none is left.
+template <class Field>
+[[gnu::noinline]] bool put_single(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                                  Elements& elements) {
+  if (!elements.left()) return false;
+  const Kind kind = elements.kind();
+  if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+  char* const q = out.reserve(2 * edit_room + fast::slack);
+  const char* at = elements.take();
+  const Desc f{s.w, s.d, s.e};
+  if constexpr (std::is_same_v<Field, IntField>) {
+    out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
+  } else if (kind == Kind::f64) {
+    out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
+  } else {
+    out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
+  }
+  return true;
 }
 
 // The character fields of a data step; as put_fields().
@@ -481,25 +528,27 @@ bool put_character_fields(Units& units, int unit, TextOut& out, const Format& fo
 }
 
 void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std::span<const Arg> items) {
-  const Step* steps = format.steps();
+  const Step* const steps = format.steps();
   const char* text = format.text().data();
   Elements elements(items.data(), items.data() + items.size());
-  int i = 0;
-  int end = format.pass_end();
-  // The step that reversion restarts when it is the only one there: it goes
-  // record by record.
-  const int alone = format.revert_end() - format.revert_begin() == 1 ? format.revert_end() - 1 : -1;
+  const Step* next = steps;
+  const Step* end = steps + format.pass_end();
+  // The step that reversion restarts when it is the only one there goes
+  // record by record, and so does the first pass's last step when it is the
+  // same.
+  const Step* const alone = format.alone() < 0 ? nullptr : steps + format.alone();
+  const Step* const pass_alone = format.pass_alone() < 0 ? nullptr : steps + format.pass_alone();
   for (;;) {
-    if (i == end) {
+    if (next == end) {
       if (!elements.left()) break;
       out.end_record();
       if (!format.revert_has_data())
         units.fail(unit, cat("format ", format.text(), " has no edit descriptor for item ", elements.taken() + 1));
-      i = format.revert_begin();
-      end = format.revert_end();
+      next = steps + format.revert_begin();
+      end = steps + format.revert_end();
       continue;
     }
-    const Step& s = steps[i++];
+    const Step& s = *next++;
     if (s.kind == Step::Kind::text) {
       put_text(out, s, text);
       continue;
@@ -508,15 +557,27 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
       for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
       continue;
     }
-    const bool repeats = i - 1 == alone;
+    const bool repeats = &s == alone || &s == pass_alone;
     bool more = true;
-    switch (s.op) {
-      case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::exponent: more = put_fields<ExpField<false>>(units, unit, out, format, s, elements, repeats); break;
-      case Op::scientific: more = put_fields<ExpField<true>>(units, unit, out, format, s, elements, repeats); break;
-      case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements, repeats); break;
-      default: more = put_character_fields(units, unit, out, format, s, elements, repeats); break;
+    auto with = [&]<class Field>() {
+      return s.single ? put_single<Field>(units, unit, out, format, s, elements)
+                      : put_fields<Field>(units, unit, out, format, s, elements, repeats);
+    };
+    switch (s.editor) {
+      case Editor::integer: more = with.template operator()<IntField>(); break;
+      case Editor::fixed: more = with.template operator()<FixedField>(); break;
+      case Editor::fixed_short: more = with.template operator()<ShortFixedField>(); break;
+      case Editor::exponent: more = with.template operator()<ExpField<false>>(); break;
+      case Editor::exponent_short: more = with.template operator()<ShortExpField<false, 0>>(); break;
+      case Editor::exponent_short5: more = with.template operator()<ShortExpField<false, 5>>(); break;
+      case Editor::exponent_regular5: more = with.template operator()<RegularExpField<false>>(); break;
+      case Editor::scientific: more = with.template operator()<ExpField<true>>(); break;
+      case Editor::scientific_short: more = with.template operator()<ShortExpField<true, 0>>(); break;
+      case Editor::scientific_short5: more = with.template operator()<ShortExpField<true, 5>>(); break;
+      case Editor::scientific_regular5: more = with.template operator()<RegularExpField<true>>(); break;
+      case Editor::general: more = with.template operator()<GeneralField>(); break;
+      case Editor::general_short: more = with.template operator()<ShortGeneralField>(); break;
+      case Editor::characters: more = put_character_fields(units, unit, out, format, s, elements, repeats); break;
     }
     if (!more) break;
   }

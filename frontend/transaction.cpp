@@ -9,6 +9,10 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__linux__)
+#include <fcntl.h>  // AT_FDCWD
+#endif
+
 #include "format/text.h"
 #include "frontend/signals.h"
 
@@ -108,6 +112,30 @@ bool whole_vtk(const std::string& path) {
   return end.ends_with(last);
 }
 
+// Puts the file at temp in place of final: the name final holds the earlier
+// file or the new one, never neither. Where the system swaps two names at
+// once (Linux), an earlier file at final is swapped out to the temporary
+// name and then removed: ext4 writes a file renamed over another out at once
+// (its guard for programs that replace files without syncing them), which
+// costs the run its whole output's writing; a swap does not ask for it.
+bool put_in_place(const std::string& temp, const std::string& final) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE) == 0) {
+    // What came out was a file when the run began; should something else have
+    // taken its name since (a directory, a link), it goes back untouched and
+    // the rename below fails or replaces it as a rename would.
+    if (platform::kind_of(temp.c_str()) == platform::Kind::regular) {
+      platform::remove_file(temp.c_str());  // the earlier file; should it stay, the next run removes it
+      return true;
+    }
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE);
+  }
+  // No earlier file (ENOENT), or no swapping on this file system (EINVAL,
+  // ENOSYS): renamed, as everywhere else.
+#endif
+  return platform::rename_over(temp.c_str(), final.c_str());
+}
+
 bool stops_run(format::StopKind stop) {
   switch (stop) {
     case format::StopKind::none:
@@ -202,7 +230,7 @@ std::string RunFiles::commit() {
   for (const Staged& s : staged_) {
     if (!exists(s.temp)) continue;
     errno = 0;
-    if (platform::rename_over(s.temp.c_str(), s.final.c_str())) continue;
+    if (put_in_place(s.temp, s.final)) continue;
     const int error = errno;
     if (why.empty()) why = format::cat("cannot put ", s.final, " in place: ", std::strerror(error));
     platform::remove_file(s.temp.c_str());

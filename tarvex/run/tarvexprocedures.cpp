@@ -26,8 +26,10 @@ constexpr format::Format qcombheading{"(/,14X,'QCOMB(N)--HEAT DUE TO COMBUSTION 
 constexpr format::Format counters{
     "(/,'     NO. ITER. COL.=',I4,5X,'NO. ITER. ROW=',I4,5X,         'TOTAL NO. ITER.=',I8,5X,"
     "'IROCOL=',I3)"};
-constexpr format::Format columnheading{"(A,I0)"};
 constexpr format::Format dumpvalues{"(5E15.5)"};
+// A column of a dump in one statement: the record " COLUMN j" of (A,I0), then
+// the records of (5E15.5) with its values.
+constexpr format::Format dumpcolumn{"(' COLUMN ',I0/(5E15.5))"};
 
 }  // namespace
 
@@ -76,10 +78,8 @@ void zprint(Run& run) {
 
 void dumpmatrix(format::Units& units, int unit, const double* a, int rows, int columns, int ld) {
   if (units.out(unit).discards()) return;  // nothing of the dump would be kept
-  for (std::int32_t j = 1; j <= columns; ++j) {
-    format::write(units, unit, columnheading, {" COLUMN ", j});
-    format::write(units, unit, dumpvalues, {format::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
-  }
+  for (std::int32_t j = 1; j <= columns; ++j)
+    format::write(units, unit, dumpcolumn, {j, format::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
 }
 
 void dumpvector(format::Units& units, int unit, const double* v, int n) {

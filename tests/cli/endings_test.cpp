@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -278,6 +279,59 @@ TEST(RunFiles, FilesOfEarlierRunsWithOtherOptionsAreRemoved) {
   std::sort(want.begin(), want.end());
   EXPECT_EQ(names_in(work.path()), want);
   EXPECT_EQ(ts::read_file(work / "tarvex.out"), ts::records(ts::read_file(data / "tarvex-cases/plot/tarvex.out")));
+}
+
+// A run into a directory that holds a complete earlier set puts each of its
+// files in place whole, and nothing of the earlier set stays under any name
+// of the run's: another link to an earlier file keeps that file as it was.
+TEST(RunFiles, ARunOverAnEarlierSetReplacesEveryFileWhole) {
+  ts::TempDir work;
+  fs::copy_file(data / "tarvex-cases/taper/tarvex.in", work / "case.in");
+  ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string earlier = ts::read_file(work / "tarvex.out");
+  fs::create_hard_link(work / "tarvex.out", work / "kept.out");
+  fs::remove(work / "case.in");
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> want = run_files;
+  want.insert(want.end(), {"case.in", "kept.out"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(work.path()), want);
+  for (const char* name : {"tarvex.out", "tarvex.fig", "tarvex.gnu3"})
+    EXPECT_EQ(ts::read_file(work / name), ts::records(ts::read_file(data / "tarvex-cases/plot" / name))) << name;
+  EXPECT_EQ(ts::read_file(work / "kept.out"), earlier);
+  EXPECT_NE(earlier, ts::read_file(work / "tarvex.out"));
+}
+
+// Where the file system cannot swap two names, the earlier set is renamed
+// over, with the same result.
+TEST(RunFiles, WithoutTheSwapAnEarlierSetIsRenamedOver) {
+#ifndef NO_EXCHANGE_LIB
+  GTEST_SKIP() << "no LD_PRELOAD on this build";
+#else
+  ts::TempDir work, log;
+  fs::copy_file(data / "tarvex-cases/taper/tarvex.in", work / "case.in");
+  ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  fs::remove(work / "case.in");
+  fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
+  const fs::path calls = log / "calls";
+  ::setenv("LD_PRELOAD", NO_EXCHANGE_LIB, 1);
+  ::setenv("NO_EXCHANGE_CALLS", calls.c_str(), 1);
+  r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
+  ::unsetenv("LD_PRELOAD");
+  ::unsetenv("NO_EXCHANGE_CALLS");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(calls)) << "renameat2 was not called";
+  std::vector<std::string> want = run_files;
+  want.push_back("case.in");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(work.path()), want);
+  for (const char* name : {"tarvex.out", "tarvex.fig", "tarvex.gnu3"})
+    EXPECT_EQ(ts::read_file(work / name), ts::records(ts::read_file(data / "tarvex-cases/plot" / name))) << name;
+#endif
 }
 
 // An input (or a deck that a deck chains to) that is one of the files the run

@@ -475,6 +475,66 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
   }
 }
 
+// The fields that the programs' reports are made of, each in statements of
+// many values one after another (after the blanks of a skip, and without):
+// values_per_family() values for each, against the exact editors.
+TEST(ExactnessStatements, TheFieldsOfTheReports) {
+  struct Usual {
+    Family family;
+    int w, d;
+  };
+  const Usual usual[] = {{Family::e, 15, 5}, {Family::e, 14, 5}, {Family::e, 11, 4}, {Family::es, 12, 4},
+                         {Family::es, 11, 4}, {Family::f, 8, 1}, {Family::f, 6, 3}, {Family::f, 8, 5},
+                         {Family::f, 9, 5}, {Family::f, 10, 4}, {Family::f, 9, 6}, {Family::g, 16, 7},
+                         {Family::g, 16, 6}, {Family::g, 13, 5}, {Family::g, 12, 4}, {Family::g, 15, 8}};
+  constexpr int per_statement = 64;
+  for (const Usual& u : usual) {
+    const Field f{u.family, u.w, u.d, 0};
+    const char* letter = u.family == Family::e ? "E" : u.family == Family::es ? "ES" : u.family == Family::f ? "F" : "G";
+    for (int lead : {0, 3}) {
+      char spec[64];
+      if (lead == 0) std::snprintf(spec, sizeof spec, "(5%s%d.%d)", letter, u.w, u.d);
+      else std::snprintf(spec, sizeof spec, "(%dX,5%s%d.%d)", lead, letter, u.w, u.d);
+      const format::Format format{std::string_view(spec)};
+      ASSERT_TRUE(format.ok()) << spec;
+      Values r(0x0a5e0000u + static_cast<unsigned>(u.w * 100 + u.d * 10 + lead));
+      long failures = 0;
+      std::vector<double> reals(per_statement);
+      for (long k = 0; k < values_per_family() / (8 * per_statement) && failures < 10; ++k) {
+        // Any value, or one of the magnitudes the reports print: a decimal of
+        // a few digits, one that ends in 5 just past the digits shown (a half
+        // as written, not as stored), or a neighbour of either.
+        for (double& x : reals) {
+          if (r.rand(0, 1) == 0) {
+            x = r.any();
+            continue;
+          }
+          char text[64];
+          const int digits = r.rand(1, 9);
+          std::snprintf(text, sizeof text, "%s%d%se%d", r.rand(0, 3) == 0 ? "-" : "", r.rand(1, 999999999) % 1000000000,
+                        r.rand(0, 1) == 0 ? "5" : "", r.rand(-12, 12) - digits);
+          x = std::strtod(text, nullptr);
+          for (int steps = r.rand(-2, 2); steps != 0; steps += steps < 0 ? 1 : -1)
+            x = std::nextafter(x, steps < 0 ? 0.0 : HUGE_VAL);
+        }
+        std::string want;
+        for (int i = 0; i < per_statement; ++i) {
+          if (i % 5 == 0) want.append(static_cast<std::size_t>(lead), ' ');
+          want += edit(f, reals[static_cast<std::size_t>(i)], 0).exact;
+          if (i % 5 == 4 || i == per_statement - 1) want += format::default_crlf ? "\r\n" : "\n";
+        }
+        format::Units units("test");
+        units.open_memory_out(1);
+        format::write(units, 1, format, {format::Arg::array(reals.data(), per_statement)});
+        const std::string got = units.memory_out(1);
+        if (got == want) continue;
+        ++failures;
+        ADD_FAILURE() << spec << "\n  got\n" << got << "  want\n" << want;
+      }
+    }
+  }
+}
+
 // The same with each value an item of its own (scalars, as report lines pass
 // them) and steps that stand among literals: one field after its blanks, or
 // a few of them, then a literal that ends each group of per fields.

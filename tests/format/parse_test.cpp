@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "format/parse.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr std::string_view program_formats[] = {
     "(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))",
     "(' ETA',6X,'X=',15F8.5/(12X,15F8.5))",
+    "(' COLUMN ',I0/(5E15.5))",
     "(' HUB OUTPUT DATA FOR ',I4,' STATIONS')",
     "(' NADD =',I7)",
     "(' NSUB =',I7)",
@@ -176,6 +179,17 @@ Items items_for(const format::Format& f, int n, std::mt19937_64& rng) {
   return it;
 }
 
+// What the plan writes for the items, and what walking the format's nodes
+// writes for them.
+std::pair<std::string, std::string> written_both_ways(const format::Format& f, std::span<const format::Arg> args) {
+  format::Units u("test", false);
+  u.open_memory_out(1);
+  u.open_memory_out(2);
+  format::write(u, 1, f, args);
+  format::detail::write_walking(u, 2, f, args);
+  return {u.memory_out(1), u.memory_out(2)};
+}
+
 TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
   std::mt19937_64 rng(11);
   for (std::string_view text : program_formats) {
@@ -183,13 +197,40 @@ TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
     for (int n : {0, 1, 2, 3, 7, 16, 41}) {
       for (int round = 0; round < 4; ++round) {
         const Items it = items_for(f, n, rng);
-        format::Units u("test", false);
-        u.open_memory_out(1);
-        u.open_memory_out(2);
-        format::write(u, 1, f, it.args);
-        format::detail::write_walking(u, 2, f, it.args);
-        ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << it.args.size() << " items";
+        const auto [plan, walk] = written_both_ways(f, it.args);
+        ASSERT_EQ(plan, walk) << text << " with " << it.args.size() << " items";
       }
+    }
+  }
+}
+
+TEST(FormatPlan, AFirstPassEndingWithTheRepeatedStepGoesOnRecordByRecord) {
+  // The first pass's last step is the step that reversion repeats alone (the
+  // same fields after the same blanks) in the first two, not in the others.
+  static_assert(format::Format("(' COLUMN ',I0/(5E15.5))").pass_alone() == 3);
+  static_assert(format::Format("(I3,(2ES12.4))").pass_alone() == 1);
+  static_assert(format::Format("(I3,2X,(2ES12.4))").pass_alone() == -1);
+  static_assert(format::Format("(I3,(2ES12.4),I2)").pass_alone() == -1);
+  static_assert(format::Format("(5E15.5)").pass_alone() == -1);
+  static_assert(format::Format("(5E15.5)").alone() == 0);
+  std::mt19937_64 rng(12);
+  for (std::string_view text : {"(' COLUMN ',I0/(5E15.5))", "(I3,(2ES12.4))", "(I3,2X,(2ES12.4))", "(I3,(3F8.1))"}) {
+    const format::Format f(text);
+    for (int n : {0, 1, 2, 3, 6, 11, 12, 41}) {
+      const Items it = items_for(f, n, rng);
+      const auto [plan, walk] = written_both_ways(f, it.args);
+      ASSERT_EQ(plan, walk) << text << " with " << it.args.size() << " items";
+    }
+  }
+  // An integer and then an array, its elements in one batch.
+  const double values[] = {1.5, -2.25e-3, 3e7, 0.0, -1e-30, 6.0, 7.125, 8e10, 9.5, -10.0, 1e100, 12.0, 13.0};
+  for (std::string_view text : {"(' COLUMN ',I0/(5E15.5))", "(I3,(2ES12.4))", "(I3,2X,(2ES12.4))"}) {
+    const format::Format f(text);
+    for (int n = 0; n <= 13; ++n) {
+      const std::int32_t j = n + 1;
+      const format::Arg args[] = {j, format::Arg::array(values, n)};
+      const auto [plan, walk] = written_both_ways(f, args);
+      ASSERT_EQ(plan, walk) << text << " with " << n << " values";
     }
   }
 }
