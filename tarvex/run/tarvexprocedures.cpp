@@ -38,6 +38,10 @@ void zprint(Run& run) {
   const int l = in.l;
   const int s = in.s;
 
+  if (u.out(udbg).discards() && u.out(uout).discards()) {  // a run that computes only
+    run.observers.publish(&Observer::printed, run);
+    return;
+  }
   fio::write_list(u, udbg, {"Entering Zprint. stebol,sig=", in.stebol, pk.sig});
   fio::write(u, uout, timeline, {pk.tau, in.deltau});
   fio::write(u, uout, stagnation, {pk.qc1, pk.qr1, pk.he});
