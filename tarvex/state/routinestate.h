@@ -40,6 +40,7 @@ struct colmnstate {    // colmn / colmnmn / colmn1
   bool sweeping = false;
   nodes hk;            // h2*h3/h1 of every node
   nodes dnext;         // the conductance of line m between interior station n and station n+1
+  nodes qnext;         // the mixed-term factor of node (m, n) toward station n+1 (qp of colmn)
 };
 
 struct colxostate {    // colxo / colxom / colxo1

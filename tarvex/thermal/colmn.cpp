@@ -10,9 +10,11 @@ namespace tarvex {
 namespace {
 
 // Plain second difference along the surface of a node below the surface, from
-// its conductances to the stations before (dm) and after (dp).
-void rowplain(pickcommon& pk, int m, int n, double dm, double dp) {
-  pk.ab(m, n) = dm / pk.xdxisq;
+// its conductances to the stations before (dm) and after (dp). shared: dm is
+// the dp of the station before, built before it in the sweep, whose cb is
+// then this one's ab.
+void rowplain(pickcommon& pk, int m, int n, double dm, double dp, bool shared = false) {
+  pk.ab(m, n) = shared ? pk.cb(m, n - 1) : dm / pk.xdxisq;
   pk.cb(m, n) = dp / pk.xdxisq;
   pk.bs1b(m, n) = -pk.ab(m, n) - pk.cb(m, n);
 }
@@ -22,19 +24,21 @@ void rowplain(pickcommon& pk, int m, int n, double dm, double dp) {
 // this one, n - 1 >= 2) found to its next, the same sums in the other order.
 struct along {
   double dm, dp;
+  bool shared;  // dm is the station before's dp
 };
 [[gnu::always_inline]] inline along conductances(Run& run, int m, int n) {
   colmnstate& cm = run.cm;
   const pickcommon& pk = run.pk;
+  const bool shared = cm.sweeping && n >= 3;
   const double dp = dstation(pk, m, n, n + 1);
-  const double dm = cm.sweeping && n >= 3 ? cm.dnext(m, n - 1) : dstation(pk, m, n, n - 1);
+  const double dm = shared ? cm.dnext(m, n - 1) : dstation(pk, m, n, n - 1);
   if (cm.sweeping) cm.dnext(m, n) = dp;
-  return {dm, dp};
+  return {dm, dp, shared};
 }
 
 void rowplain(Run& run, int m, int n) {
   const along d = conductances(run, m, n);
-  rowplain(run.pk, m, n, d.dm, d.dp);
+  rowplain(run.pk, m, n, d.dm, d.dp, d.shared);
 }
 
 // The half-point conductances of a station's column, each line k to k + 1
@@ -96,7 +100,9 @@ void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
   const along ds = conductances(run, m, n);
   const double dsp = ds.dp, dsm = ds.dm;
   const double qp = em * dsp * (al + pk.aa(n + 1)) / (dl + pk.delta(n + 1));
-  const double qm = em * dsm * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
+  // The station before's qp: the same factors, its sums in the other order.
+  const double qm = ds.shared ? run.cm.qnext(m, n - 1) : em * dsm * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
+  if (run.cm.sweeping) run.cm.qnext(m, n) = qp;
   auto hk = [&](int k) { return hkof(run, k, n); };
   const double x =
       ((t(m + 1, n + 1) - t(m - 1, n + 1) + t(m + 1, n) - t(m - 1, n)) * qp -
@@ -109,7 +115,7 @@ void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
       t(m, n) * psi / in.deltau;
 
   if (rowsweep) {
-    rowplain(pk, m, n, dsm, dsp);
+    rowplain(pk, m, n, dsm, dsp, ds.shared);
     pk.b(n) = pk.bs1b(m, n) - psi / in.deltau;
     pk.dc(n) = x - pk.bs1(m, n) * t(m, n) - pk.a(m, n) * t(m - 1, n) - pk.c(m, n) * t(m + 1, n);
     return;
@@ -124,7 +130,7 @@ void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
   pk.bs1(m, n) = -am - ap - bp - bm;
   pk.c(m, n) = ap + bp - mv;
   pk.b(m) = pk.bs1(m, n) - psi / in.deltau;
-  if (pk.ifirst == 0) rowplain(pk, m, n, dsm, dsp);
+  if (pk.ifirst == 0) rowplain(pk, m, n, dsm, dsp, ds.shared);
   pk.dc(m) = x - pk.bs1b(m, n) * t(m, n) - pk.ab(m, n) * t(m, n - 1) - pk.cb(m, n) * t(m, n + 1);
 }
 

@@ -633,7 +633,9 @@ TEST(Sizing, StartsFromTheSizingOfANearbyCase) {
     ASSERT_EQ(nominal.next.l, 3);
     for (int n = 1; n <= 3; ++n) {
       EXPECT_EQ(nominal.next.deltao[n - 1], nominal.stations[n - 1].sized) << what;
-      if (!uniform) EXPECT_LT(nominal.next.slope[n - 1][n - 1], 0) << what << ", station " << n;
+      if (!uniform) {
+        EXPECT_LT(nominal.next.slope[n - 1][n - 1], 0) << what << ", station " << n;
+      }
     }
     if (uniform) {
       EXPECT_LT(nominal.next.slope[0][0], 0);
