@@ -598,16 +598,22 @@ TEST(SizingBand, WholeSizingTakesExactlyTheBand) {
     }
 }
 
-// The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm: the
-// first search runs burn through (too thin) before the search finds the band.
-TEST(Sizing, BurnThroughIsTooThin) {
+// The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm.
+std::string thinnose() {
   std::string text = ts::read_file(fs::path(TEST_DATA_DIR) / "../../examples/tarvex-blunt/blunt.in");
   for (auto [from, to] : {std::pair<std::string, std::string>{"deltao = 6*0.02", "deltao = 6*0.004"},
                           {"deltmin = 0.002", "deltmin = 0.0035"}}) {
     const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
   }
+  return text;
+}
+
+// The thin nose: the first search runs burn through (too thin) before the
+// search finds the band.
+TEST(Sizing, BurnThroughIsTooThin) {
+  const std::string text = thinnose();
   for (bool uniform : {false, true}) {
     const sz::Result r = sizing(text, goal(450.0, uniform));
     expectinband(r, goal(450.0, uniform), uniform ? "uniform" : "per station");
@@ -660,13 +666,7 @@ TEST(Sizing, StartsFromTheSizingOfANearbyCase) {
     EXPECT_LT(nearruns, coldruns) << what;
   }
   // The blunt nose of BurnThroughIsTooThin, started where it burns through.
-  std::string text = ts::read_file(fs::path(TEST_DATA_DIR) / "../../examples/tarvex-blunt/blunt.in");
-  for (auto [from, to] : {std::pair<std::string, std::string>{"deltao = 6*0.02", "deltao = 6*0.004"},
-                          {"deltmin = 0.002", "deltmin = 0.0035"}}) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-  }
+  const std::string text = thinnose();
   sz::Start thin;
   thin.l = 6;
   for (int n = 1; n <= 6; ++n) thin.deltao[n - 1] = 0.0036;
