@@ -1,5 +1,7 @@
 // Field editors against snprintf on the same values: E15.5, F8.1, ES12.4, G16.7
-// and the list-directed 64-bit form.
+// and the list-directed 64-bit form; each called alone, and as the programs
+// use them, in statements (records of 8 fields, 512 fields a statement, into
+// a unit that edits its records and drops them).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "format/edit.h"
+#include "format/units.h"
+#include "format/write.h"
 
 namespace {
 
@@ -54,8 +58,49 @@ void BM_printf_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { retur
 void BM_engine_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_list(b, x); }); }
 void BM_printf_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%25.17G", x); }); }
 
+// Statements of 512 fields, records of 8, over the same values in turn; the
+// time is per statement, the counter `fields` what it holds.
+constexpr int statement_fields = 512;
+void statements(benchmark::State& state, const fio::Format& format) {
+  const std::vector<double>& v = values();
+  fio::Units units("bench");
+  units.open_sink(1);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    fio::write(units, 1, format, {fio::Arg::array(v.data() + i, statement_fields)});
+    i = (i + statement_fields) & (v.size() - 1);
+  }
+  state.counters["fields"] = statement_fields;
+}
+
+constexpr fio::Format e15_5{"(8E15.5)"};
+constexpr fio::Format f8_1{"(8F8.1)"};
+constexpr fio::Format es12_4{"(8ES12.4)"};
+constexpr fio::Format g16_7{"(8G16.7)"};
+void BM_statement_E15_5(benchmark::State& s) { statements(s, e15_5); }
+void BM_statement_F8_1(benchmark::State& s) { statements(s, f8_1); }
+void BM_statement_ES12_4(benchmark::State& s) { statements(s, es12_4); }
+void BM_statement_G16_7(benchmark::State& s) { statements(s, g16_7); }
+// A list-directed record of 8 reals a statement.
+void BM_statement_list_f64(benchmark::State& state) {
+  const std::vector<double>& v = values();
+  fio::Units units("bench");
+  units.open_sink(1);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    fio::write_list(units, 1, {fio::Arg::array(v.data() + i, 8)});
+    i = (i + 8) & (v.size() - 1);
+  }
+  state.counters["fields"] = 8;
+}
+
 }  // namespace
 
+BENCHMARK(BM_statement_E15_5);
+BENCHMARK(BM_statement_F8_1);
+BENCHMARK(BM_statement_ES12_4);
+BENCHMARK(BM_statement_G16_7);
+BENCHMARK(BM_statement_list_f64);
 BENCHMARK(BM_engine_E15_5);
 BENCHMARK(BM_printf_E15_5);
 BENCHMARK(BM_engine_F8_1);

@@ -1,8 +1,9 @@
 // The format engine on the statements of one whole run: the benchmark tarvex
 // case is run once with a statement log on its units, which copies every
-// formatted and list-directed output statement with its values; the benchmarks
-// then write them all again into units that edit every record and drop it, and,
-// as the reference, put std::to_chars over the same numeric fields, each
+// formatted and list-directed output statement with its values (a statement
+// whose records go to two units as well); the benchmarks then write them all
+// again into units that edit every record and drop it, and, as the reference,
+// put std::to_chars over the numeric fields of the same output, each
 // right-justified in its width.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ namespace {
 class Recording : public fio::StatementLog {
  public:
   struct Statement {
-    int unit;
+    int units[2];               // the unit, and a second one that takes a copy of the records (or -1)
     const fio::Format* format;  // nullptr: list-directed
     std::size_t first;          // its items in args()
     std::size_t count;
@@ -37,6 +38,7 @@ class Recording : public fio::StatementLog {
     record(unit, &format, items);
   }
   void listed(int unit, std::span<const fio::Arg> items) override { record(unit, nullptr, items); }
+  void copied(int to) override { statements_.back().units[1] = to; }
 
   // The items, pointing into the copies (valid until the next statement is recorded).
   const std::vector<fio::Arg>& args() {
@@ -68,7 +70,7 @@ class Recording : public fio::StatementLog {
   std::vector<fio::Arg> args_;
 
   void record(int unit, const fio::Format* format, std::span<const fio::Arg> items) {
-    statements_.push_back({unit, format, items_.size(), items.size()});
+    statements_.push_back({{unit, -1}, format, items_.size(), items.size()});
     for (const fio::Arg& a : items) {
       const std::int32_t count = a.count > 0 ? a.count : 0;
       const std::int32_t len = a.len > 0 ? a.len : 0;
@@ -161,8 +163,12 @@ Run& recorded() {
     units.set_statement_log(nullptr);
     r->args = r->recording.args();
     for (const auto& st : r->recording.statements()) {
-      r->units.insert(st.unit);
-      collect(st, r->args.data(), r->fields);
+      // The reference edits every field of the output, copies included.
+      for (int u : st.units) {
+        if (u < 0) continue;
+        r->units.insert(u);
+        collect(st, r->args.data(), r->fields);
+      }
     }
     return r;
   }();
@@ -177,8 +183,9 @@ void BM_ReplayStatements(benchmark::State& state) {
     for (int u : run.units) units.open_sink(u);
     for (const auto& st : run.recording.statements()) {
       std::span<const fio::Arg> items(run.args.data() + st.first, st.count);
-      if (st.format != nullptr) fio::write(units, st.unit, *st.format, items);
-      else fio::write_list(units, st.unit, items);
+      if (st.format == nullptr) fio::write_list(units, st.units[0], items);
+      else if (st.units[1] < 0) fio::write(units, st.units[0], *st.format, items);
+      else fio::write(units, std::span<const int>(st.units, 2), *st.format, items);
     }
     bytes = 0;
     for (int u : run.units) {

@@ -235,6 +235,13 @@ for d in E15_5 F8_1 ES12_4 G16_7 list_f64; do
   row "$label (snprintf $(calc '%.0f' "$(val new format BM_printf_$d real_time)") ns)" '%.1f' \
     "$(val new format BM_engine_$d real_time)" "$(val old format BM_engine_$d real_time 2>/dev/null)"
 done
+for d in E15_5 F8_1 ES12_4 G16_7 list_f64; do
+  label=$(printf '%s' "$d" | tr _ .)
+  [ "$d" = list_f64 ] && label="list"
+  row "  $label in statements, 8 a record" '%.1f' \
+    "$(val new format BM_statement_$d real_time)/$(val new format BM_statement_$d fields)" \
+    "$(val old format BM_statement_$d real_time)/$(val old format BM_statement_$d fields)"
+done
 
 heading "The statements of one tarvex run (the case below), replayed into units that edit and drop them"
 rbytes=$(val new replay BM_ReplayStatements bytes)

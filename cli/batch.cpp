@@ -96,12 +96,23 @@ frontend::Request request_of(Pool& pool, std::size_t i, bool collect) {
   return r;
 }
 
+// A line of a run at once, between the redrawings of the status line.
+void tell_now(StatusLine* line, std::string_view text) {
+  std::unique_lock<std::mutex> hold;
+  if (line != nullptr) hold = line->hold();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 // One job of the pool; a run that cannot get memory fails alone.
 void run_guarded(Pool& pool, std::size_t i, bool collect) {
   Slot& slot = pool.slots[i];
   slot.started = true;
   try {
-    slot.outcome = frontend::run(request_of(pool, i, collect), pool.body);
+    const Tell tell = [&pool](std::string_view text) { tell_now(pool.line, text); };
+    slot.outcome = frontend::run(request_of(pool, i, collect),
+                                 [&](frontend::Session& session) { return pool.body(session, tell); });
   } catch (const std::bad_alloc&) {  // not even the request could be made
     slot.outcome.ending = {fio::Ending::Kind::failed, 2, pool.plan.jobs[i].input, "out of memory"};
   } catch (const std::exception& e) {
@@ -229,6 +240,7 @@ int run_all(const Plan& plan, const Body& body, const Describe& describe) {
   {
     // Under a status line the run's console text waits for the line to go.
     StatusLine line(plan.progress, describe);
+    pool.line = &line;
     run_guarded(pool, 0, plan.progress);
   }
   int status = pool.slots[0].outcome.ending.status;
@@ -243,7 +255,8 @@ int run_prompted(const frontend::Program& program, const std::string& dir, const
   r.program = &program;
   r.dir = dir;
   r.stop = &frontend::interrupt_signal();
-  const Outcome o = frontend::run(r, body);
+  const Tell tell = [](std::string_view text) { tell_now(nullptr, text); };
+  const Outcome o = frontend::run(r, [&](frontend::Session& session) { return body(session, tell); });
   frontend::interrupts_done();
   // Interrupted, the run ends as it always did: by its signal.
   if (o.ending.kind == fio::Ending::Kind::interrupted) {

@@ -23,9 +23,14 @@ struct Job {
   std::string dir;
 };
 
+// Writes one line on standard error at once, while the run goes on (a
+// status line is cleared for it): the line as it is, its names escaped
+// already; nothing is allocated.
+using Tell = std::function<void(std::string_view line)>;
 // The body of one run (frontend::run): the program on units set up through
-// the session, and how it ended.
-using Body = std::function<fio::Ending(frontend::Session& session)>;
+// the session, and how it ended; tell, for a line that cannot wait for the
+// end of the run.
+using Body = std::function<fio::Ending(frontend::Session& session, const Tell& tell)>;
 // The status of the single run, for its status line: at most size characters
 // with the terminator.
 using Describe = std::function<void(char* text, std::size_t size)>;

@@ -13,7 +13,10 @@
 #include <utility>
 
 #include "cli/escape.h"
+#include "cli/help.h"
+#include "cli/suggest.h"
 #include "format/fs.h"
+#include "format/text.h"
 #include "frontend/runfiles.h"
 
 #ifndef PROJECT_VERSION
@@ -25,20 +28,6 @@ namespace cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view statuses =
-    "Exit status of a run named on the command line (each status but 0 comes with one line\n"
-    "on standard error):\n"
-    "  0    the run ended as its input asked\n"
-    "  1    it ended, but its results are incomplete or suspect (a case halted, a temperature\n"
-    "       is not a number, a station found no solution, the input group has a mistake, a\n"
-    "       sized back face still rises at the end of the run)\n"
-    "  2    it failed or was refused (a bad command line, an input that cannot be read or is\n"
-    "       refused, a file that cannot be written, a FATAL ERROR, out of memory)\n"
-    "  130  interrupted (128 + the signal: 143 after SIGTERM, 129 after SIGHUP); the files so\n"
-    "       far are kept as <name>.partial\n"
-    "A batch gives the highest status of its runs. A run's files appear under their names\n"
-    "when it ends. The run asked for at the console keeps the statuses it always had.";
 
 bool make_directory(std::string_view program, const fs::path& dir) {
   std::string why;
@@ -60,7 +49,21 @@ int guarded_main(std::string_view program, int (*body)(int, char**), int argc, c
 
 std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
 
-void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files) {
+CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description) {
+  // A flag given a value: one of the words for on and off, or a line that says so.
+  const CLI::Validator on_or_off(
+      [](std::string& value) {
+        for (const char* word : {"true", "false", "1", "0"})
+          if (value == word) return std::string();
+        return fio::cat(value, " is no value for this flag, which takes none (or 1 or 0)");
+      },
+      "");
+  return app.add_flag(name, flag, description)->check(on_or_off);
+}
+
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
+                        std::string_view statuses) {
+  app.formatter(help_layout());
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
       ->type_name("");
@@ -70,15 +73,62 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
   app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
       ->type_name("N")
       ->each([&common](const std::string&) { common.jobs_given = true; });
-  app.add_flag("-q,--quiet", common.quiet, "No status line on standard error");
-  app.add_flag("--csv", common.csv, "Also write the results as CSV files (see below)");
-  app.add_flag("--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
+  add_flag(app, "-q,--quiet", common.quiet, "No status line on standard error");
+  add_flag(app, "--csv", common.csv, "Also write the results as CSV files (see below)");
+  add_flag(app, "--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
   app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
              "(DIR: the working directory without -o) and a summary line per input ends the batch.\n\n" +
              std::string(statuses));
 }
+
+namespace {
+
+// The names of the options of app: "--csv", "-o", ...
+std::vector<std::string> option_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : app.get_options()) {
+    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+    for (const std::string& n : o->get_snames()) names.push_back("-" + n);
+  }
+  return names;
+}
+
+// The arguments as the command line gave them: CLI11 takes "-quiet" for the
+// flag -q and leaves "-uiet".
+std::vector<std::string> as_given(std::vector<std::string> left, int argc, char** argv) {
+  for (std::string& a : left) {
+    if (a.size() < 2 || a[0] != '-' || a[1] == '-') continue;
+    bool verbatim = false;
+    const char* whole = nullptr;
+    for (int k = 1; k < argc; ++k) {
+      const std::string_view arg = argv[k];
+      verbatim = verbatim || arg == a;
+      if (arg.size() > a.size() && arg[0] == '-' && arg[1] != '-' && arg.ends_with(std::string_view(a).substr(1)))
+        whole = argv[k];
+    }
+    if (!verbatim && whole != nullptr) a = whole;
+  }
+  return left;
+}
+
+// "unknown option --cvs: did you mean --csv?", "unknown options --cvs (did
+// you mean --csv?) and --frob".
+std::string unknown_options(const CLI::App& app, const std::vector<std::string>& given) {
+  const std::vector<std::string> names = option_names(app);
+  std::string text = given.size() == 1 ? "unknown option " : "unknown options ";
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (k > 0) text += k + 1 == given.size() ? " and " : ", ";
+    text += given[k];
+    const std::string near = nearest(given[k], names);
+    if (near.empty()) continue;
+    text += given.size() == 1 ? fio::cat(": did you mean ", near, "?") : fio::cat(" (did you mean ", near, "?)");
+  }
+  return text;
+}
+
+}  // namespace
 
 int refuse(std::string_view program, std::string_view what) {
   const std::string text = escaped(what);
@@ -115,6 +165,9 @@ int parse(CLI::App& app, int argc, char** argv, std::string_view program) {
     return told(app, e, program);
   } catch (const CLI::CallForVersion& e) {
     return told(app, e, program);
+  } catch (const CLI::ExtrasError&) {
+    return refuse(program, unknown_options(app, as_given(app.remaining(), argc, argv)) + " (see " +
+                               std::string(program) + " --help)");
   } catch (const CLI::ParseError& e) {
     return refuse(program, std::string(e.what()) + " (see " + std::string(program) + " --help)");
   }

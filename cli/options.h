@@ -23,9 +23,16 @@ struct Common {
   bool vtk = false;  // --vtk: the results as VTK files for ParaView beside the run files
 };
 
-// Adds the options of both programs to app (--csv and --vtk among them); inputname names the arguments in
-// the help ("INPUT", "DECK"), files lists the files a run writes, for the help.
-void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files);
+// Adds the options of both programs to app (--csv and --vtk among them) and
+// the layout of its help (help.h); inputname names the arguments in the help
+// ("INPUT", "DECK"), files lists the files a run writes and statuses says
+// what its exit statuses mean (exit_statuses()), for the help.
+void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
+                        std::string_view statuses);
+
+// A flag: given a value, one of true, false, 1 or 0, or a line that says it
+// takes none.
+CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description);
 
 // Parses the command line. Returns -1 when the program goes on; otherwise the
 // exit status: 0 after the help or the version (2 when they cannot be

@@ -1,16 +1,21 @@
 // tarvex: transient temperatures in an ablating heat-shield layer. Without an
 // input on the command line it asks for one at the console, as it always did.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
 #include "cli/batch.h"
+#include "cli/escape.h"
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
 #include "frontend/run.h"
+#include "format/text.h"
 #include "frontend/signals.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/debuglog.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
@@ -39,13 +44,25 @@ struct Options {
   bool no_debug_log = false;
 };
 
+// A debug log this large is told at once: most runs write a few megabytes.
+constexpr std::int64_t big_debug_log = 1'000'000'000;
+
+// What the command line tells of a run named on it: the input as the run
+// shows it, and the channel for a line at once.
+struct Named {
+  std::string_view shown;
+  const cli::Tell& tell;
+};
+
 // The observers that the command line attaches to a run: first (when given),
 // the CSV files and the history with --csv, the VTK files with --vtk, the
 // status line's progress (when given), the interrupts, and for a run named
-// on the command line its verdict.
+// on the command line its verdict and, with its debug log, the watch on the
+// log's size.
 class Outputs {
  public:
-  Outputs(const Options& options, bool named, tarvex::Progress* progress, tarvex::Observer* first = nullptr)
+  Outputs(const Options& options, const fio::Units& units, const Named* named, tarvex::Progress* progress,
+          tarvex::Observer* first = nullptr)
       : interrupt_(frontend::interrupt_signal()) {
     if (first != nullptr) list_.add(*first);
     if (options.common.csv) {
@@ -54,7 +71,14 @@ class Outputs {
     }
     if (options.common.vtk) list_.add(vtk_);
     if (progress != nullptr) list_.add(*progress);
-    if (named) list_.add(verdict_);
+    if (named != nullptr) list_.add(verdict_);
+    if (named != nullptr && !options.no_debug_log) {
+      watch_.emplace(big_debug_log,
+                     fio::cat("tarvex: ", cli::escaped(named->shown), ": the debug log ",
+                              cli::escaped(units.path("tarvex.dbg")), " "),
+                     "; run it with --no-debug-log to write none", named->tell);
+      list_.add(*watch_);
+    }
     list_.add(interrupt_);
   }
   Outputs(const Outputs&) = delete;
@@ -67,6 +91,7 @@ class Outputs {
   tarvex::HistoryFile history_;
   tarvex::VtkFiles vtk_;
   tarvex::Verdict verdict_;
+  std::optional<tarvex::DebugLogWatch> watch_;
   tarvex::Interrupt interrupt_;
   tarvex::Observers list_;
 };
@@ -76,36 +101,38 @@ void set_up(const Options& options, fio::Units& units) {
 }
 
 // An ordinary run of one input, with all its run files.
-fio::Ending run_files(const Options& options, frontend::Session& session, tarvex::Progress* progress,
-                      tarvex::Observer* first) {
+fio::Ending run_files(const Options& options, frontend::Session& session, const cli::Tell& tell,
+                      tarvex::Progress* progress, tarvex::Observer* first) {
   fio::Units units(program.name);
   session.set_up(units);
   set_up(options, units);
-  const Outputs outputs(options, true, progress, first);
+  const Named named{session.shown(), tell};
+  const Outputs outputs(options, units, &named, progress, first);
   tarvex::run_program(units, outputs.list(), session.request().input);
   session.keep_console(units);
   return outputs.ending();
 }
 
-fio::Ending run_one(const Options& options, frontend::Session& session, tarvex::Progress* progress) {
-  if (!options.sizing.on) return run_files(options, session, progress, nullptr);
+fio::Ending run_one(const Options& options, frontend::Session& session, const cli::Tell& tell,
+                    tarvex::Progress* progress) {
+  if (!options.sizing.on) return run_files(options, session, tell, progress, nullptr);
   // The search runs show their progress and stop at an interrupt as well.
   tarvex::Interrupt interrupt(frontend::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
   shown.add(interrupt);
   return cli::run_sized(session, options.sizing, shown, [&](frontend::Session& s, tarvex::Observer* first) {
-    return run_files(options, s, progress, first);
+    return run_files(options, s, tell, progress, first);
   });
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const Options& options) {
-  return cli::run_prompted(program, options.common.outdir, [&](frontend::Session& session) {
+  return cli::run_prompted(program, options.common.outdir, [&](frontend::Session& session, const cli::Tell&) {
     fio::Units units(program.name);
     session.set_up(units);
     set_up(options, units);
-    const Outputs outputs(options, false, nullptr);
+    const Outputs outputs(options, units, nullptr, nullptr);
     const int status = tarvex::run_program(units, outputs.list(), std::nullopt);
     fio::Ending ending = fio::ending_of(units, status);
     ending.status = status;  // the program's own
@@ -119,8 +146,12 @@ int run_main(int argc, char** argv) {
       "with mass loss by sublimation or oxidation and the recession of the surface.",
       "tarvex"};
   Options options;
-  cli::add_common_options(app, options.common, "INPUT", files);
-  app.add_flag("--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records are dropped)");
+  cli::add_common_options(app, options.common, "INPUT", files,
+                          cli::exit_statuses("a case halted, a temperature is not a number, the input group has a "
+                                             "mistake, a sized back face still rises at the end of the run",
+                                             "an input that cannot be read or is rejected, a table out of order, a "
+                                             "sizing that stops without a profile"));
+  cli::add_flag(app, "--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records, 1 to 2 kB a time step, are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
@@ -132,7 +163,10 @@ int run_main(int argc, char** argv) {
   frontend::catch_interrupts();
   tarvex::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
-      plan, [&](frontend::Session& session) { return run_one(options, session, plan.batch ? nullptr : &progress); },
+      plan,
+      [&](frontend::Session& session, const cli::Tell& tell) {
+        return run_one(options, session, tell, plan.batch ? nullptr : &progress);
+      },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "tarvex: case %d, tau %.6g of %.6g", progress.ncase.load(), progress.tau.load(),
                       progress.endtau.load());

@@ -1,6 +1,7 @@
 #include "cli/tarvex_sizing.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,28 @@ fio::Ending write_report(frontend::Session& session, const std::vector<std::stri
   return fio::ending_of(u, status);
 }
 
-// CLI11 takes an empty value for a number as 0; a sizing option wants one.
-CLI::Validator given(std::string_view what) {
+// A value that is a number (CLI11 takes an empty one as 0 and says no more
+// of one that is not than "Could not convert").
+CLI::Validator number() {
   return CLI::Validator(
-      [what = std::string(what)](std::string& value) {
-        return value.empty() ? fio::cat("the value is empty: ", what, " must be a number") : std::string();
+      [](std::string& value) {
+        char* end = nullptr;
+        (void)std::strtold(value.c_str(), &end);
+        if (!value.empty() && end == value.c_str() + value.size()) return std::string();
+        return value.empty() ? std::string("the value is empty, not a number") : fio::cat(value, " is not a number");
+      },
+      "");
+}
+
+// A whole number from 1 to most.
+CLI::Validator runs(long long most) {
+  return CLI::Validator(
+      [most](std::string& value) {
+        char* end = nullptr;
+        const long long n = std::strtoll(value.c_str(), &end, 10);
+        if (!value.empty() && end == value.c_str() + value.size() && n >= 1 && n <= most) return std::string();
+        return fio::cat(value.empty() ? std::string("the value is empty, which") : value,
+                        " is not a number of runs (1 to ", most, ")");
       },
       "");
 }
@@ -46,26 +64,28 @@ CLI::Validator given(std::string_view what) {
 
 void add_sizing_options(CLI::App& app, Sizing& sizing) {
   sz::Goal& goal = sizing.goal;
+  goal.uniform_named = "--size-uniform";
   const std::string group = "Sizing";
   CLI::Option* limit =
       app.add_option("--size-for", goal.limit,
                      "Size deltao of the first case: the thinnest layer whose back face stays at or below TLIMIT")
           ->type_name("TLIMIT")
-          ->check(given("TLIMIT"))
+          ->check(number())
           ->group(group)
           ->each([&sizing](const std::string&) { sizing.on = true; });
-  app.add_option("--size-tolerance", goal.tolerance, "Sized back faces lie within DT below TLIMIT (default 0.1)")
+  app.add_option("--size-tolerance", goal.tolerance,
+                 "With --size-for: the sized back faces lie within DT below TLIMIT (default 0.1)")
       ->type_name("DT")
-      ->check(given("DT"))
+      ->check(number())
       ->group(group)
       ->needs(limit);
-  app.add_flag("--size-uniform", goal.uniform, "One factor on the whole given profile (default: one per station)")
+  add_flag(app, "--size-uniform", goal.uniform,
+           "With --size-for: one factor on the whole profile, not one per station")
       ->group(group)
       ->needs(limit);
-  app.add_option("--size-max-runs", goal.maxruns, "Search runs before the sizing gives up (default 40)")
+  app.add_option("--size-max-runs", goal.maxruns, "With --size-for: search runs before the sizing gives up (default 40)")
       ->type_name("N")
-      ->check(given("N"))
-      ->check(CLI::Range(1, 100000).description(""))
+      ->check(runs(100000))
       ->group(group)
       ->needs(limit);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/batch.h"
+#include "cli/help.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "frontend/run.h"
@@ -61,21 +62,28 @@ int run_main(int argc, char** argv) {
       "velmor: the meridional velocity distribution across an annular duct, station by station.",
       "velmor"};
   cli::Common common;
-  cli::add_common_options(app, common, "DECK", files);
+  cli::add_common_options(app, common, "DECK", files,
+                          cli::exit_statuses("a station found no solution",
+                                             "a deck that cannot be read, NHT above 50, a FATAL ERROR or a SPLINT "
+                                             "ERROR"));
   const int parsed = cli::parse(app, argc, argv, "velmor");
   if (parsed >= 0) return parsed;
   cli::Plan plan;
   if (!cli::make_plan(program, common, plan)) return 2;
   if (common.inputs.empty())
     return cli::run_prompted(program, common.outdir,
-                             [&](frontend::Session& session) { return run_deck(common, session, nullptr); });
+                             [&](frontend::Session& session, const cli::Tell&) {
+                               return run_deck(common, session, nullptr);
+                             });
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();
   velmor::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan,
-      [&](frontend::Session& session) { return run_deck(common, session, plan.batch ? nullptr : &progress); },
+      [&](frontend::Session& session, const cli::Tell&) {
+        return run_deck(common, session, plan.batch ? nullptr : &progress);
+      },
       [&](char* text, std::size_t size) {
         std::snprintf(text, size, "velmor: case %d, station %d", progress.ncase.load(), progress.nstation.load());
       });

@@ -214,44 +214,79 @@ namespace {
 
 // A fast field built in room of its own, then copied: the fast paths store past
 // the field's end, which dst need not have.
+// The first n and the last n of k characters (n <= k <= 2n): all of them, in
+// two stores of n.
+template <int n>
+void copy_ends(char* dst, const char* src, int k) {
+  char chunk[n];
+  std::memcpy(chunk, src, n);
+  std::memcpy(dst, chunk, n);
+  std::memcpy(chunk, src + k - n, n);
+  std::memcpy(dst + k - n, chunk, n);
+}
+
 template <class Fast>
 bool fast_field(char* dst, int& k, Fast fast) {
   char room[fast::max_width + fast::slack];
   k = fast(room);
   if (k < 0) return false;
-  std::memcpy(dst, room, static_cast<std::size_t>(k));
+  // k <= max_width characters: a call of memcpy would cost more than the field.
+  if (k >= 32) copy_ends<32>(dst, room, k);
+  else if (k >= 16) copy_ends<16>(dst, room, k);
+  else if (k >= 8) copy_ends<8>(dst, room, k);
+  else if (k >= 4) copy_ends<4>(dst, room, k);
+  else for (int i = 0; i < k; ++i) dst[i] = room[i];
   return true;
 }
 
 }  // namespace
 
 int edit_int(char* dst, std::int32_t v, int w, int m) {
+  const detail::Layout f = detail::int_layout(0, w, m);
   int k;
-  if (fast_field(dst, k, [&](char* p) { return fast::edit_int(p, 0, v, w, m); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) { return fast::put_int(p, f, v); })) return k;
   return detail::exact_int(dst, v, w, m);
 }
 
 int edit_fixed(char* dst, double v, int w, int d) {
+  const detail::Layout f = detail::fixed_layout(0, w, d);
   int k;
-  if (fast_field(dst, k, [&](char* p) { return fast::edit_fixed(p, 0, v, w, d); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) {
+        return f.short_layout ? fast::put_fixed<true>(p, f, v) : fast::put_fixed(p, f, v);
+      }))
+    return k;
   return detail::exact_fixed(dst, v, w, d);
 }
 
+// E (LeadDigit false) and ES: the short layout's editor, five digits (E15.5,
+// ES12.4 and the like) by name, or the editor of every layout.
+template <bool LeadDigit>
+int put_exp_field(char* p, const detail::Layout& f, double v) {
+  if (!f.short_layout) return fast::put_exp_long(p, f, v);
+  return f.n == 5 ? fast::put_exp_short<LeadDigit, 5>(p, f, v) : fast::put_exp_short<LeadDigit, 0>(p, f, v);
+}
+
 int edit_exp(char* dst, double v, int w, int d, int e) {
+  const detail::Layout f = detail::exp_layout(0, w, d, e, false);
   int k;
-  if (fast_field(dst, k, [&](char* p) { return fast::edit_exp(p, 0, v, w, d, e); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) { return put_exp_field<false>(p, f, v); })) return k;
   return detail::exact_exp(dst, v, w, d, e);
 }
 
 int edit_sci(char* dst, double v, int w, int d, int e) {
+  const detail::Layout f = detail::exp_layout(0, w, d, e, true);
   int k;
-  if (fast_field(dst, k, [&](char* p) { return fast::edit_sci(p, 0, v, w, d, e); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) { return put_exp_field<true>(p, f, v); })) return k;
   return detail::exact_sci(dst, v, w, d, e);
 }
 
 int edit_general(char* dst, double v, int w, int d, int e, int scale) {
+  const detail::Layout f = detail::general_layout(0, w, d, e, scale);
   int k;
-  if (fast_field(dst, k, [&](char* p) { return fast::edit_general(p, 0, v, w, d, e, scale); })) return k;
+  if (f.ok && fast_field(dst, k, [&](char* p) {
+        return f.short_layout ? fast::put_general_short(p, f, v) : fast::put_general(p, f, v, scale);
+      }))
+    return k;
   return detail::exact_general(dst, v, w, d, e, scale);
 }
 

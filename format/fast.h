@@ -1,28 +1,39 @@
 // Fast paths of the field editors: decimal rounding in 64-bit integers for
 // the fields whose digits fit (at most 18 significant digits, or 17 places and a
-// result below 10^18), laid out with fixed-size stores. Each editor here writes
-// its field at p and may store up to `slack` characters past the field's end (the
-// caller provides that room and keeps only the field); it returns false, having
-// written nothing that counts, when the value or the field is one for the exact
-// editors (format/edit.h): NaN and infinities, magnitudes beyond about 10^±27
-// from the digits shown, widths or digit counts beyond the fixed stores.
+// result below 10^18), and for the short fields (at most 7 digits or 9
+// columns) first in double arithmetic, which decides unless the scaled value
+// lies next to a half; laid out with fixed-size stores, the usual fields'
+// characters in a word. Each editor here writes its field as its layout
+// (format/layout.h) says, at p, and may store up to `slack` characters past
+// the field's end (the caller provides that room and keeps only the field); it
+// returns `declined`, having written nothing that counts, when the value or the
+// field is one for the exact editors (format/edit.h): NaN and infinities,
+// magnitudes beyond about 10^±27 from the digits shown, widths or digit counts
+// beyond the fixed stores.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "format/layout.h"
+
 namespace fio::detail::fast {
 
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
-inline constexpr int slack = 48;      // characters stored past a field's end at most
-inline constexpr int max_width = 64;  // widest field (lead blanks included) of the fast path
-inline constexpr int max_digits = 18;
+inline constexpr int slack = 48;  // characters stored past a field's end at most
+inline constexpr int max_width = layout_max_width;
 
 struct Tables {
   u64 pow5[28];   // 5^27 < 2^63
+  // Division by 5^t (1 <= t <= 27) of any M < 2^62 as a multiplication:
+  // floor(M / 5^t) = (M * div5[t] / 2^64) >> div5_shift[t] (Granlund and
+  // Montgomery: div5[t] = ceil(2^(62+l) / 5^t) with 2^(l-1) < 5^t < 2^l, at
+  // most 2^63, and the error of the product stays below 2^-l <= 5^-t).
+  u64 div5[28];
+  int div5_shift[28];
   u64 pow10[20];  // 10^19 < 2^64
   char pairs[200];
   char exponents[4 * 199];  // "E-99" to "E+99"
@@ -32,6 +43,12 @@ constexpr Tables make_tables() {
   Tables t{};
   t.pow5[0] = 1;
   for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
+  for (int i = 1; i < 28; ++i) {
+    const int l = std::bit_width(t.pow5[i]);
+    const u128 num = u128{1} << (62 + l);
+    t.div5[i] = static_cast<u64>((num + t.pow5[i] - 1) / t.pow5[i]);
+    t.div5_shift[i] = l - 2;
+  }
   t.pow10[0] = 1;
   for (int i = 1; i < 20; ++i) t.pow10[i] = t.pow10[i - 1] * 10;
   for (int i = 0; i < 100; ++i) {
@@ -72,24 +89,15 @@ FIO_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
   return lost > half - ((away || (q & 1) != 0) ? 1 : 0);
 }
 
-// q = floor(m * 2^e * 10^s) and what the cut lost, for q below 2^64; false
-// when that cannot be done in these few integer operations.
-FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
+// scale() beyond its usual case: what the cut lost when m 5^s is shifted by
+// k >= 64 or not at all, and a division by 5^-s for s < 0.
+[[gnu::noinline]] inline bool scale_rest(u64 m, int e, int s, u64& q, u64& lost) {
   const int a = e + s;  // m * 10^s * 2^e = m * 5^s * 2^a
   if (s >= 0) {
     if (s > 27) return false;
     const u128 n = static_cast<u128>(m) * tables.pow5[s];  // below 2^116
     const u64 lo = static_cast<u64>(n);
     const u64 hi = static_cast<u64>(n >> 64);
-    if (a < 0 && a > -64) {
-      // The usual case: q = n >> k with k below 64. The callers' q are below
-      // 2^64, so nothing of hi is lost.
-      const int k = -a;
-      if (k >= 64) __builtin_unreachable();
-      q = static_cast<u64>(n >> k);
-      lost = lo << (64 - k);
-      return true;
-    }
     if (a >= 0) {
       if (hi != 0 || a > 63) return false;
       if (a > 0 && (lo >> (64 - a)) != 0) return false;
@@ -97,8 +105,13 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
       lost = 0;
       return true;
     }
-    const int k = -a;  // 64 or more
-    if (k >= 128) {    // n < 2^116 lies below half of 2^k
+    const int k = -a;
+    if (k < 64) {
+      q = static_cast<u64>(n >> k);
+      lost = lo << (64 - k);
+      return true;
+    }
+    if (k >= 128) {  // n < 2^116 lies below half of 2^k
       q = 0;
       lost = 1;
       return true;
@@ -108,21 +121,42 @@ FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
     lost = j == 0 ? lo : lost_of_top((hi << (64 - j)) | (lo >> j), (lo << (64 - j)) != 0);
     return true;
   }
+  // s < 0: m 2^a / 5^t, t = -s. With a < 0 the quotient is that of
+  // floor(m / 2^-a) by 5^t, and the remainder that of m by 5^t 2^-a.
   if (s < -27) return false;
-  const u64 d5 = tables.pow5[-s];
+  const int t = -s;
+  const u64 d5 = tables.pow5[t];
+  u64 num = m;
+  int c = 0;
   if (a >= 0) {
-    if (a > 10) return false;  // m * 2^a stays below 2^63
-    const u64 num = m << a;
-    q = num / d5;
-    lost = lost_of(num - q * d5, d5);
+    if (a > 9) return false;  // m * 2^a stays below 2^62
+    num = m << a;
+  } else {
+    c = -a;
+    if (c > 63 || (d5 >> (64 - c)) != 0) return false;
+  }
+  const u64 d = d5 << c;
+  q = static_cast<u64>((static_cast<u128>(num >> c) * tables.div5[t]) >> 64) >> tables.div5_shift[t];
+  lost = lost_of(num - q * d, d);
+  return true;
+}
+
+// q = floor(m * 2^e * 10^s) and what the cut lost, for q below 2^64 (the
+// callers' q are, so nothing of the product's high word is lost); false when
+// that cannot be done in these few integer operations. The usual case first:
+// m 5^s exact in 128 bits and shifted right by 1 to 63 places.
+template <bool KnownS = false>  // 0 <= s <= 27 is known
+FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
+  const int k = -(e + s);
+  if ((KnownS || static_cast<unsigned>(s) <= 27) && static_cast<unsigned>(k - 1) < 63) {
+    const u128 n = static_cast<u128>(m) * tables.pow5[s];
+    const u64 lo = static_cast<u64>(n);
+    const u64 hi = static_cast<u64>(n >> 64);
+    q = (lo >> k) | (hi << (64 - k));
+    lost = lo << (64 - k);
     return true;
   }
-  const int k = -a;
-  if (k > 63 || (d5 >> (64 - k)) != 0) return false;
-  const u64 d = d5 << k;
-  q = m / d;
-  lost = lost_of(m - q * d, d);
-  return true;
+  return scale_rest(m, e, s, q, lost);
 }
 
 // |v| = m * 2^e, m > 0 for a finite nonzero v, and 2^top <= |v| < 2^(top+1).
@@ -132,26 +166,32 @@ struct Binary {
   int top;
 };
 
-FIO_FAST_INLINE Binary decompose(double v) {
-  const u64 bits = std::bit_cast<u64>(v);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const u64 frac = bits & ((u64{1} << 52) - 1);
+// The bits of a double without its sign: finite and nonzero when
+// 1 <= mag < inf_bits.
+inline constexpr u64 sign_bit = u64{1} << 63;
+inline constexpr u64 inf_bits = 0x7ff0000000000000ull;
+FIO_FAST_INLINE bool finite_nonzero(u64 mag) { return mag - 1 < inf_bits - 1; }
+
+FIO_FAST_INLINE Binary decompose_magnitude(u64 mag) {
+  const int biased = static_cast<int>(mag >> 52);
+  const u64 frac = mag & ((u64{1} << 52) - 1);
   if (biased == 0) return {frac, -1074, frac == 0 ? 0 : -1075 + 64 - std::countl_zero(frac)};
   return {frac | (u64{1} << 52), biased - 1075, biased - 1023};
 }
 
-// |v| (finite, nonzero) rounded to n significant digits (1 <= n <= 18): r of
-// exactly n digits with |v| ~ 0.r x 10^p. Halves go away from zero (away) or
-// to the even digit.
-FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
-  const Binary b = decompose(v);
+// |v| (finite, nonzero: its bits without the sign, mag) rounded to n
+// significant digits (1 <= n <= 18): r of exactly n digits with |v| ~ 0.r x
+// 10^p. Halves go away from zero (away) or to the even digit.
+FIO_FAST_INLINE bool significant(u64 mag, int n, bool away, u64& r, int& p) {
+  const Binary b = decompose_magnitude(mag);
   // 10^(p-1) <= 2^top <= |v| < 2^(top+1) < 10^(p+1).
   p = (b.top * 78913 >> 18) + 1;
   u64 q;
   u64 lost;
   if (!scale(b.m, b.e, n - p, q, lost)) return false;
+  const u64 limit = tables.pow10[n];
   bool up;
-  if (q >= tables.pow10[n]) {
+  if (q >= limit) {
     // One digit too many: it decides the rounding, with what was cut below it.
     const u64 q10 = q / 10;
     const u64 last = q - q10 * 10;
@@ -162,7 +202,7 @@ FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
     up = rounds_up(q, lost, away);
   }
   q += up ? 1 : 0;
-  if (q == tables.pow10[n]) {
+  if (q == limit) {
     q = tables.pow10[n - 1];
     ++p;
   }
@@ -170,26 +210,133 @@ FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
   return true;
 }
 
-// |v| (finite) rounded to `places` digits after the point (0 <= places <= 17):
-// |v| ~ r x 10^-places, r below 10^18.
-FIO_FAST_INLINE bool fixed(double v, int places, bool away, u64& r) {
-  const Binary b = decompose(v);
-  if (b.m == 0) {
-    r = 0;
-    return true;
+FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
+  return significant(std::bit_cast<u64>(v) & ~sign_bit, n, away, r, p);
+}
+
+// ---- scaling in double arithmetic ------------------------------------------
+// For the fields of at most 7 significant digits (or 9 characters) the value
+// scaled to its digits is below 2^30, and one IEEE multiplication or division
+// by an exact power of ten (10^k, k <= 22) gives it to 2^-53 of itself, below
+// 2^-23 absolutely: its rounding to an integer is the exact value's unless it
+// lies within that of a half (then the integer paths above decide), and the
+// decimal exponent comes exactly from a comparison with the least double at
+// or above the power of ten.
+
+struct DoubleTables {
+  double pow10[23];  // 10^k, exact
+  static constexpr int least_from = -24;
+  double least[56];  // the least double at or above 10^k, k = -24 .. 31
+};
+
+// The double m x 2^(x - 52) for 2^52 <= m < 2^53.
+constexpr double double_of(u64 m, int x) { return std::bit_cast<double>((u64(1023 + x) << 52) | (m & ((u64{1} << 52) - 1))); }
+
+constexpr DoubleTables make_double_tables() {
+  DoubleTables t{};
+  double p = 1;
+  for (int k = 0; k < 23; ++k, p *= 10) t.pow10[k] = p;
+  for (int k = DoubleTables::least_from; k < DoubleTables::least_from + 56; ++k) {
+    u128 m = 0;  // 10^k rounded up to 53 bits, times 2^(x-52)
+    int x = 0;
+    if (k >= 0) {
+      u128 n = 1;
+      for (int i = 0; i < k; ++i) n *= 10;
+      int b = 0;
+      while ((n >> b) != 0) ++b;
+      const int cut = b > 53 ? b - 53 : 0;
+      m = n >> cut;
+      if (cut > 0 && (n & ((u128{1} << cut) - 1)) != 0) ++m;
+      x = cut + 52;
+      while (m < (u128{1} << 52)) {  // n below 2^52: exact, moved up
+        m <<= 1;
+        --x;
+      }
+    } else {
+      // 10^-t = 2^-t / 5^t: m = ceil(2^(52 + b) / 10^t) with 2^(b-1) < 10^t < 2^b.
+      const int t = -k;
+      u128 five = 1;
+      for (int i = 0; i < t; ++i) five *= 5;
+      int b = 0;
+      while (((five << t) >> b) != 0) ++b;
+      const u128 num = u128{1} << (52 + b - t);
+      m = (num + five - 1) / five;
+      x = -b;
+    }
+    if (m == (u128{1} << 53)) {
+      m >>= 1;
+      ++x;
+    }
+    t.least[k - DoubleTables::least_from] = double_of(static_cast<u64>(m), x);
   }
-  // |v| 10^places < 2^(top+1+3.33 places) must stay below 2^63.
-  if (b.top + 1 + (places * 10 + 2) / 3 > 63) return false;
-  u64 q;
-  u64 lost;
-  if (!scale(b.m, b.e, places, q, lost)) return false;
-  if (q >= tables.pow10[18]) return false;
-  r = q + (rounds_up(q, lost, away) ? 1 : 0);
+  return t;
+}
+inline constexpr DoubleTables double_tables = make_double_tables();
+
+FIO_FAST_INLINE double magnitude_of(double x) { return std::bit_cast<double>(std::bit_cast<u64>(x) & ~sign_bit); }
+
+// |v| (a, finite, nonzero, its bits mag) rounded to n <= 7 significant digits
+// as significant() has it, where the double scaling decides: false when it
+// does not (a half within its error, or an exponent beyond the tables).
+FIO_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
+  const int top = static_cast<int>(mag >> 52) - 1023;  // subnormals: beyond the tables
+  int k = (top * 78913 >> 18) + 1;                      // 10^(k-1) <= 2^top: p is k or k + 1
+  const unsigned at = static_cast<unsigned>(k - DoubleTables::least_from);
+  if (at >= 56) return false;
+  k += a >= double_tables.least[at] ? 1 : 0;
+  const int s = n - k;
+  double y;
+  if (static_cast<unsigned>(s) <= 22) {
+    y = a * double_tables.pow10[s];
+  } else if (static_cast<unsigned>(-s) <= 22) {
+    y = a / double_tables.pow10[-s];
+  } else {
+    return false;
+  }
+  const std::int64_t whole = static_cast<std::int64_t>(y);
+  const double off = (y - static_cast<double>(whole)) - 0.5;  // both subtractions exact
+  if (magnitude_of(off) <= 0x1p-22) return false;
+  u64 q = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
+  if (q == tables.pow10[n]) {
+    q = tables.pow10[n - 1];
+    ++k;
+  }
+  r = q;
+  p = k;
   return true;
 }
 
-FIO_FAST_INLINE int count_digits(u64 r) {  // r > 0
-  const int bits = 64 - std::countl_zero(r);
+// |v| (a, finite) times 10^places (places <= 17) rounded to an integer as
+// fixed() has it, where the double scaling decides: false when it does not,
+// or when the scaled value is 2^30 or more.
+FIO_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
+  const double y = a * double_tables.pow10[places];
+  if (!(y < 0x1p30)) return false;
+  const std::int64_t whole = static_cast<std::int64_t>(y);
+  const double off = (y - static_cast<double>(whole)) - 0.5;
+  if (magnitude_of(off) <= 0x1p-22) return false;
+  r = static_cast<u64>(whole) + (off > 0 ? 1 : 0);
+  return true;
+}
+
+// |v| (finite, nonzero: mag as above) rounded to `places` digits after the
+// point (0 <= places <= 17), halves away from zero: |v| ~ r x 10^-places, r
+// below 10^18, or below 2^63 for a field that takes at most 9 digits (Short:
+// the rest overflows it). top: fixed_top(places).
+template <bool Short = false>
+FIO_FAST_INLINE bool fixed(u64 mag, int places, int top, u64& r) {
+  const Binary b = decompose_magnitude(mag);
+  if (b.top > top) return false;
+  u64 q;
+  u64 lost;
+  if (!scale<true>(b.m, b.e, places, q, lost)) return false;
+  if (!Short && q >= tables.pow10[18]) return false;
+  r = q + (lost >= half ? 1 : 0);
+  return true;
+}
+
+FIO_FAST_INLINE int count_digits(u64 r) {  // 0 for r = 0
+  const int bits = 64 - std::countl_zero(r | 1);
   const int guess = (bits * 1233) >> 12;  // floor(log10(2^bits)) or one less
   return guess + (r >= tables.pow10[guess] ? 1 : 0);
 }
@@ -211,17 +358,20 @@ FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
   return v;
 }
 
-// The same for x < 10^5, in fewer operations.
+// The same for x < 10^5, in fewer operations: its first digit and two pairs.
 FIO_FAST_INLINE u64 five_digits(std::uint32_t x) {
-  const std::uint32_t hi = x / 10000;
-  const std::uint32_t lo = x - hi * 10000;
-  const std::uint32_t t = (lo * 5243) >> 19;                    // lo / 100
-  std::uint32_t v = t | ((lo - t * 100) << 16);                 // two pairs
-  const std::uint32_t t2 = ((v * 103) >> 10) & 0x000f000fu;     // each pair / 10
-  v = t2 | ((v - t2 * 10) << 8);
-  u64 word = (static_cast<u64>(v + 0x30303030u) << 32) | (static_cast<u64>('0' + hi) << 24) | 0x303030u;
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
+  const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);  // x / 10000
+  const std::uint32_t rest = x - first * 10000;
+  const std::uint32_t hi = (rest * 5243) >> 19;  // rest / 100
+  const std::uint32_t lo = rest - hi * 100;
+  std::uint16_t h;
+  std::uint16_t l;
+  std::memcpy(&h, tables.pairs + 2 * hi, 2);
+  std::memcpy(&l, tables.pairs + 2 * lo, 2);
+  const u64 d = '0' + first;
+  if constexpr (std::endian::native == std::endian::big)
+    return 0x3030300000000000ull | (d << 32) | (static_cast<u64>(h) << 16) | l;
+  return 0x303030u | (d << 24) | (static_cast<u64>(h) << 32) | (static_cast<u64>(l) << 48);
 }
 
 // Stores the word's characters from the first on (the first n matter).
@@ -284,27 +434,28 @@ FIO_FAST_INLINE char first_of_last(const Digits& g, int n) {
   return static_cast<char>(word >> (8 * (i % 8)));
 }
 
-// Blanks over at least n characters (n <= max_width), by 16-character stores.
-FIO_FAST_INLINE void blanks(char* p, int n) {
+// Blanks over at least 32 characters, or 64 (wide), by 16-character stores.
+FIO_FAST_INLINE void blanks_over(char* p, bool wide) {
   constexpr const char* b16 = "                ";
   std::memcpy(p, b16, 16);
   std::memcpy(p + 16, b16, 16);
-  if (n > 32) {
+  if (wide) {
     std::memcpy(p + 32, b16, 16);
     std::memcpy(p + 48, b16, 16);
   }
 }
+// Blanks over at least n characters (n <= max_width).
+FIO_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
 
-inline void stars(char* p, int n) {
+[[gnu::noinline]] inline void stars(char* p, int n) {
   for (int i = 0; i < n; i += 16) std::memcpy(p + i, "****************", 16);
 }
 
 // ---- the fields --------------------------------------------------------------
-// Each field is written at p + lead after `lead` blanks, w columns wide. A
-// descriptor that fits() the fast path (lead + w <= max_width among others) is
-// then written by put(), which returns the columns of its field (w; for I0 the
-// characters it needs), or `declined` when the value is one for the exact
-// editors.
+// Each field is written at p + lead after `lead` blanks, w columns wide, as its
+// layout says (one that the fast paths take: ok, lead + w <= max_width among
+// others). put_*() returns the columns of its field (w; for I0 the characters
+// it needs), or `declined` when the value is one for the exact editors.
 
 inline constexpr int declined = -1;
 
@@ -325,7 +476,7 @@ FIO_FAST_INLINE int exponent_length(int x, int given) {
 }
 
 FIO_FAST_INLINE void exponent_part(char* q, int x, int given) {
-  if (given == 0 && x >= -99 && x <= 99) {
+  if (given == 0 && static_cast<unsigned>(x + 99) <= 198) {
     std::memcpy(q, tables.exponents + 4 * (x + 99), 4);
     return;
   }
@@ -392,65 +543,89 @@ FIO_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digi
   exponent_part(q, x10, e);
 }
 
-// [-]iii.fff with `places` digits after the point: the value's digits are the
-// last int_digits + places of dig. The 0 before the point of a value below one
-// only when the field has room.
-FIO_FAST_INLINE void lay_fixed(char* p, int lead, int w, bool neg, const Digits& dig, int int_digits, int places) {
+// The digits of r < 10^n (n <= 8) in the first n characters of a word, and
+// the same after a character c, or with a point after their first one: the
+// characters of a short number in one store.
+FIO_FAST_INLINE u64 short_digits(u64 r, int n) {
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  return drop_chars(n <= 5 ? five_digits(x) : eight_digits(x), 8 - n);
+}
+FIO_FAST_INLINE u64 after_char(u64 word, char c) {  // the first 7 characters of word after c
+  const u64 ch = static_cast<unsigned char>(c);
+  if constexpr (std::endian::native == std::endian::big) return (word >> 8) | (ch << 56);
+  return (word << 8) | ch;
+}
+FIO_FAST_INLINE u64 point_after(u64 word, int k) {  // the first k (0 to 7) characters, '.', the rest
+  constexpr u64 point = '.';
+  if constexpr (std::endian::native == std::endian::big) {
+    const u64 keep = k == 0 ? 0 : ~u64{0} << (64 - 8 * k);
+    return (word & keep) | (point << (56 - 8 * k)) | ((word & ~keep) >> 8);
+  }
+  const u64 keep = (u64{1} << (8 * k)) - 1;
+  return (word & keep) | (point << (8 * k)) | ((word & ~keep) << 8);
+}
+FIO_FAST_INLINE u64 point_after_first(u64 word) {  // d1 '.' d2 .. d7
+  constexpr u64 point = '.';
+  if constexpr (std::endian::native == std::endian::big)
+    return (word & 0xff00000000000000ull) | (point << 48) | ((word << 8) >> 16);
+  return (word & 0xff) | (point << 8) | ((word & ~u64{0xff}) << 8);
+}
+
+// [-][0]iii.fff after lead blanks, right-justified in w columns, for r of the
+// digits r x 10^-places; the 0 before the point of a value below one only when
+// the field has room, asterisks when the number does not fit. Short: w <= 9,
+// so that a number that fits has at most 8 digits.
+template <bool Short = false>
+FIO_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, int places) {
+  const int nd = count_digits(r);  // 0 for r = 0
+  const int int_digits = nd > places ? nd - places : 0;
   int len = (neg ? 1 : 0) + int_digits + 1 + places;
   const bool lead_zero = int_digits == 0 && len < w;
   len += lead_zero ? 1 : 0;
   char* q = begin_number(p, lead, w, len, neg, lead_zero);
   if (q == nullptr) return;
-  put_last(q, dig, int_digits + places);  // the point goes in after the integer digits
+  const int total = int_digits + places;
+  if (Short || total <= 8) {
+    // The integer digits (and more) from q, then the places after the point.
+    // None of either (total or places 0): the word goes past the field, where
+    // nothing counts.
+    const std::uint32_t x = static_cast<std::uint32_t>(r);
+    const u64 word = total <= 5 ? five_digits(x) : eight_digits(x);
+    store_word(q, drop_chars(word, (8 - total) & 7));
+    store_word(q + int_digits + 1, drop_chars(word, (8 - places) & 7));
+    q[int_digits] = '.';
+    return;
+  }
+  const Digits dig = digits_of(r, total);
+  put_last(q, dig, total);
   q += int_digits;
   put_last(q + 1, dig, places);
   *q = '.';
 }
 
-// Fw.d, halves away from zero.
-FIO_FAST_INLINE bool fits_fixed(int lead, int w, int d) { return d >= 0 && d <= 17 && w > 0 && lead + w <= max_width; }
-FIO_FAST_INLINE int put_fixed(char* p, int lead, double v, int w, int d) {
-  u64 r;
-  if (!finite(v) || !fixed(v, d, true, r)) return declined;
-  const int nd = r == 0 ? 0 : count_digits(r);
-  const int int_digits = nd > d ? nd - d : 0;
-  lay_fixed(p, lead, w, negative(v), digits_of(r, int_digits + d), int_digits, d);
-  return w;
-}
-
-// Ew.d[Ee] and ESw.d[Ee], ties to even. What of the layout does not depend on
-// the value is worked out once for the descriptor: with the default exponent
-// part (four characters whatever the exponent), where the number starts in the
-// field and whether it has the 0 before the point, for each sign.
-struct ExpForm {
-  bool ok = false;  // the fast path takes the descriptor
-  bool lead_digit = false;  // ES: a digit before the point
-  int lead = 0;
-  int w = 0;
-  int n = 0;  // significant digits
-  int e = 0;
-  int start[2] = {0, 0};  // unsigned, negative; -1: asterisks
-  bool zero[2] = {false, false};
-};
-
-FIO_FAST_INLINE ExpForm exp_form(int lead, int w, int d, int e, bool lead_digit) {
-  ExpForm f;
-  f.n = lead_digit ? d + 1 : d;
-  f.ok = (lead_digit ? d >= 0 : d >= 1) && f.n <= max_digits && e >= 0 && e <= 3 && w > 0 && lead + w <= max_width;
-  f.lead_digit = lead_digit;
-  f.lead = lead;
-  f.w = w;
-  f.e = e;
-  for (int neg = 0; neg < 2; ++neg) {
-    int len = neg + 1 + f.n + 4;
-    f.zero[neg] = !lead_digit && len < w;
-    len += f.zero[neg] ? 1 : 0;
-    f.start[neg] = len > w ? -1 : lead + w - len;
+// Fw.d, halves away from zero. Short: f.short_layout.
+template <bool Short = false>
+FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
+  if (!Short && !f.ok) return declined;
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  u64 r = 0;
+  if (finite_nonzero(mag)) {
+    if (!(Short && fixed_near(std::bit_cast<double>(mag), f.n, r)) && !fixed<Short>(mag, f.n, f.top, r))
+      return declined;
+  } else if (mag != 0) {
+    return declined;  // NaN, infinities
   }
-  return f;
+  lay_fixed_value<Short>(p, f.lead, f.w, (bits >> 63) != 0, r, f.n);
+  return f.w;
 }
 
-FIO_FAST_INLINE int put_exp_form(char* p, const ExpForm& f, double v) {
+[[gnu::noinline]] inline int put_fixed_any(char* p, const Layout& f, double v) { return put_fixed(p, f, v); }
+
+// Ew.d[Ee] and ESw.d[Ee], ties to even, of every layout (the short one has its
+// own editor below).
+[[gnu::noinline]] inline int put_exp_long(char* p, const Layout& f, double v) {
+  if (!f.ok) return declined;
   int x10 = f.lead_digit ? 1 : 0;
   u64 r = 0;
   if (!finite(v) || (!zero(v) && !significant(v, f.n, false, r, x10))) return declined;
@@ -472,18 +647,7 @@ FIO_FAST_INLINE int put_exp_form(char* p, const ExpForm& f, double v) {
   q += neg ? 1 : 0;
   *q = '0';
   q += f.zero[neg ? 1 : 0] ? 1 : 0;
-  if (f.n <= 8) {
-    // All the digits in one word.
-    const u64 word = drop_chars(dig.word[2], 8 - f.n);
-    if (f.lead_digit) {
-      q[0] = static_cast<char>(std::endian::native == std::endian::big ? word >> 56 : word);
-      q[1] = '.';
-      store_word(q + 2, drop_chars(word, 1));
-    } else {
-      q[0] = '.';
-      store_word(q + 1, word);
-    }
-  } else if (f.lead_digit) {
+  if (f.lead_digit) {
     q[0] = first_of_last(dig, f.n);
     q[1] = '.';
     put_last(q + 2, dig, f.n - 1);
@@ -495,36 +659,72 @@ FIO_FAST_INLINE int put_exp_form(char* p, const ExpForm& f, double v) {
   return f.w;
 }
 
-FIO_FAST_INLINE bool fits_exp(int lead, int w, int d, int e) { return exp_form(lead, w, d, e, false).ok; }
-FIO_FAST_INLINE int put_exp(char* p, int lead, double v, int w, int d, int e) {
-  return put_exp_form(p, exp_form(lead, w, d, e, false), v);
-}
-FIO_FAST_INLINE bool fits_sci(int lead, int w, int d, int e) { return exp_form(lead, w, d, e, true).ok; }
-FIO_FAST_INLINE int put_sci(char* p, int lead, double v, int w, int d, int e) {
-  return put_exp_form(p, exp_form(lead, w, d, e, true), v);
-}
-
-// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form), halves away.
-FIO_FAST_INLINE bool fits_general(int lead, int w, int d, int e, int scale) {
-  const int n = e > 0 ? e + 2 : 4;
-  return d >= 1 && d + scale <= max_digits && e >= 0 && e <= 3 && w > n && lead + w <= max_width;
-}
-FIO_FAST_INLINE int put_general(char* p, int lead, double v, int w, int d, int e, int scale) {
-  if (!finite(v)) return declined;
-  const int n = e > 0 ? e + 2 : 4;
-  const bool neg = negative(v);
+// The short layout (f.short_layout): ES (LeadDigit) or E, with N significant
+// digits (1 to 7), or f.n of them (N = 0).
+template <bool LeadDigit, int N>
+FIO_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
+  const int n = N > 0 ? N : f.n;
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int neg = static_cast<int>(bits >> 63);
   u64 r = 0;
   int x10 = 0;
-  if (zero(v)) {
+  if (finite_nonzero(mag)) {
+    if (!significant_near(std::bit_cast<double>(mag), mag, n, r, x10) && !significant(mag, n, false, r, x10))
+      return declined;
+    x10 -= LeadDigit ? 1 : 0;
+  } else if (mag != 0) {
+    return declined;  // NaN, infinities
+  }
+  const int start = f.start[neg];
+  blanks_over(p, f.wide);
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = p + start;
+  *q = '-';
+  q += neg;
+  *q = '0';
+  q += f.zero[neg] ? 1 : 0;
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  const u64 digits = drop_chars(n <= 5 ? five_digits(x) : eight_digits(x), 8 - n);
+  store_word(q, LeadDigit ? point_after_first(digits) : after_char(digits, '.'));
+  exponent_part(q + n + 1, x10, 0);
+  return f.w;
+}
+
+FIO_FAST_INLINE int put_exp(char* p, const Layout& f, double v) {
+  if (!f.short_layout) return put_exp_long(p, f, v);
+  return f.lead_digit ? put_exp_short<true, 0>(p, f, v) : put_exp_short<false, 0>(p, f, v);
+}
+
+// Gw.d[Ee] with scale factor 0 or 1 (the list-directed form, as its layout
+// was made for), halves away.
+FIO_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
+  if (!f.ok) return declined;
+  const int lead = f.lead;
+  const int w = f.w;
+  const int d = f.n;
+  const int e = f.e;
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int n = e > 0 ? e + 2 : 4;
+  const bool neg = (bits >> 63) != 0;
+  if (mag == 0) {
     // The F form with d-1 places in w-n columns, then n blanks.
-    lay_fixed(p, lead, w - n, neg, digits_of(0, d - 1), 0, d - 1);
+    lay_fixed_value(p, lead, w - n, neg, 0, d - 1);
     blanks(p + lead + w - n, n);
     return w;
   }
-  if (!significant(v, d, true, r, x10)) return declined;
+  if (!finite_nonzero(mag)) return declined;
+  u64 r = 0;
+  int x10 = 0;
+  if (!(d <= 7 && significant_near(std::bit_cast<double>(mag), mag, d, r, x10)) && !significant(mag, d, true, r, x10))
+    return declined;
   if (x10 >= 0 && x10 <= d) {
     // Rounded to d digits the value has x10 integer digits: the F form.
-    lay_fixed(p, lead, w - n, neg, digits_of(r, d), x10, d - x10);
+    lay_fixed_value(p, lead, w - n, neg, r, d - x10);
     blanks(p + lead + w - n, n);
     return w;
   }
@@ -532,14 +732,80 @@ FIO_FAST_INLINE int put_general(char* p, int lead, double v, int w, int d, int e
     lay_exponent(p, lead, w, neg, digits_of(r, d), d, x10, e, false);
     return w;
   }
-  if (!significant(v, d + 1, true, r, x10)) return declined;
+  if (!significant(mag, d + 1, true, r, x10)) return declined;
   lay_exponent(p, lead, w, neg, digits_of(r, d + 1), d + 1, x10 - 1, e, true);
   return w;
 }
 
+// The short layout of Gw.d (f.short_layout: scale factor 0, the default
+// exponent part, d <= 7): the d digits of the value in one word, with the
+// point among them in the F form, after it in the E form.
+FIO_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
+  const int d = f.n;
+  const u64 bits = std::bit_cast<u64>(v);
+  const u64 mag = bits & ~sign_bit;
+  const int neg = static_cast<int>(bits >> 63);
+  if (!finite_nonzero(mag)) {
+    if (mag != 0) return declined;  // NaN, infinities
+    // Zero: the F form with d-1 places in w-4 columns, then 4 blanks.
+    lay_fixed_value(p, f.lead, f.w - 4, neg != 0, 0, d - 1);
+    std::memcpy(p + f.lead + f.w - 4, "    ", 4);
+    return f.w;
+  }
+  u64 r = 0;
+  int x10 = 0;
+  if (!significant_near(std::bit_cast<double>(mag), mag, d, r, x10) && !significant(mag, d, true, r, x10))
+    return declined;
+  blanks_over(p, f.wide);
+  const std::uint32_t x = static_cast<std::uint32_t>(r);
+  const u64 digits = drop_chars(d <= 5 ? five_digits(x) : eight_digits(x), 8 - d);
+  if (x10 >= 0 && x10 <= d) {
+    // The F form: the number of d digits, x10 of them before the point, in
+    // w-4 columns, then 4 blanks.
+    const int w = f.w - 4;
+    int len = neg + d + 1;
+    const bool lead_zero = x10 == 0 && len < w;
+    len += lead_zero ? 1 : 0;
+    if (len > w) {
+      stars(p + f.lead, w);
+      std::memcpy(p + f.lead + w, "    ", 4);
+      return f.w;
+    }
+    char* q = p + f.lead + w - len;
+    *q = '-';
+    q += neg;
+    *q = '0';
+    q += lead_zero ? 1 : 0;
+    store_word(q, point_after(digits, x10));
+    std::memcpy(q + d + 1, "    ", 4);
+    return f.w;
+  }
+  // The E form 0.d1..dd E+xx.
+  const int start = f.start[neg];
+  if (start < 0) {
+    stars(p + f.lead, f.w);
+    return f.w;
+  }
+  char* q = p + start;
+  *q = '-';
+  q += neg;
+  *q = '0';
+  q += f.zero[neg] ? 1 : 0;
+  store_word(q, after_char(digits, '.'));
+  exponent_part(q + d + 1, x10, 0);
+  return f.w;
+}
+
+[[gnu::noinline]] inline int put_general_any(char* p, const Layout& f, double v) {
+  return f.short_layout ? put_general_short(p, f, v) : put_general(p, f, v, 0);
+}
+
 // Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).
-FIO_FAST_INLINE bool fits_int(int lead, int w, int m) { return w >= 0 && m <= 24 && lead + w <= max_width; }
-FIO_FAST_INLINE int put_int(char* p, int lead, std::int32_t v, int w, int m) {
+FIO_FAST_INLINE int put_int(char* p, const Layout& f, std::int32_t v) {
+  if (!f.ok) return declined;
+  const int lead = f.lead;
+  const int m = f.n;
+  int w = f.w;
   const bool neg = v < 0;
   const std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
   const int nd = a == 0 ? 1 : count_digits(a);
@@ -554,30 +820,16 @@ FIO_FAST_INLINE int put_int(char* p, int lead, std::int32_t v, int w, int m) {
     stars(p + lead, w);
     return w;
   }
-  const Digits dig = digits_of(a, digits);
   blanks(p, lead + w);
   char* q = p + lead + w - len;
   *q = '-';
   q += neg ? 1 : 0;
-  put_last(q, dig, digits);
+  if (digits <= 8) {
+    store_word(q, short_digits(a, digits));  // m's leading zeros included
+    return w;
+  }
+  put_last(q, digits_of(a, digits), digits);
   return w;
-}
-
-// Both steps at once.
-inline int edit_fixed(char* p, int lead, double v, int w, int d) {
-  return fits_fixed(lead, w, d) ? put_fixed(p, lead, v, w, d) : declined;
-}
-inline int edit_exp(char* p, int lead, double v, int w, int d, int e) {
-  return fits_exp(lead, w, d, e) ? put_exp(p, lead, v, w, d, e) : declined;
-}
-inline int edit_sci(char* p, int lead, double v, int w, int d, int e) {
-  return fits_sci(lead, w, d, e) ? put_sci(p, lead, v, w, d, e) : declined;
-}
-inline int edit_general(char* p, int lead, double v, int w, int d, int e, int scale) {
-  return fits_general(lead, w, d, e, scale) ? put_general(p, lead, v, w, d, e, scale) : declined;
-}
-inline int edit_int(char* p, int lead, std::int32_t v, int w, int m) {
-  return fits_int(lead, w, m) ? put_int(p, lead, v, w, m) : declined;
 }
 
 #undef FIO_FAST_INLINE

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "format/layout.h"
+
 namespace fio {
 
 enum class Op : std::uint8_t {
@@ -42,7 +44,8 @@ struct Node {
 //  slash: `count` record ends
 //  data:  `count` fields of the descriptor (op, w, d, e)
 // The first literal or field comes after `lead` blanks, each further one after
-// `gap` blanks.
+// `gap` blanks. A numeric data step holds the layouts of its fields after
+// either (what the editors work out once, whatever the values).
 struct Step {
   enum class Kind : std::uint8_t { text, slash, data };
   Kind kind = Kind::text;
@@ -55,7 +58,33 @@ struct Step {
   std::int32_t count = 1;
   std::uint16_t text = 0;
   std::uint16_t len = 0;
+  detail::Layout at_lead;
+  detail::Layout at_gap;
+  // floor(n / count) = (n * inverse) >> inverse_shift for 0 <= n < 256 (a
+  // division by the constant, Granlund and Montgomery).
+  std::uint32_t inverse = 0;
+  std::uint8_t inverse_shift = 0;
 };
+
+constexpr void set_inverse(Step& t) {
+  int l = 0;  // 2^(l-1) < count <= 2^l
+  while ((std::int64_t{1} << l) < t.count) ++l;
+  t.inverse_shift = static_cast<std::uint8_t>(8 + l);
+  t.inverse = static_cast<std::uint32_t>(((std::int64_t{1} << (8 + l)) + t.count - 1) / t.count);
+}
+
+// The layout of a field of descriptor (op, w, d, e) after lead blanks, for
+// output: what the editors' fast paths take.
+constexpr detail::Layout output_layout(Op op, int lead, int w, int d, int e) {
+  switch (op) {
+    case Op::integer: return detail::int_layout(lead, w, d);
+    case Op::fixed: return detail::fixed_layout(lead, w, d);
+    case Op::exponent: return detail::exp_layout(lead, w, d, e, false);
+    case Op::scientific: return detail::exp_layout(lead, w, d, e, true);
+    case Op::general: return detail::general_layout(lead, w, d, e, 0);
+    default: return detail::declined_layout(lead, w);
+  }
+}
 
 constexpr bool is_data(Op op) {
   return op == Op::integer || op == Op::fixed || op == Op::exponent || op == Op::scientific ||
@@ -542,6 +571,13 @@ class Format {
     plan_ok_ = c.ok;
     if (!plan_ok_) {
       nsteps_ = pass_end_ = revert_begin_ = revert_end_ = 0;
+    }
+    for (int i = 0; i < nsteps_; ++i) {
+      Step& t = steps_[i];
+      if (t.kind != Step::Kind::data) continue;
+      t.at_lead = output_layout(t.op, t.lead, t.w, t.d, t.e);
+      t.at_gap = output_layout(t.op, t.gap, t.w, t.d, t.e);
+      set_inverse(t);
     }
   }
 };

@@ -233,8 +233,6 @@ class Reader {
     return o;
   }
 
-  std::int64_t record() const { return in_.record_number(); }
-
  private:
   TextIn& in_;
   const Format& f_;
@@ -330,9 +328,9 @@ void read(Units& units, int unit, const Format& format, std::initializer_list<Re
   if (o.status == read_ok) return;
   if (!o.problem.empty()) units.fail(unit, o.problem);
   if (o.status == read_eof)
-    units.fail(unit, o.has_kind ? std::string("end of file while reading ") + kind_name(o.kind) : "end of file");
-  units.fail(unit, std::string("bad ") + value_name(o.kind) + " value '" + shown(o.field) + "' in record " +
-                       std::to_string(r.record()));
+    units.fail_input(unit, o.has_kind ? std::string("end of file while reading ") + kind_name(o.kind) : "end of file",
+                     true);
+  units.fail_input(unit, std::string("bad ") + value_name(o.kind) + " value '" + shown(o.field) + "'");
 }
 
 }  // namespace fio

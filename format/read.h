@@ -20,7 +20,8 @@ inline constexpr int read_error = 1;
 int read_status(Units& units, int unit, const Format& format, std::initializer_list<Ref> items);
 
 // The same without a status: any failure ends the run with a diagnostic that names
-// the unit and the kind of value being read (or the end of the file).
+// the file (the unit's input) and the kind of value being read, with the line of a
+// bad field ("deck.dat: line 3: bad integer value '1 2'"), or the end of the file.
 void read(Units& units, int unit, const Format& format, std::initializer_list<Ref> items);
 
 }  // namespace fio

@@ -681,13 +681,26 @@ void Units::flush_quietly() {
   }
 }
 
+bool Units::own_input(int unit) const {
+  return is_open(unit) && !alias_shown_.empty() && name(unit) == alias_shown_ &&
+         slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
+}
+
 void Units::fail(int unit, std::string_view what) {
   flush_quietly();
   // The run's own input needs no name: the line of the run names it.
-  const bool input = is_open(unit) && !alias_shown_.empty() && name(unit) == alias_shown_ &&
-                     slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
-  note_stop(StopKind::program, input ? std::string(what) : cat(where(unit), ": ", what),
+  note_stop(StopKind::program, own_input(unit) ? std::string(what) : cat(where(unit), ": ", what),
             cat(program_, unit_text(unit), what));
+  throw RunEnd{2};
+}
+
+void Units::fail_input(int unit, std::string_view what, bool at_end) {
+  flush_quietly();
+  const bool reading = is_open(unit) && slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
+  const std::int64_t line = reading && !at_end ? slots_[static_cast<std::size_t>(unit)].in.record_number() : 0;
+  const std::string at = line > 0 ? cat("line ", line, ": ", what) : std::string(what);
+  const std::string file = where(unit);
+  note_stop(StopKind::program, own_input(unit) ? at : cat(file, ": ", at), cat(program_, ": ", file, ": ", at));
   throw RunEnd{2};
 }
 

@@ -69,6 +69,8 @@ class StatementLog {
  public:
   virtual void formatted(int unit, const Format& format, std::span<const Arg> items) = 0;
   virtual void listed(int unit, std::span<const Arg> items) = 0;
+  // The records of the formatted statement just seen go to unit `to` as well.
+  virtual void copied(int to) = 0;
 
  protected:
   ~StatementLog() = default;
@@ -251,6 +253,12 @@ class Units {
   // every unit is flushed first.
   [[noreturn]] void fail(int unit, std::string_view what);
   [[noreturn]] void fail(std::string_view what);
+  // Ends the run on a fault in what the input on unit holds (a field that
+  // cannot be read, a value the program cannot take): one line "<program>:
+  // <file>: line N: what", N the record read last ("<program>: <file>:
+  // what" before the first record, or at_end, at the end of the file;
+  // "standard input" for the console), exit status 2.
+  [[noreturn]] void fail_input(int unit, std::string_view what, bool at_end = false);
   // Ends the run, status 2, because the program refuses its input: the line
   // is the program's own text, as it is (the report has it too).
   [[noreturn]] void reject(std::string_view line);
@@ -355,6 +363,8 @@ class Units {
   // How a unit is named in a line that tells the input: a created file by
   // its path, the console as "standard output" or "standard input".
   std::string where(int unit) const;
+  // The unit reads the run's own input, which the line of the run names.
+  bool own_input(int unit) const;
   // Notes the first stop (kind and message) and, unless stops are quiet,
   // writes line to the diagnostics.
   void note_stop(StopKind kind, std::string message, std::string_view line);

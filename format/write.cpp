@@ -181,48 +181,55 @@ void put_text(TextOut& out, const Step& s, const char* text) {
   }
 }
 
-// The numeric editors by descriptor: the fast path (field after lead blanks),
-// and the exact editor.
+// The numeric editors by descriptor: the fast path on a field's layout
+// (fast::declined when it leaves the value to exact()), and the exact editor.
 struct Desc {
   int w;
   int d;
   int e;
 };
-// Each editor's form() is what does not depend on the value, once for a run of
-// fields; fast() is the fast path for one value (fast::declined when it leaves
-// the value to exact()).
-struct PlainForm {
-  bool ok;
-  int lead;
-  Desc f;
-};
+using detail::Layout;
 #define FIO_FIELD [[gnu::always_inline]] static
+// Any: the editor of every layout of the descriptor (what a short layout's
+// editor leaves).
 struct IntField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_int(lead, f.w, f.d), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, std::int32_t v) { return fast::put_int(p, m.lead, v, m.f.w, m.f.d); }
-  static int exact(char* p, Desc f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
+  using Any = IntField;
+  FIO_FIELD int fast(char* p, const Layout& m, std::int32_t v) { return fast::put_int(p, m, v); }
+  static int exact(char* p, const Desc& f, std::int32_t v) { return detail::exact_int(p, v, f.w, f.d); }
 };
+// The editors of every layout are called, not inlined: the short layouts'
+// editors below, inlined, take the usual fields.
 struct FixedField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_fixed(lead, f.w, f.d), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, double v) { return fast::put_fixed(p, m.lead, v, m.f.w, m.f.d); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
+  using Any = FixedField;
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed_any(p, m, v); }
+  static int exact(char* p, const Desc& f, double v) { return detail::exact_fixed(p, v, f.w, f.d); }
 };
+// Fw.d of at most 9 columns (Layout::short_layout).
+struct ShortFixedField : FixedField {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_fixed<true>(p, m, v); }
+};
+// E (LeadDigit false) and ES.
+template <bool LeadDigit>
 struct ExpField {
-  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, false); }
-  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_exp(p, v, f.w, f.d, f.e); }
+  using Any = ExpField;
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_long(p, m, v); }
+  static int exact(char* p, const Desc& f, double v) {
+    return LeadDigit ? detail::exact_sci(p, v, f.w, f.d, f.e) : detail::exact_exp(p, v, f.w, f.d, f.e);
+  }
 };
-struct SciField {
-  FIO_FIELD fast::ExpForm form(int lead, Desc f) { return fast::exp_form(lead, f.w, f.d, f.e, true); }
-  FIO_FIELD int fast(char* p, const fast::ExpForm& m, double v) { return fast::put_exp_form(p, m, v); }
-  static int exact(char* p, Desc f, double v) { return detail::exact_sci(p, v, f.w, f.d, f.e); }
+// Their short layout (Layout::short_layout) with N digits (0: any up to 7).
+template <bool LeadDigit, int N>
+struct ShortExpField : ExpField<LeadDigit> {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_exp_short<LeadDigit, N>(p, m, v); }
 };
 struct GeneralField {
-  FIO_FIELD PlainForm form(int lead, Desc f) { return {fast::fits_general(lead, f.w, f.d, f.e, 0), lead, f}; }
-  FIO_FIELD int fast(char* p, const PlainForm& m, double v) {
-    return fast::put_general(p, m.lead, v, m.f.w, m.f.d, m.f.e, 0);
-  }
-  static int exact(char* p, Desc f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
+  using Any = GeneralField;
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_any(p, m, v); }
+  static int exact(char* p, const Desc& f, double v) { return detail::exact_general(p, v, f.w, f.d, f.e, 0); }
+};
+// Gw.d of the short layout.
+struct ShortGeneralField : GeneralField {
+  FIO_FIELD int fast(char* p, const Layout& m, double v) { return fast::put_general_short(p, m, v); }
 };
 #undef FIO_FIELD
 
@@ -238,115 +245,238 @@ struct GeneralField {
 // Fields of one descriptor, at most this many in one stretch of the buffer.
 constexpr int batch_fields = 128;
 
-// n numeric fields of the step from elements `step` bytes apart, into the buffer
-// at once: the fast path for each, or the exact editor when it declines.
 // The value of an element: a real of either kind, or an integer.
-struct Real {
-  Kind kind;
-  double at(const char* p) const { return real_at(kind, p); }
+struct F64 {
+  static double at(const char* p) { return real_at(Kind::f64, p); }
+};
+struct F32 {
+  static double at(const char* p) { return real_at(Kind::f32, p); }
 };
 struct I32 {
-  std::int32_t at(const char* p) const { return int_at(p); }
+  static std::int32_t at(const char* p) { return int_at(p); }
 };
 
-// One field after `lead` blanks at q: the fast path, or the exact editor when it
-// declines. Returns the characters written.
+// The exact editor's field after `lead` blanks at q, where the fast path
+// declined; the characters written.
+template <class Field, class T>
+[[gnu::noinline, gnu::cold]] int put_exact(char* q, int lead, const Desc& f, T v) {
+  std::memset(q, ' ', static_cast<std::size_t>(lead));
+  return lead + Field::exact(q + lead, f, v);
+}
+
+// One field at q after the blanks of its layout: the fast path, or the exact
+// editor when it declines. Returns the characters written: for every real
+// field its blanks and w (what both editors write), for I0 what the editor says.
 template <class Field, class Read>
-[[gnu::always_inline]] inline int put_one(char* q, int lead, const auto& form, Desc f, Read read, const char* at) {
-  const auto v = read.at(at);
-  int len = form.ok ? Field::fast(q, form, v) : fast::declined;
-  if (len < 0) {
-    std::memset(q, ' ', static_cast<std::size_t>(lead));
-    len = Field::exact(q + lead, f, v);
+[[gnu::always_inline]] inline int put_one(char* q, const Layout& form, const Desc& f, const char* at) {
+  const auto v = Read::at(at);
+  if constexpr (std::is_same_v<Read, I32>) {
+    const int len = Field::fast(q, form, v);
+    if (len >= 0) return form.lead + len;
+    return put_exact<Field>(q, form.lead, f, v);
+  } else {
+    if (Field::fast(q, form, v) < 0) put_exact<Field>(q, form.lead, f, v);
+    return form.lead + form.w;
   }
-  return lead + len;
 }
 
 // n numeric fields from elements `step` bytes apart, into the buffer at once:
-// the first after `lead` blanks and the others after `gap`; with per > 0 (n a
-// multiple of it) records of per fields, each so, each followed by the
-// characters `end` of a plain record end.
+// the first with the blanks of form `first` and the others with those of
+// `next`; with per > 0 (n a multiple of it) records of per fields, each so,
+// one after another with the characters `end` of a plain record end between
+// them (the last record's end is the caller's).
 template <class Field, class Read>
-void put_numbers(TextOut& out, int lead, int gap, Desc f, Read read, const char* at, std::ptrdiff_t step, int n,
-                 int per, std::string_view end) {
-  const int room = std::max(lead, gap) + std::max(f.w, edit_room) + 2;
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first_layout, const Layout& next_layout,
+                                               const Desc& f, const char* at, std::ptrdiff_t step, int n, int per,
+                                               std::string_view end) {
+  // Copies that the stores into the buffer cannot change (a char store may
+  // change any object whose address is known outside).
+  const Layout first = first_layout;
+  const Layout next = next_layout;
+  const int room = std::max(first.lead, next.lead) + std::max(f.w, edit_room) + 2;
   char* const start = out.reserve(n * room + fast::slack);
   char* q = start;
-  const auto first = Field::form(lead, f);
-  const auto next = gap == lead ? first : Field::form(gap, f);
   const int record = per > 0 ? per : n;  // the fields of one record, or all of them
   for (int r = 0; r < n; r += record) {
-    q += put_one<Field>(q, lead, first, f, read, at);
-    for (int k = 1; k < record; ++k) q += put_one<Field>(q, gap, next, f, read, at += step);
-    at += step;
-    if (per > 0) {
+    if (r > 0) {
       std::memcpy(q, end.data(), 2);
       q += end.size();
     }
+    q += put_one<Field, Read>(q, first, f, at);
+    for (int k = 1; k < record; ++k) q += put_one<Field, Read>(q, next, f, at += step);
+    at += step;
   }
   out.commit(static_cast<int>(q - start));
 }
 
 template <class Field>
-void put_numbers(TextOut& out, int lead, int gap, Desc f, Kind kind, const char* at, std::ptrdiff_t step, int n,
-                 int per, std::string_view end) {
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first, const Layout& next, const Desc& f,
+                                               Kind kind, const char* at, std::ptrdiff_t step, int n, int per,
+                                               std::string_view end) {
   if constexpr (std::is_same_v<Field, IntField>) {
-    put_numbers<Field>(out, lead, gap, f, I32{}, at, step, n, per, end);
+    put_numbers<Field, I32>(out, first, next, f, at, step, n, per, end);
+  } else if (kind == Kind::f64) {
+    put_numbers<Field, F64>(out, first, next, f, at, step, n, per, end);
   } else {
-    put_numbers<Field>(out, lead, gap, f, Real{kind}, at, step, n, per, end);
+    put_numbers<Field, F32>(out, first, next, f, at, step, n, per, end);
   }
 }
 
-// The fields of a data step; false when the items ran out before them. With
-// `repeats` the step is all that format control goes through between two
-// reversions: record after record of its fields, as long as items are left.
+// Fields of the step from element after element, whichever items they are in
+// (scalars one after another), into one stretch of the buffer: from field k
+// of the step up to its end, or as far as the elements go; returns the step's
+// field after the last one written.
 template <class Field>
-bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
-                bool repeats) {
+std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                          Elements& elements, std::int32_t k) {
+  const Desc f{s.w, s.d, s.e};
+  const int fields = std::min(s.count - k, batch_fields);
+  const int room = std::max(s.at_lead.lead, s.at_gap.lead) + std::max(f.w, edit_room) + 2;
+  char* const start = out.reserve(fields * room + fast::slack);
+  char* q = start;
+  for (int i = 0; i < fields && elements.left(); ++i, ++k) {
+    const Kind kind = elements.kind();
+    if (!suits(s.op, kind)) {
+      out.commit(static_cast<int>(q - start));
+      mismatch(units, unit, format, s, elements.taken() + 1, kind);
+    }
+    const Layout& layout = k == 0 ? s.at_lead : s.at_gap;
+    const char* at = elements.take();
+    if constexpr (std::is_same_v<Field, IntField>) {
+      q += put_one<Field, I32>(q, layout, f, at);
+    } else if (kind == Kind::f64) {
+      q += put_one<Field, F64>(q, layout, f, at);
+    } else {
+      q += put_one<Field, F32>(q, layout, f, at);
+    }
+  }
+  out.commit(static_cast<int>(q - start));
+  return k;
+}
+
+// The one field of a step of one (after at most edit_room blanks, at most
+// edit_room wide) from the next element; false when none is left.
+template <class Field>
+bool put_single(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements) {
+  if (!elements.left()) return false;
+  const Kind kind = elements.kind();
+  if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+  const Desc f{s.w, s.d, s.e};
+  char* const q = out.reserve(2 * edit_room + fast::slack);
+  const char* at = elements.take();
+  if constexpr (std::is_same_v<Field, IntField>) {
+    out.commit(put_one<Field, I32>(q, s.at_lead, f, at));
+  } else if (kind == Kind::f64) {
+    out.commit(put_one<Field, F64>(q, s.at_lead, f, at));
+  } else {
+    out.commit(put_one<Field, F32>(q, s.at_lead, f, at));
+  }
+  return true;
+}
+
+// One field of a step whose fields or blanks are wider than the batches
+// take, after `lead` blanks, from the element at `at`.
+template <class Field>
+[[gnu::noinline]] void put_wide(TextOut& out, const Step& s, Kind kind, const char* at, std::int32_t lead) {
+  out.skip(lead);
+  const Layout alone = output_layout(s.op, 0, s.w, s.d, s.e);
+  put_numbers<Field>(out, alone, alone, Desc{s.w, s.d, s.e}, kind, at, 0, 1, 0, {});
+}
+
+// The numeric fields of a data step, by the editor Field with the forms of a
+// field after the step's lead and after its gap; as put_fields().
+template <class Field>
+bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                        Elements& elements, bool repeats) {
+  const Layout& at_lead = s.at_lead;
+  const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
   const Desc f{s.w, s.d, s.e};
+  const std::string_view end = out.plain_record_end();
   for (;;) {
     std::int32_t k = 0;
     while (k < s.count) {
       if (!elements.left()) return false;
       const Kind kind = elements.kind();
       if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
-      const int lead = k == 0 ? s.lead : s.gap;
-      if constexpr (std::is_void_v<Field>) {
-        const char* at = elements.take();
-        out.skip(lead);
-        put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+      if (!narrow) {  // wide fields and long skips go one at a time
+        put_wide<typename Field::Any>(out, s, kind, elements.at(), k == 0 ? s.lead : s.gap);
+        elements.skip(1);
         ++k;
         continue;
-      } else {
-        if (!narrow) {  // wide fields and long skips go one at a time
-          out.skip(lead);
-          put_numbers<Field>(out, 0, 0, f, kind, elements.at(), elements.step(), 1, 0, {});
-          elements.skip(1);
-          ++k;
-          continue;
-        }
-        const std::string_view end = out.plain_record_end();
-        if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
-          // Whole records that more of this item's elements follow: at once.
-          std::int32_t records = (elements.in_item() - 1) / s.count;
-          if (records > batch_fields / s.count) records = batch_fields / s.count;
-          if (records > 0) {
-            const std::int32_t n = records * s.count;
-            put_numbers<Field>(out, s.lead, s.gap, f, kind, elements.at(), elements.step(), n, s.count, end);
-            elements.skip(n);
-            continue;
-          }
-        }
-        std::int32_t n = std::min(s.count - k, elements.in_item());
-        if (n > batch_fields) n = batch_fields;
-        put_numbers<Field>(out, lead, s.gap, f, kind, elements.at(), elements.step(), n, 0, end);
-        elements.skip(n);
-        k += n;
       }
+      if (elements.in_item() == 1 && s.count - k > 1) {  // scalars
+        k = put_elements<Field>(units, unit, out, format, s, elements, k);
+        continue;
+      }
+      // A batch of fields from this item: the whole records that its elements
+      // fill (up to a batch, the last one's end left to what follows), or the
+      // rest of the step's fields that it holds.
+      std::int32_t n = std::min(s.count - k, std::min(elements.in_item(), batch_fields));
+      std::int32_t per = 0;
+      if (repeats && k == 0 && !end.empty() && s.count <= batch_fields) {
+        const std::uint32_t most = static_cast<std::uint32_t>(std::min(elements.in_item(), batch_fields));
+        const std::int32_t records = static_cast<std::int32_t>((most * s.inverse) >> s.inverse_shift);
+        if (records > 0) {
+          n = records * s.count;
+          per = s.count;
+        }
+      }
+      put_numbers<Field>(out, k == 0 ? at_lead : at_gap, at_gap, f, kind, elements.at(), elements.step(), n, per, end);
+      elements.skip(n);
+      k = per > 0 ? s.count : k + n;
     }
     if (!repeats || !elements.left()) return true;
     out.end_record();  // the reversion, back to this same step
+  }
+}
+
+// The fields of a data step; false when the items ran out before them. With
+// `repeats` the step is all that format control goes through between two
+// reversions: record after record of its fields, as long as items are left.
+// Numeric fields go to the editor whose layout suits the descriptor: E and ES
+// of the short layout, narrow F fields.
+template <class Field>
+bool put_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
+                bool repeats) {
+  const Layout& a = s.at_lead;
+  const Layout& b = s.at_gap;
+  // A step of one field, the usual one of a report line, by itself.
+  const bool single = s.count == 1 && !repeats && s.lead <= edit_room && s.w <= edit_room;
+  const bool short_layout = a.short_layout && (single || b.short_layout);
+  auto with = [&]<class Editor>() {
+    return single ? put_single<Editor>(units, unit, out, format, s, elements)
+                  : put_numeric_fields<Editor>(units, unit, out, format, s, elements, repeats);
+  };
+  if constexpr (std::is_same_v<Field, ExpField<false>> || std::is_same_v<Field, ExpField<true>>) {
+    constexpr bool lead_digit = std::is_same_v<Field, ExpField<true>>;
+    if (short_layout) {
+      // The digit count of the usual fields (E15.5, ES12.4 and the like) by name.
+      if (a.n == 5) return with.template operator()<ShortExpField<lead_digit, 5>>();
+      return with.template operator()<ShortExpField<lead_digit, 0>>();
+    }
+  } else if constexpr (std::is_same_v<Field, FixedField>) {
+    if (short_layout) return with.template operator()<ShortFixedField>();
+  } else if constexpr (std::is_same_v<Field, GeneralField>) {
+    if (short_layout) return with.template operator()<ShortGeneralField>();
+  }
+  return with.template operator()<Field>();
+}
+
+// The character fields of a data step; as put_fields().
+bool put_character_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                          Elements& elements, bool repeats) {
+  for (;;) {
+    for (std::int32_t k = 0; k < s.count; ++k) {
+      if (!elements.left()) return false;
+      const Kind kind = elements.kind();
+      if (!suits(s.op, kind)) mismatch(units, unit, format, s, elements.taken() + 1, kind);
+      const char* at = elements.take();
+      out.skip(k == 0 ? s.lead : s.gap);
+      put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), s.w);
+    }
+    if (!repeats || !elements.left()) return true;
+    out.end_record();
   }
 }
 
@@ -356,6 +486,9 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
   Elements elements(items.data(), items.data() + items.size());
   int i = 0;
   int end = format.pass_end();
+  // The step that reversion restarts when it is the only one there: it goes
+  // record by record.
+  const int alone = format.revert_end() - format.revert_begin() == 1 ? format.revert_end() - 1 : -1;
   for (;;) {
     if (i == end) {
       if (!elements.left()) break;
@@ -375,16 +508,15 @@ void follow_plan(Units& units, int unit, TextOut& out, const Format& format, std
       for (std::int32_t k = 0; k < s.count; ++k) out.end_record();
       continue;
     }
-    // A segment of this one step that reversion restarts goes record by record.
-    const bool repeats = end - (i - 1) == 1 && end == format.revert_end() && format.revert_end() - format.revert_begin() == 1;
+    const bool repeats = i - 1 == alone;
     bool more = true;
     switch (s.op) {
       case Op::integer: more = put_fields<IntField>(units, unit, out, format, s, elements, repeats); break;
       case Op::fixed: more = put_fields<FixedField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::exponent: more = put_fields<ExpField>(units, unit, out, format, s, elements, repeats); break;
-      case Op::scientific: more = put_fields<SciField>(units, unit, out, format, s, elements, repeats); break;
+      case Op::exponent: more = put_fields<ExpField<false>>(units, unit, out, format, s, elements, repeats); break;
+      case Op::scientific: more = put_fields<ExpField<true>>(units, unit, out, format, s, elements, repeats); break;
       case Op::general: more = put_fields<GeneralField>(units, unit, out, format, s, elements, repeats); break;
-      default: more = put_fields<void>(units, unit, out, format, s, elements, repeats); break;
+      default: more = put_character_fields(units, unit, out, format, s, elements, repeats); break;
     }
     if (!more) break;
   }
@@ -409,6 +541,58 @@ void write(Units& units, int unit, const Format& format, std::span<const Arg> it
   }
 }
 
+void write(Units& units, std::initializer_list<int> to, const Format& format, std::initializer_list<Arg> items) {
+  write(units, std::span<const int>(to.begin(), to.size()), format, std::span<const Arg>(items.begin(), items.size()));
+}
+
+void write(Units& units, std::span<const int> to, const Format& format, std::span<const Arg> items) {
+  if (to.empty()) return;
+  if (StatementLog* log = units.statement_log()) {
+    log->formatted(to[0], format, items);
+    for (std::size_t i = 1; i < to.size(); ++i) log->copied(to[i]);
+  }
+  if (!format.ok()) units.fail(to[0], bad_format_text(format));
+  // The records are edited into the buffer of the first unit that keeps them,
+  // with room for all of them reserved first, so that they are still there
+  // to copy; should they not have fitted after all (the buffer written out
+  // meanwhile), the other units have them edited again.
+  std::size_t k = 0;
+  while (k < to.size() && units.out(to[k]).discards()) ++k;
+  if (k == to.size()) return;
+  TextOut& first = units.out(to[k]);
+  auto edit = [&](int unit, TextOut& out) {
+    if (format.has_plan()) {
+      follow_plan(units, unit, out, format, items);
+    } else {
+      walk_format(units, unit, out, format, items);
+    }
+  };
+  std::int64_t elements = 0;
+  for (const Arg& a : items) elements += a.count > 0 ? a.count : 0;
+  constexpr std::int64_t room_per_element = 2 * edit_room + 2;  // what a field's editing may reserve
+  const std::int64_t room = 256 + room_per_element * elements;
+  const std::string_view end = first.plain_record_end();
+  if (!format.has_plan() || end.empty() || room > TextOut::buffer_size / 4) {
+    for (std::size_t i = k; i < to.size(); ++i)
+      if (TextOut& out = units.out(to[i]); !out.discards()) edit(to[i], out);
+    return;
+  }
+  char* const start = first.reserve(static_cast<int>(room));
+  const std::int64_t written = first.written();
+  edit(to[k], first);
+  const bool kept = first.written() == written && !first.failed();
+  const std::string_view records(start, kept ? static_cast<std::size_t>(first.reserve(0) - start) : 0);
+  for (std::size_t i = k + 1; i < to.size(); ++i) {
+    TextOut& out = units.out(to[i]);
+    if (out.discards()) continue;
+    if (kept && &out != &first && out.plain_record_end() == end) {
+      out.put(records);
+    } else {
+      edit(to[i], out);
+    }
+  }
+}
+
 namespace detail {
 
 void write_walking(Units& units, int unit, const Format& format, std::span<const Arg> items) {
@@ -419,6 +603,14 @@ void write_walking(Units& units, int unit, const Format& format, std::span<const
 }
 
 }  // namespace detail
+
+namespace {
+
+constexpr detail::Layout list_int_layout = detail::int_layout(0, list_int_width, -1);
+constexpr detail::Layout list_f64_layout = detail::general_layout(0, list_f64_width, 17, 3, 1);
+constexpr detail::Layout list_f32_layout = detail::general_layout(0, list_f32_width, 8, 2, 1);
+
+}  // namespace
 
 void write_list(Units& units, int unit, std::initializer_list<Arg> items) {
   write_list(units, unit, std::span<const Arg>(items.begin(), items.size()));
@@ -444,18 +636,25 @@ void write_list(Units& units, int unit, std::span<const Arg> items) {
       put_chars(out, at, kind == Kind::raw4 ? 4 : elements.len(), -1);
       continue;
     }
+    // The list-directed forms' fast paths straight into the buffer, with
+    // their slack; the exact editors where they decline.
     const int lead = blank ? 1 : 0;
-    char* p = out.reserve(lead + edit_room);
+    char* p = out.reserve(lead + edit_room + fast::slack);
     p[0] = ' ';
+    char* const q = p + lead;
     int k;
     if (kind == Kind::i32) {
-      k = edit_list(p + lead, int_at(at));
+      const std::int32_t v = int_at(at);
+      k = fast::put_int(q, list_int_layout, v);
+      if (k < 0) k = detail::exact_int(q, v, list_int_width, -1);
     } else if (kind == Kind::f64) {
-      k = edit_list(p + lead, real_at(kind, at));
+      const double v = real_at(kind, at);
+      k = fast::put_general(q, list_f64_layout, v, 1);
+      if (k < 0) k = detail::exact_general(q, v, list_f64_width, 17, 3, 1);
     } else {
-      float f;
-      std::memcpy(&f, at, sizeof f);
-      k = edit_list(p + lead, f);
+      const double v = real_at(kind, at);
+      k = fast::put_general(q, list_f32_layout, v, 1);
+      if (k < 0) k = detail::exact_general(q, v, list_f32_width, 8, 2, 1);
     }
     out.commit(lead + k);
   }

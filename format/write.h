@@ -16,6 +16,11 @@ namespace fio {
 void write(Units& units, int unit, const Format& format, std::initializer_list<Arg> items = {});
 void write(Units& units, int unit, const Format& format, std::span<const Arg> items);
 
+// The same records to each of the units, edited once and copied to the
+// others: the same characters in each file as a write() to each unit.
+void write(Units& units, std::initializer_list<int> to, const Format& format, std::initializer_list<Arg> items);
+void write(Units& units, std::span<const int> to, const Format& format, std::span<const Arg> items);
+
 // Writes exactly one list-directed record: a leading blank, then each item
 // preceded by a blank (none between two character items).
 void write_list(Units& units, int unit, std::initializer_list<Arg> items);

@@ -88,6 +88,9 @@ inline Dd two_prod(double a, double b) {
 
 // e^(x + xl) for -746 <= x <= 710 and |xl| below half an ulp of x, rounded once.
 double exp_dd(double x, double xl);
+// The same before its rounding: (hi + lo) 2^e, a normalized double-double
+// within about 2^-70 of itself.
+Dd exp_dd_parts(double x, double xl, int& e);
 
 // log(x) as a normalized double-double, for finite x > 0.
 Dd log_dd(double x);

@@ -34,7 +34,7 @@ double scale(double s, double lo, int e) {
 
 }  // namespace
 
-double exp_dd(double x, double xl) {
+Dd exp_dd_parts(double x, double xl, int& e) {
   constexpr const auto& c = exp_taylor;
   double kd = round_int(x * inv_ln2_128);
   int k = int(kd);
@@ -49,8 +49,14 @@ double exp_dd(double x, double xl) {
   Dd p = two_prod(tab.hi, rh);
   Dd s = fast_two_sum(tab.hi, p.hi);
   double rest = s.lo + (p.lo + (tab.hi * q + (tab.lo + tab.lo * (rh + q))));
-  Dd v = fast_two_sum(s.hi, rest);
-  return scale(v.hi, v.lo, k >> 7);
+  e = k >> 7;
+  return fast_two_sum(s.hi, rest);
+}
+
+double exp_dd(double x, double xl) {
+  int e;
+  const Dd v = exp_dd_parts(x, xl, e);
+  return scale(v.hi, v.lo, e);
 }
 
 }  // namespace pm::detail

@@ -108,6 +108,39 @@ for c in invs29:
 w("};")
 dd_table("log_table29", [-log(mpf(c)) - (log(2) if j >= upper else 0) for j, c in enumerate(invs29)])
 w("")
+# pow(float, float) in base 2: the bits of a float x less those of 0x3f330000
+# (0.69921875) give x = 2^k m with m in [0.699, 1.398) and the index i of m's
+# interval of 2^16 float units; log2 x = k + log2 m = k - log2(c_i) + log2(1 +
+# r) with r = m c_i - 1, and 2^z = 2^(j/128) 2^t with 2^(j/128) from exp2_table.
+import struct
+
+
+def float_of_bits(b):
+    return mpf(struct.unpack("<f", struct.pack("<I", b))[0])
+
+
+pow_offset = 0x3F330000
+centres = [(float_of_bits(pow_offset + (i << 16)) + float_of_bits(pow_offset + ((i + 1) << 16))) / 2
+           for i in range(128)]
+powc = [short(1 / c, 29)[0] for c in centres]
+for i, c in enumerate(powc):  # |m c - 1| <= 2^-8 + 2^-28 over the interval
+    for b in (pow_offset + (i << 16), pow_offset + ((i + 1) << 16)):
+        assert abs(float_of_bits(b) * mpf(c) - 1) <= mpf(2) ** -8 + mpf(2) ** -28
+w(f"inline constexpr std::uint32_t pow_offset = 0x{pow_offset:08x}u;  // the float 0.69921875")
+w("// c_i ~ 1 / (the centre of interval i) of 29 bits, and -log2(c_i), rounded once, i = 0..127.")
+w("inline constexpr double pow_inv[128] = {")
+for c in powc:
+    w(f"    {hexd(c)},")
+w("};")
+w("inline constexpr double pow_log2[128] = {")
+for c in powc:
+    w(f"    {hexd(dbl(-log(mpf(c), 2)))},")
+w("};")
+w("// log2(1 + r) = sum of log2_1p[i] r^i: (-1)^(i+1) / (i ln2), i = 1..4.")
+w("inline constexpr double log2_1p[5] = {0.0, " + ", ".join(hexd(dbl(mpf((-1) ** (i + 1)) / (i * log(2)))) for i in range(1, 5)) + "};")
+w("// 2^t = sum of exp2_taylor2[i] t^i: ln2^i / i!, i = 0..3.")
+w("inline constexpr double exp2_taylor2[4] = {" + ", ".join(hexd(dbl(log(2) ** i / mp.factorial(i))) for i in range(4)) + "};")
+w("")
 
 # sin, cos: k times any of the first three parts of pi/2 is exact for k < 2^20.
 w("// 2/pi and pi/2 = pio2_1 + pio2_2 + pio2_3 + pio2_4 (the first three of 33 bits).")

@@ -4,8 +4,9 @@
 // multiply-add), so a Linux and a Windows build of the same source compute
 // identical results. Double results are within 1 ulp and almost always correctly
 // rounded; the float functions compute in double and round once (pow first in
-// plain double, kept only where the rounding to float is sure). Special values
-// follow C's Annex F.
+// plain double, kept only where the rounding to float is sure, otherwise
+// decided exactly for the results that are floats or half-way between two,
+// and in double-double for the rest). Special values follow C's Annex F.
 
 namespace pm {
 

@@ -1,7 +1,14 @@
 // The float functions. Each computes in plain double to within a few double ulps,
 // so that the one rounding to float is correct unless the exact value lies within
 // about 2^-26 float ulps of a half-way point; special values, huge arguments and
-// exact powers of two go through the double functions.
+// exact powers of two go through the double functions. pow keeps its plain
+// double result only where that rounding is sure, and decides the others
+// exactly or in double-double.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 #include "portable/dd.h"
 #include "portable/math.h"
@@ -116,32 +123,87 @@ namespace pm::detail {
 
 namespace {
 
-// x^y for x > 0 not a power of two and finite y != 0, with log x in
-// double-double: correctly rounded unless x^y lies within about 2^-26 float
-// units of a half-way point.
-[[gnu::noinline]] float pow_careful(double y, std::uint64_t b) {
-  constexpr std::uint64_t mantissa = (std::uint64_t{1} << 52) - 1;
-  // log x = e ln2 - log c + log1p(r) with r = m c - 1 exact (m of 24 bits, c of 29).
-  int e = int(b >> 52) - 1023;
-  std::uint64_t f = b & mantissa;
-  int j = int((f + (std::uint64_t{1} << 44)) >> 45);
-  double m = from_bits(f | (std::uint64_t{1023} << 52));
-  if (j >= log_upper) e += 1;
-  double r = m * log_inv29[j] - 1.0;
-  constexpr const auto& c = reciprocal;
-  double q = (r * r) * (-0.5 + r * (c[3] - r * (c[4] - r * (c[5] - r * (c[6] - r * (c[7] - r * c[8]))))));
-  double ed = double(e);
-  const Dd& tab = log_table29[j];
-  Dd h = two_sum(ed * ln2_hi, tab.hi);
-  Dd h2 = two_sum(h.hi, r);
-  double lo = (h.lo + h2.lo) + ((ed * ln2_lo + tab.lo) + q);
-  // y log x = zh + zl with zh = y times the leading 29 bits of the log, exact.
-  double lead = from_bits(bits(h2.hi) & ~((std::uint64_t{1} << 24) - 1));
-  double zh = y * lead;
-  double zl = y * ((h2.hi - lead) + lo);
-  if (zh > 89.5) return std::numeric_limits<float>::infinity();
-  if (zh < -104.5) return 0.0f;
-  return to_float(exp_float_range(zh, zl));
+constexpr std::uint64_t double_mantissa = (std::uint64_t{1} << 52) - 1;
+
+// The bits of 2^(j/128) (exp2_table's leading parts), for adding an exponent.
+constexpr auto exp2_bits = [] {
+  std::array<std::uint64_t, 128> b{};
+  for (int j = 0; j < 128; ++j) b[static_cast<std::size_t>(j)] = std::bit_cast<std::uint64_t>(exp2_table[j].hi);
+  return b;
+}();
+
+// x^y for x > 0 and y != 0, finite, when it is a float or half-way between
+// two, that is of at most 25 significant bits: its float, rounded once
+// (halves to even). With x = a 2^p (a odd, at least 3: x no power of two)
+// and y = b / 2^t (b odd), x^y is such a number only when a = g^(2^t) and
+// g^b < 2^25, so t <= 3 and 0 < y <= 15; false for every other x and y.
+bool pow_exact(double x, double y, float& out) {
+  if (!(y > 0.0 && y <= 16.0)) return false;
+  const double y8 = y * 8.0;  // exact
+  if (round_int(y8) != y8) return false;
+  int b = int(y8);
+  int t = 3;
+  while (t > 0 && (b & 1) == 0) {
+    b >>= 1;
+    --t;
+  }
+  const std::uint64_t xb = bits(x);
+  std::uint64_t a = (xb & double_mantissa) | (std::uint64_t{1} << 52);  // x normal: a float
+  int p = int(xb >> 52) - 1075;
+  const int zeros = std::countr_zero(a);
+  a >>= zeros;
+  p += zeros;
+  for (int i = 0; i < t; ++i) {  // a's 2^t-th root, when it is an integer
+    const std::uint64_t s = static_cast<std::uint64_t>(std::sqrt(double(a)));  // exact for a square below 2^53
+    if (s * s != a) return false;
+    a = s;
+  }
+  std::uint64_t c = 1;
+  for (int i = 0; i < b; ++i) {
+    c *= a;
+    if (c >= (std::uint64_t{1} << 25)) return false;
+  }
+  const int pb = p * b;
+  if ((pb & ((1 << t) - 1)) != 0) return false;
+  const int ex = pb >> t;  // x^y = c 2^ex exactly
+  if (ex > 200) {
+    out = std::numeric_limits<float>::infinity();
+  } else if (ex < -200) {
+    out = 0.0f;
+  } else {
+    out = to_float(double(c) * (ex >= 0 ? pow2(ex) : 1.0 / pow2(-ex)));  // both factors exact, the product too
+  }
+  return true;
+}
+
+// x^y for x > 0 not a power of two and finite y != 0, where the fast path
+// could not be sure. A float or half-way x^y comes out of pow_exact(); any
+// other is within 2^-60 of (hi + lo) computed from log x and e^z in
+// double-double (both to about 2^-70), and is rounded by the side of the
+// half-way points next to hi's float that hi + lo lies on. Only an x^y
+// that is none of these and within 2^-60 of a half-way point is left to the
+// rounding of hi + lo.
+[[gnu::noinline]] float pow_careful(double x, double y) {
+  float exact;
+  if (pow_exact(x, y, exact)) return exact;
+  const Dd l = log_dd(x);
+  Dd z = two_prod(y, l.hi);
+  z = fast_two_sum(z.hi, z.lo + y * l.lo);
+  if (z.hi > 89.5) return std::numeric_limits<float>::infinity();  // e^89.5 > 2^128
+  if (z.hi < -104.5) return 0.0f;                                  // e^-104.5 < 2^-150
+  int e;
+  const Dd v = exp_dd_parts(z.hi, z.lo, e);
+  const double hi = v.hi * pow2(e);  // both exact: e^z within the float range
+  const double lo = v.lo * pow2(e);
+  const float f = to_float(hi);
+  const std::uint32_t fb = std::bit_cast<std::uint32_t>(f);
+  constexpr double top = 0x1.ffffffp127;  // the largest float and half its ulp: the way to infinity
+  const double up = fb >= 0x7f7fffffu ? top : (double(f) + double(std::bit_cast<float>(fb + 1))) * 0.5;
+  const double down = fb == 0 ? 0.0 : (double(std::bit_cast<float>(fb - 1)) + double(f)) * 0.5;
+  const double err = hi * 0x1p-60;
+  if ((hi - up) + lo > err) return fb >= 0x7f7fffffu ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(fb + 1);
+  if (fb != 0 && (hi - down) + lo < -err) return std::bit_cast<float>(fb - 1);
+  return f;
 }
 
 }  // namespace
@@ -151,53 +213,50 @@ namespace pm {
 
 float pow(float xf, float yf) {
   using namespace detail;
-  const double x = static_cast<double>(xf), y = static_cast<double>(yf);
-  const std::uint64_t b = bits(x);
-  constexpr std::uint64_t mantissa = (std::uint64_t{1} << 52) - 1;
-  // Signs, zeros, infinities, NaNs, x = 1 and exact powers of two: the double rules.
-  if (!(x > 0.0 && x < inf && y != 0.0 && abs(y) < inf) || (b & mantissa) == 0) return to_float(pow(x, y));
-
-  // First in plain double, kept when the one rounding to float is sure: the
-  // value then is the correctly rounded one, which pow_careful gives as well.
+  const std::uint32_t xb = std::bit_cast<std::uint32_t>(xf);
+  const std::uint32_t yb = std::bit_cast<std::uint32_t>(yf);
+  // The fast path: x a positive normal float, 0 < |y| <= 16.
   //
-  // log x = e ln2 - log c + log1p(r) as pow_careful has it, log1p to r^6: the
-  // relative error of the log is below 2^-49 (below 2^-50.5 next to 1, where
-  // the table terms are zero; elsewhere |log x| >= 2^-9 and the terms are at
-  // most 3 |log x|). z = y log x then carries 2^-48 of it, and e^z to t^5
-  // with |t| <= ln2/256 and the table value's leading part adds under 2^-52:
-  // for |z| <= 87 the result is within 87 2^-48 + 2^-52 < 2^-41.5 of x^y,
-  // below 2^11.5 units of its last place, and a normal double. The float it
-  // rounds to is x^y's own unless its 29 bits below the float's last place lie
-  // within that of one half; they must lie 2^13 units away.
-  int e = int(b >> 52) - 1023;
-  const std::uint64_t f = b & mantissa;
-  const int j = int((f + (std::uint64_t{1} << 44)) >> 45);
-  const double m = from_bits(f | (std::uint64_t{1023} << 52));
-  if (j >= log_upper) e += 1;
-  const double r = m * log_inv29[j] - 1.0;
-  constexpr const auto& c = reciprocal;
-  const double r2 = r * r;
-  // -r^2/2 + r^3/3 - r^4/4 + r^5/5 - r^6/6, in pairs.
-  const double q = r2 * ((-0.5 + r * c[3]) + r2 * ((-0.25 + r * c[5]) - r2 * c[6]));
-  const double ed = double(e);
-  const Dd& tab = log_table29[j];
-  const double l = ((ed * ln2_hi + tab.hi) + (r + (ed * ln2_lo + tab.lo))) + q;
-  const double z = y * l;
-  if (abs(z) <= 87.0) {
-    const double kd = round_int(z * inv_ln2_128);
-    const int k = int(kd);
-    const double t = (z - kd * ln2_128_1) - kd * ln2_128_2;
-    constexpr const auto& x2 = exp_taylor;
-    const double t2 = t * t;
-    const double p = t + t2 * ((x2[2] + t * x2[3]) + t2 * (x2[4] + t * x2[5]));
-    // 2^(k/128) by its table value with the power of two in its exponent.
-    const double two = from_bits(bits(exp2_table[k & 127].hi) + (static_cast<std::uint64_t>(k >> 7) << 52));
-    const double d = two + two * p;
-    constexpr std::uint64_t half = std::uint64_t{1} << 28;
-    constexpr std::uint64_t window = std::uint64_t{1} << 13;
-    if ((bits(d) & ((std::uint64_t{1} << 29) - 1)) - (half - window) >= 2 * window) return static_cast<float>(d);
+  // x = 2^k m, m in [0.699, 1.398) by the bits of x less those of 0.699;
+  // log2 x = k + log2(1/c) + log2(1 + r) with r = m c - 1 exact (m of 24
+  // bits, c of 29, |r| <= 2^-8 + 2^-28), log2(1 + r) to r^4: the series'
+  // rest is below 2^-41.7, the roundings of the sums below 3 2^-53 |log2 x|.
+  // z = y log2 x then lies within 16 2^-41.7 + 4 2^-53 |z| < 2^-37.6 of
+  // y log2 x for |z| < 128, and 2^z = 2^(j/128) 2^t, |t| <= 2^-8, with 2^t
+  // to t^3 (rest below 2^-38.6) and the table value rounded once, is within
+  // 2^-37.4 of x^y: below 2^15.6 units of the last place of the double, and
+  // a normal float for -16000 <= j <= 16300. The float that d rounds to is
+  // x^y's own unless d's 29 bits below the float's last place lie within
+  // that of one half; they must lie 2^17 units away.
+  if (xb - 0x00800000u < 0x7f000000u && (yb & 0x7fffffffu) - 1u < 0x41800000u - 1u) {
+    const std::uint32_t off = xb - pow_offset;
+    const int i = static_cast<int>((off >> 16) & 127);
+    const int k = static_cast<std::int32_t>(off) >> 23;
+    const double m = static_cast<double>(std::bit_cast<float>(xb - (off & 0xff800000u)));
+    const double r = m * pow_inv[i] - 1.0;
+    const double r2 = r * r;
+    constexpr const auto& a = log2_1p;
+    const double p = r * a[1] + r2 * (a[2] + r * a[3] + r2 * a[4]);
+    const double z = static_cast<double>(yf) * ((double(k) + pow_log2[i]) + p);
+    constexpr double shift = 0x1.8p52;
+    const double shifted = z * 128.0 + shift;  // j = z 128 rounded in the low bits
+    const int j = static_cast<int>(static_cast<std::uint32_t>(bits(shifted)));
+    if (static_cast<unsigned>(j + 16000) <= 32300u) {
+      const double t = z - (shifted - shift) * 0x1p-7;  // exact
+      constexpr const auto& c = exp2_taylor2;
+      const double q = 1.0 + t * (c[1] + t * (c[2] + t * c[3]));
+      // 2^(j/128) by its table value with the power of two in its exponent.
+      const double two = from_bits(exp2_bits[j & 127] + (static_cast<std::uint64_t>(j >> 7) << 52));
+      const double d = two * q;
+      constexpr std::uint64_t half = std::uint64_t{1} << 28;
+      constexpr std::uint64_t window = std::uint64_t{1} << 17;
+      if ((bits(d) & ((std::uint64_t{1} << 29) - 1)) - (half - window) >= 2 * window) return static_cast<float>(d);
+    }
   }
-  return pow_careful(y, b);
+  const double x = static_cast<double>(xf), y = static_cast<double>(yf);
+  // Signs, zeros, infinities, NaNs, x = 1 and exact powers of two: the double rules.
+  if (!(x > 0.0 && x < inf && y != 0.0 && abs(y) < inf) || (bits(x) & double_mantissa) == 0) return to_float(pow(x, y));
+  return pow_careful(x, y);
 }
 
 }  // namespace pm

@@ -80,7 +80,7 @@ for block in "$work/blocks"/*; do
     # Not commands: synopses, transcripts of output, formulas, listings.
     "indented:tarvex [OPTIONS] [INPUT]..." | "indented:tarvex --size-for TLIMIT "* | "fenced :tarvex: the transient"* | \
     "indented:cli/ (command lines)"* | "indented:tarvex: panel.in: sized"* | "indented:sizing stopped:"* | \
-    "indented:... within 40 search runs;"* | "indented:velmor: unit 5 "* | "indented:ρ cp"* | "indented:conducted into"* | \
+    "indented:... within 40 search runs;"* | "indented:velmor: "* | "indented:ρ cp"* | "indented:conducted into"* | \
     "indented:qs = "* | "indented:msdot = "* | "indented:coll = "* | "indented:T(0, t)"* | "indented:(1/Vm)"* | \
     "indented:dH0"* | "indented:Vm dVm"* | "indented:ṁ = "*)
       skip "$what (not a command: a synopsis, an output, a formula or a diagram)" ;;
@@ -147,6 +147,12 @@ for block in "$work/blocks"/*; do
       if lacks cpack; then skip "$what (no package unpacked: no cpack)"
       elif (cd "$work/empty" && sh "$HOME/.local/share/doc/tarvex-velmor/examples/tarvex-plot/run") >"$work/log" 2>&1 &&
            [ -s "$work/empty/tarvex.out" ]; then pass "$what (the same script of the unpacked .tar.gz)"
+      else fail "$what: $(logline)"; fi ;;
+    "indented:tarvex -q --csv --vtk -o out/cost "*)
+      # The figures of the README's table for blunt.in: its time steps and its bytes a step.
+      if runs "$body" && grep -qx 164 "$work/log" &&
+         [ "$(awk '$2 == "out/cost/tarvex.dbg" { print int($1 / 164) }' "$work/log")" = 1752 ]; then
+        pass "$what (164 steps, 1752 bytes of debug log a step)"
       else fail "$what: $(logline)"; fi ;;
     "indented:build/tarvex/tarvex --csv -o out/arcjet"*)
       if runs "$body" && [ -s "$root/out/arcjet/tarvex-surface.csv" ] && [ -s "$root/out/compressor/velmor-points.csv" ]; then

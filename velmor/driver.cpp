@@ -41,7 +41,7 @@ void table(Run& run, float (&values)[maxtable], const fio::Format& echo) {
 // A table of more than maxtable entries cannot be stored: the run ends.
 [[noreturn]] void tabletoolarge(Run& run) {
   fio::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
-  run.units.fail(run.up.in, fio::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
+  run.units.fail_input(run.up.in, fio::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
 }
 
 // The deck just opened must not be one that this run has read before: the
@@ -56,7 +56,7 @@ void refusecycle(Run& run) {
   } catch (const std::filesystem::filesystem_error&) {  // compared by its name, then
   }
   if (std::find(run.decks.begin(), run.decks.end(), key) != run.decks.end()) {
-    run.units.fail(run.up.in, "the decks chain back to this one, which the run has read already");
+    run.units.fail_input(run.up.in, "the decks chain back to this one, which the run has read already");
   }
   run.decks.push_back(key);
 }

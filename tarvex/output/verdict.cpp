@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/text.h"
+#include "tarvex/run/checkinput.h"
 #include "tarvex/state/results.h"
 
 namespace tarvex {
@@ -38,10 +39,17 @@ std::string problem_text(const fio::GroupProblem& p) {
 
 }  // namespace
 
-bool Verdict::case_read(Run& run, const fio::Group&) {
+bool Verdict::case_read(Run& run, const fio::Group& group) {
   const fio::GroupProblem& p = group_problem(run);
   if (input_.empty()) input_ = run.units.name(uin);
-  if (p.what != fio::GroupProblem::What::none) problems_.push_back(problem_text(p));
+  if (p.what == fio::GroupProblem::What::none) return true;
+  problems_.push_back(problem_text(p));
+  last_problem_case_ = case_number(run);
+  unread_rejected_ = {};
+  Rejection why;
+  if (!rejectinput(run.in, why)) return true;
+  for (std::size_t k = 0; k < group.members.size(); ++k)
+    if (group.members[k].name == why.member && (group.given.empty() || !group.given[k])) unread_rejected_ = why.member;
   return true;
 }
 
@@ -65,6 +73,7 @@ void Verdict::run_ended(const Run& run, int status) {
   using Kind = fio::Ending::Kind;
   const fio::Units& u = run.units;
   ending_ = fio::ending_of(u, status);
+  std::size_t told = problems_.size();  // the mistake that is a part of the ending's line
   ending_.input = input_;
   if (ending_.kind == Kind::interrupted) {
     // Before its first case it may still have waited for its input or a file.
@@ -73,7 +82,15 @@ void Verdict::run_ended(const Run& run, int status) {
                                                             figure(model_time(run)), " of ", figure(end_time(run)));
     ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
-    // The units have said why.
+    // The units have said why. A case rejected for a member that its group,
+    // cut short by a mistake, did not assign was most likely rejected for the
+    // mistake: the line says both.
+    Rejection why;
+    if (u.stopped_by() == fio::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
+        rejectinput(run.in, why) && why.member == unread_rejected_) {
+      told = problems_.size() - 1;
+      ending_.message = fio::cat(problems_[told], ", so the case was rejected: ", why.reason());
+    }
   } else if (!halt_message(run).empty()) {
     ending_.kind = Kind::halted;
     ending_.status = 1;
@@ -93,13 +110,13 @@ void Verdict::run_ended(const Run& run, int status) {
   } else if (!problems_.empty()) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
+    told = 0;
     ending_.message = problems_.front();
   }
-  // The mistakes in the groups that are not the ending's own line are told
-  // as lines of their own, before it.
-  const std::size_t told = ending_.kind == Kind::suspect && !problems_.empty() && ending_.message == problems_.front();
-  for (std::size_t k = told; k < problems_.size(); ++k)
-    run.units.diagnostic(fio::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
+  // The mistakes in the groups that are not a part of the ending's own line
+  // are told as lines of their own, before it.
+  for (std::size_t k = 0; k < problems_.size(); ++k)
+    if (k != told) run.units.diagnostic(fio::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
 }
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/run.h"
@@ -15,7 +16,9 @@ class Verdict final : public Observer {
  public:
   // A group not read to its end is noted: the first one is the ending's line
   // when nothing worse happens, every other one a diagnostic line
-  // "<program>: <input>: line N: ..." at the end of the run.
+  // "<program>: <input>: line N: ..." at the end of the run. When the input
+  // check then rejects the case of that group, the two are one line: the
+  // mistake, "so the case was rejected", and why.
   bool case_read(Run& run, const fio::Group& group) override;
   void printed(const Run& run) override;
   void run_ended(const Run& run, int status) override;
@@ -25,6 +28,10 @@ class Verdict final : public Observer {
  private:
   std::string input_;                  // as the run names it
   std::vector<std::string> problems_;  // the mistakes of the groups, in the order read
+  int last_problem_case_ = 0;          // the case of the last of them
+  // The member for which the input check would reject that case, when its
+  // group did not assign it (it may have come after the mistake); else empty.
+  std::string_view unread_rejected_;
   // The first temperature that is not finite.
   bool nonfinite_ = false;
   int nonfinite_case_ = 0, nonfinite_station_ = 0, nonfinite_row_ = 0;

@@ -14,11 +14,18 @@ namespace tarvex {
 
 namespace {
 
-void append(Rejection& r, std::string_view s) {
-  std::size_t room = sizeof r.text - static_cast<std::size_t>(r.len);
+template <std::size_t N>
+void put(char (&to)[N], int& len, std::string_view s) {
+  std::size_t room = N - static_cast<std::size_t>(len);
   std::size_t n = s.size() < room ? s.size() : room;
-  std::memcpy(r.text + r.len, s.data(), n);
-  r.len += static_cast<int>(n);
+  std::memcpy(to + len, s.data(), n);
+  len += static_cast<int>(n);
+}
+
+// To the record and to the clause.
+void append(Rejection& r, std::string_view s) {
+  put(r.text, r.len, s);
+  put(r.plain, r.plain_len, s);
 }
 
 void append(Rejection& r, int v) {
@@ -27,10 +34,22 @@ void append(Rejection& r, int v) {
   append(r, std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
 }
 
+// The value: in the record as list-directed output writes it, in the clause
+// in its shortest form.
+template <class T>
+void append_value(Rejection& r, T v) {
+  char field[64];
+  put(r.text, r.len, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  const auto res = std::to_chars(field, field + sizeof field, v);
+  put(r.plain, r.plain_len, std::string_view(field, static_cast<std::size_t>(res.ptr - field)));
+}
+
 // "Input rejected: name =" (or "name(k) =" for an array element).
 void start(Rejection& r, std::string_view name, int element) {
+  r.member = name;
   r.len = 0;
-  append(r, "Input rejected: ");
+  r.plain_len = 0;
+  put(r.text, r.len, "Input rejected: ");
   append(r, name);
   if (element > 0) {
     append(r, "(");
@@ -40,12 +59,11 @@ void start(Rejection& r, std::string_view name, int element) {
   append(r, " = ");
 }
 
-// A count or size outside lo..hi: the value as list-directed output writes it.
+// A count or size outside lo..hi.
 bool outside(Rejection& r, std::string_view name, int element, std::int32_t v, int lo, int hi) {
   if (v >= lo && v <= hi) return false;
   start(r, name, element);
-  char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append_value(r, v);
   append(r, " is outside ");
   append(r, lo);
   append(r, " to ");
@@ -60,8 +78,7 @@ bool above(Rejection& r, std::string_view name, std::int32_t v, int hi) {
 
 bool real_rejected(Rejection& r, std::string_view name, double v, std::string_view range) {
   start(r, name, 0);
-  char field[64];
-  append(r, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  append_value(r, v);
   append(r, " is not ");
   append(r, range);
   return true;

@@ -77,8 +77,16 @@ void contour(Run& run, bool start) {
 
 void separator(Run& run, int unit) { fio::write_list(run.units, unit, {}); }
 
-// One frame of (x(N), value) pairs read from a tape, to tarvex.fig and to the
-// plot file of that tape: one statement each, the format writing a pair a line.
+// The pairs of a frame to tarvex.fig after its heading and to the plot file
+// of its tape, followed by the separator there: one statement, the format
+// writing a pair a line, edited once for both files.
+void frame(Run& run, int plot, const double* v, int l) {
+  fio::write_list(run.units, ufig, {"DATA ", l});
+  fio::write(run.units, {ufig, plot}, pair, {fio::Arg::array(v, 2 * l)});
+  separator(run, plot);
+}
+
+// One frame of (x(N), value) pairs read from a tape.
 void stationframe(Run& run, int tape, int plot) {
   int l = run.in.l;
   record r;
@@ -88,10 +96,7 @@ void stationframe(Run& run, int tape, int plot) {
     v[2 * n - 2] = run.pk.x(n);
     v[2 * n - 1] = r.get(n - 1);
   }
-  fio::write_list(run.units, ufig, {"DATA ", l});
-  fio::write(run.units, ufig, pair, {fio::Arg::array(v, 2 * l)});
-  fio::write(run.units, plot, pair, {fio::Arg::array(v, 2 * l)});
-  separator(run, plot);
+  frame(run, plot, v, l);
 }
 
 constexpr std::string_view endframe = "ENDFRAME ------------------------------------------------------";
@@ -143,10 +148,7 @@ void plotoutput(Run& run) {
     readrecord(run, utape7, r, 2 * l);
     double v[maxvalues];
     for (int i = 0; i < 2 * l; ++i) v[i] = r.get(i);
-    fio::write_list(u, ufig, {"DATA ", l});
-    fio::write(u, ufig, pair, {fio::Arg::array(v, 2 * l)});
-    fio::write(u, ugnu1, pair, {fio::Arg::array(v, 2 * l)});
-    separator(run, ugnu1);
+    frame(run, ugnu1, v, l);
   }
   fio::write_list(u, ufig, {"ENDFRAME"});
   fio::write_list(u, ufig, {"--- TAPE 8 plots..."});

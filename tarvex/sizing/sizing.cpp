@@ -369,8 +369,10 @@ void Sizer::why_stopped() {
     if (!jumps.empty())
       r_.why += jumps;
     else if (station_runs_ >= 10)  // a search that had room to go
-      r_.why += "; where conduction along the surface evens the back faces out, their differences hardly follow "
-                "the thicknesses: a uniform sizing sizes such a profile as a whole";
+      r_.why += fio::cat(
+          "; where conduction along the surface evens the back faces out, their differences hardly follow the "
+          "thicknesses: ",
+          goal_.uniform_named, " sizes such a profile as a whole");
   }
   if (per_station_) {
     std::copy(best_, best_ + l_, r_.stations);

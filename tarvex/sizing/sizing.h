@@ -48,6 +48,9 @@ struct Goal {
   double tolerance = 0.1;   // the band below the limit that a sized station lands in
   bool uniform = false;     // one factor on the whole given profile
   int maxruns = 40;         // search runs before the search gives up
+  // How the lines of the sizing name a uniform sizing where they suggest one
+  // (a front end names it by its option).
+  std::string_view uniform_named = "a uniform sizing";
   const Start* start = nullptr;  // where the search begins (nullptr: at the input's profile)
 };
 

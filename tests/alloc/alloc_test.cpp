@@ -25,6 +25,7 @@
 #include "frontend/run.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
+#include "tarvex/output/debuglog.h"
 #include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
 #include "tarvex/output/progress.h"
@@ -419,8 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two runs at once, set up as the run layer sets up a batch's (files in a directory of
 // each run's under temporary names, the console in memory, diagnostics
-// collected, the status line's progress, the verdict and the interrupts on,
-// the CSV files too): neither allocates while its cases compute.
+// collected, the status line's progress, the verdict, the watch on the debug
+// log and the interrupts on, the CSV files too): neither allocates while its
+// cases compute.
 TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide) {
   const fs::path inputs[2] = {fs::path(SOURCE_DIR) / "examples/tarvex-plot/spherecone.in",
                               fs::path(SOURCE_DIR) / "examples/tarvex-twocases/arcjet.in"};
@@ -430,6 +432,11 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   frontend::Outcome outcomes[2];
   tarvex::Progress progress[2];
   tarvex::Verdict verdicts[2];
+  // The watch on the debug log, its limit low enough to be passed while a case computes.
+  int told[2] = {0, 0};
+  tarvex::DebugLogWatch watches[2] = {
+      tarvex::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice", [&](std::string_view) { ++told[0]; }),
+      tarvex::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice", [&](std::string_view) { ++told[1]; })};
   const std::atomic<int> no_signal{0};
   tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
   std::thread runs[2];
@@ -444,7 +451,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
       outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
         tallies[i] = tarvex_cases(
             inputs[i].string(), true, [&](fio::Units& u) { session.set_up(u); },
-            {&progress[i], &verdicts[i], &interrupts[i]});
+            {&progress[i], &verdicts[i], &watches[i], &interrupts[i]});
         return verdicts[i].ending();
       });
     });
@@ -456,6 +463,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
     EXPECT_EQ(tallies[i].news, 0) << "operator new calls in " << inputs[i];
     EXPECT_EQ(tallies[i].mallocs, 0) << "malloc calls in " << inputs[i];
     EXPECT_GT(progress[i].tau.load(), 0.0) << "the progress saw no step";
+    EXPECT_EQ(told[i], 1) << "the debug log's line";
     EXPECT_EQ(outcomes[i].ending.status, 0);
     EXPECT_EQ(outcomes[i].diagnostics, "");
     EXPECT_GT(fs::file_size(dirs[i] / "tarvex.out"), 1000u);

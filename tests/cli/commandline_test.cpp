@@ -193,7 +193,7 @@ TEST(VelmorBatch, EveryDeckGetsTheReportOfItsSingleRun) {
   ts::TempDir flags;
   copy_reviewed(data / "velmor-decks/flags/expected", flags.path(), {});
   EXPECT_TRUE(ts::same_files(work / "flags", flags.path()));
-  EXPECT_NE(r.err.find("velmor: large.dat: station 1: NHT = 60 exceeds the table size 50\n"),
+  EXPECT_NE(r.err.find("velmor: large.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("velmor: first.dat: ended (status 0), files in first\n"), std::string::npos) << r.err;
@@ -233,7 +233,21 @@ TEST_P(BadCommandLine, OneLineAndStatusTwoBeforeAnyRun) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadCommandLine,
     ::testing::Values(
-        BadLine{"unknown_option", {"--frobnicate", "a.in"}, "The following argument was not expected: --frobnicate (see PROGRAM --help)"},
+        BadLine{"unknown_option", {"--frobnicate", "a.in"}, "unknown option --frobnicate (see PROGRAM --help)"},
+        // The nearest option: a letter changed, two swapped, one added, the start of a name, letter case.
+        BadLine{"misspelt_option", {"--vtl", "a.in"}, "unknown option --vtl: did you mean --vtk? (see PROGRAM --help)"},
+        BadLine{"swapped_letters", {"--cvs=1", "a.in"}, "unknown option --cvs=1: did you mean --csv? (see PROGRAM --help)"},
+        BadLine{"one_dash", {"-quiet", "a.in"}, "unknown option -quiet: did you mean --quiet? (see PROGRAM --help)"},
+        BadLine{"start_of_a_name", {"--output", "x", "a.in"},
+                "unknown option --output: did you mean --output-dir? (see PROGRAM --help)"},
+        BadLine{"letter_case", {"-O", "x", "a.in"}, "unknown option -O: did you mean -o? (see PROGRAM --help)"},
+        // Too far from any, or as near to two (-h, -j, -o, -q).
+        BadLine{"no_near_option", {"-x", "--size", "a.in"}, "unknown options -x and --size (see PROGRAM --help)"},
+        BadLine{"several", {"--jbos", "2", "--frob", "--verison", "a.in"},
+                "unknown options --jbos (did you mean --jobs?), --frob and --verison (did you mean --version?) (see "
+                "PROGRAM --help)"},
+        BadLine{"flag_given_a_value", {"--csv=yes", "a.in"},
+                "--csv: yes is no value for this flag, which takes none (or 1 or 0) (see PROGRAM --help)"},
         BadLine{"missing_value", {"a.in", "-o"}, "--output-dir: 1 required DIR missing (see PROGRAM --help)"},
         BadLine{"no_jobs", {"-j", "0", "a.in"}, "-j: 0 is not a number of runs (1 to 4096)"},
         BadLine{"jobs_not_a_number", {"-j", "many", "a.in"}, "-j: many is not a number of runs (1 to 4096)"},
@@ -256,6 +270,39 @@ TEST(HelpAndVersion, ListEveryOptionAndTheVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, program + " " + PROJECT_VERSION + "\n");
     EXPECT_TRUE(fs::is_empty(work.path()));
+  }
+}
+
+// Every line of the help within 100 columns, an option's value beside it and
+// nothing glued to it, and the endings of the program's own runs only.
+TEST(HelpAndVersion, LinesFitAndTellOnlyTheProgramsOwnEndings) {
+  struct Help {
+    fs::path exe;
+    std::vector<std::string> own, others;
+  };
+  const Help helps[] = {
+      {TARVEX_EXE,
+       {"a case halted", "a temperature", "the input group has a mistake", "sized back face", "rejected",
+        "\n  --size-tolerance DT         With --size-for: "},
+       {"found no solution", "FATAL ERROR", "SPLINT", "deck"}},
+      {VELMOR_EXE,
+       {"(a station found no solution)", "a deck that cannot be read", "FATAL ERROR", "SPLINT ERROR"},
+       {"halted", "temperature", "group", "back face", "sizing", "rejected", "--size", "tarvex"}},
+  };
+  for (const Help& h : helps) {
+    const std::string program = h.exe.stem().string();
+    ts::TempDir work;
+    const ts::RunResult help = ts::run_program(h.exe, work.path(), std::nullopt, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    std::size_t start = 0, number = 0;
+    for (std::size_t lf; (lf = help.out.find('\n', start)) != std::string::npos; start = lf + 1) {
+      ++number;
+      EXPECT_LE(lf - start, 100u) << program << " help line " << number << ": " << help.out.substr(start, lf - start);
+    }
+    EXPECT_EQ(help.out.find("Needs"), std::string::npos) << program;
+    for (const std::string& text : h.own) EXPECT_NE(help.out.find(text), std::string::npos) << program << ": " << text;
+    for (const std::string& text : h.others)
+      EXPECT_EQ(help.out.find(text), std::string::npos) << program << " tells of another's " << text;
   }
 }
 

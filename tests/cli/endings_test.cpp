@@ -25,14 +25,16 @@ const fs::path data = TEST_DATA_DIR;
 
 std::string panel() { return ts::read_file(source / "examples/tarvex-sizing/panel.in"); }
 
-// The panel example with one text replaced.
-std::string panel_with(const std::string& from, const std::string& to) {
-  std::string text = panel();
+// The text with its first from replaced.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
+
+// The panel example with one text replaced.
+std::string panel_with(const std::string& from, const std::string& to) { return replaced(panel(), from, to); }
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
@@ -71,7 +73,7 @@ TEST_P(TarvexEnding, StatusAndOneLineSayHowTheRunEnded) {
   ts::TempDir prompted;
   ts::write_file(prompted / "case.in", e.input);
   const ts::RunResult p = ts::run_program(TARVEX_EXE, prompted.path(), std::string_view("case.in\n"));
-  EXPECT_EQ(p.status, e.status == 2 && std::string(e.err).find("Input rejected") != std::string::npos ? 2 : 0);
+  EXPECT_EQ(p.status, e.status == 2 && std::string(e.err).find("rejected") != std::string::npos ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,9 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"table out of order", panel_with("ttabcp = 300.0, 800.0, 1500.0", "ttabcp = 300.0, 800.0, 800.0"), 2,
                "tarvex: case.in: case 1 stopped at tau 0.25: a table is out of order for ftlup at position 3 (see "
                "tarvex.out)\n"},
-        Ending{"no member of the group, then a refusal", panel_with(" ro = 1450.0", " rho = 1450.0"), 2,
+        // The rest of the group unread, its input check refuses a member it did not reach.
+        Ending{"no member of the group, so a refusal", panel_with(" ro = 1450.0", " rho = 1450.0"), 2,
+               "tarvex: case.in: line 15: rho is no member of D2430; the group was read up to it, so the case was "
+               "rejected: ncketa = 0 is outside 2 to 10\n"},
+        // A member that the group gave before its mistake: the mistake is not why.
+        Ending{"no member of the group, and a refusal of what it gave",
+               replaced(panel_with(" ro = 1450.0", " rho = 1450.0"), " l = 6,", " l = 25,"), 2,
                "tarvex: case.in: line 15: rho is no member of D2430; the group was read up to it\n"
-               "tarvex: case.in: Input rejected: ncketa =           0 is outside 2 to 10\n"},
+               "tarvex: case.in: Input rejected: l =          25 is outside 3 to 20\n"},
+        // The mistake in the first case, the refusal of the second.
+        Ending{"no member of the first group, a refusal of the second",
+               panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
+                          " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5") +
+                   "second\n&D2430 endtau = 400.5, deltau = -1.0 /\n",
+               2,
+               "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"
+               "tarvex: case.in: Input rejected: deltau =  -1.0000000000000000      is not a positive finite number\n"},
+        Ending{"a value of the wrong form, so a refusal", panel_with(" l = 6,", " l = 6, s = 8x,"), 2,
+               "tarvex: case.in: line 8: a value of s does not have the form of its type; the group was read up to "
+               "it, so the case was rejected: s = 0 is outside 3 to 10\n"},
         Ending{"no member of the group at its end", panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
                                                                " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
                1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
@@ -141,6 +160,59 @@ TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
     EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR! Unable to open velmor.out\n");
   }
 }
+
+// A deck that cannot be read names the file and the line of the card, named on
+// the command line and at the console alike.
+struct CardLine {
+  const char* what;
+  const char* deck;     // deck.dat in the working directory (first.dat with second.dat when chained)
+  const char* replace;  // in the deck: a text and what takes its place ("" for the deck as it is)
+  const char* with;
+  const char* named;    // standard error of "velmor deck.dat"
+  const char* prompted; // standard error of the run asked for at the console
+};
+
+void PrintTo(const CardLine& c, std::ostream* os) { *os << c.what; }
+
+class VelmorCardLine : public ::testing::TestWithParam<CardLine> {};
+
+TEST_P(VelmorCardLine, NamesTheFileAndTheLine) {
+  const CardLine& c = GetParam();
+  const bool chained = std::string(c.deck) == "chained-decks";
+  const fs::path decks = data / "velmor-decks" / c.deck / "deck";
+  for (const bool named : {true, false}) {
+    ts::TempDir work;
+    const std::string first = chained ? "first.dat" : "deck.dat";
+    fs::copy_file(decks / first, work / first);
+    const std::string edited = chained ? "second.dat" : "deck.dat";
+    std::string text = ts::read_file(decks / edited);
+    if (*c.replace != '\0') {
+      const std::size_t at = text.find(c.replace);
+      ASSERT_NE(at, std::string::npos) << c.replace;
+      text.replace(at, std::string(c.replace).size(), c.with);
+    }
+    ts::write_file(work / edited, text);
+    const ts::RunResult r = named ? ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", first})
+                                  : ts::run_program(VELMOR_EXE, work.path(), first + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, named ? c.named : c.prompted) << (named ? "named" : "at the console");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, VelmorCardLine,
+    ::testing::Values(
+        CardLine{"bad integer", "bad-field", "", "", "velmor: deck.dat: line 3: bad integer value '1 2'\n",
+                 "velmor: deck.dat: line 3: bad integer value '1 2'\n"},
+        CardLine{"bad real in a chained deck", "chained-decks", "287.05", "28x.05",
+                 "velmor: first.dat: second.dat: line 4: bad real value '28x.05'\n",
+                 "velmor: second.dat: line 4: bad real value '28x.05'\n"},
+        CardLine{"end of the deck", "end-of-file", "", "", "velmor: deck.dat: end of file while reading an integer\n",
+                 "velmor: deck.dat: end of file while reading an integer\n"},
+        CardLine{"NHT above the tables", "nht-too-large", "", "",
+                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n",
+                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"}),
+    [](const ::testing::TestParamInfo<CardLine>& info) { return ts::test_name(info.param.what); });
 
 // ---------------------------------------------------------------- batches
 

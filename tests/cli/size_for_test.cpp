@@ -199,22 +199,32 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"limit_not_finite", {"--size-for", "inf", "slab.in"}, slab,
                 "tarvex: --size-for: TLIMIT must be a finite number"},
         Refusal{"limit_not_a_number", {"--size-for", "hot", "slab.in"}, slab,
-                "tarvex: Could not convert: --size-for = hot (see tarvex --help)"},
+                "tarvex: --size-for: hot is not a number (see tarvex --help)"},
+        Refusal{"tolerance_not_a_number", {"--size-for", "500", "--size-tolerance", "wide", "slab.in"}, slab,
+                "tarvex: --size-tolerance: wide is not a number (see tarvex --help)"},
+        Refusal{"runs_not_a_number", {"--size-for", "500", "--size-max-runs", "many", "slab.in"}, slab,
+                "tarvex: --size-max-runs: many is not a number of runs (1 to 100000) (see tarvex --help)"},
+        Refusal{"uniform_given_a_value", {"--size-for", "500", "--size-uniform=yes", "slab.in"}, slab,
+                "tarvex: --size-uniform: yes is no value for this flag, which takes none (or 1 or 0) (see tarvex "
+                "--help)"},
+        Refusal{"misspelt_option", {"--size-for", "500", "--size-unifrom", "slab.in"}, slab,
+                "tarvex: unknown option --size-unifrom: did you mean --size-uniform? (see tarvex --help)"},
         Refusal{"tolerance_zero", {"--size-for", "500", "--size-tolerance", "0", "slab.in"}, slab,
                 "tarvex: --size-tolerance: DT must be a positive finite number"},
         Refusal{"no_runs", {"--size-for", "500", "--size-max-runs", "0", "slab.in"}, slab,
-                "tarvex: --size-max-runs: Value 0 not in range 1 to 100000 (see tarvex --help)"},
+                "tarvex: --size-max-runs: 0 is not a number of runs (1 to 100000) (see tarvex --help)"},
         Refusal{"later_case_gives_deltao", {"--size-for", "500", "slab.in"}, twocases.c_str(),
                 "tarvex: slab.in: case 2 gives deltao again: only the thickness of the first case is sized"},
         Refusal{"rejected_input", {"--size-for", "500", "slab.in"}, "Title\n&D2430 l = 25 /\n",
                 "tarvex: slab.in: Input rejected: l =          25 is outside 3 to 20"},
         // CLI11 would take an empty value as 0.
         Refusal{"limit_empty", {"--size-for", "", "slab.in"}, slab,
-                "tarvex: --size-for: the value is empty: TLIMIT must be a number (see tarvex --help)"},
+                "tarvex: --size-for: the value is empty, not a number (see tarvex --help)"},
         Refusal{"tolerance_empty", {"--size-for", "500", "--size-tolerance", "", "slab.in"}, slab,
-                "tarvex: --size-tolerance: the value is empty: DT must be a number (see tarvex --help)"},
+                "tarvex: --size-tolerance: the value is empty, not a number (see tarvex --help)"},
         Refusal{"runs_empty", {"--size-for", "500", "--size-max-runs", "", "slab.in"}, slab,
-                "tarvex: --size-max-runs: the value is empty: N must be a number (see tarvex --help)"},
+                "tarvex: --size-max-runs: the value is empty, which is not a number of runs (1 to 100000) (see "
+                "tarvex --help)"},
         // The band must lie above the back face's initial temperature, 300 K.
         Refusal{"limit_at_the_initial_temperature", {"--size-for", "300", "slab.in"}, slab,
                 "tarvex: slab.in: the limit 300 is at or below the back face's initial temperature, 300 at station 1 "
@@ -268,6 +278,21 @@ TEST(SizingProgram, ABackFaceThatIsNotANumberStopsTheSearch) {
       ++rows;
     }
   EXPECT_EQ(rows, 3) << r.out;
+}
+
+// Back faces that conduction evens out: the line and the report name the
+// option that sizes such a profile as a whole.
+TEST(SizingProgram, EvenedOutBackFacesNameTheUniformOption) {
+  ts::TempDir work;
+  fs::copy_file(examples / "tarvex-oxidation/leadingedge.in", work / "edge.in");
+  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "edge.in"});
+  EXPECT_EQ(r.status, 2);
+  const std::string hint =
+      "; where conduction along the surface evens the back faces out, their differences hardly follow the "
+      "thicknesses: --size-uniform sizes such a profile as a whole";
+  EXPECT_EQ(r.err, "tarvex: edge.in: sizing stopped: no profile put every back face in the band within 40 search runs" +
+                       hint + "\n");
+  EXPECT_NE(ts::read_file(work / "tarvex-size.txt").find(hint), std::string::npos);
 }
 
 // One search run is "1 search run", in the line and in the report.

@@ -475,4 +475,63 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
   }
 }
 
+// The same with each value an item of its own (scalars, as report lines pass
+// them) and steps that stand among literals: one field after its blanks, or
+// a few of them, then a literal that ends each group of per fields.
+TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
+  Values r(20250102);
+  const long statements = values_per_family() / 20;
+  long failures = 0;
+  for (long k = 0; k < statements && failures < 10; ++k) {
+    static const Family families[] = {Family::e, Family::es, Family::f, Family::g, Family::i};
+    const Family family = families[r.rand(0, 4)];
+    Field f = descriptor(r, family);
+    f.e = 0;
+    const int lead = r.rand(0, 2) == 0 ? 0 : r.rand(1, 20);
+    const int per = r.rand(0, 1) == 0 ? 1 : r.rand(2, 6);
+    char desc[64];
+    switch (family) {
+      case Family::e: std::snprintf(desc, sizeof desc, "E%d.%d", f.w, f.d); break;
+      case Family::es: std::snprintf(desc, sizeof desc, "ES%d.%d", f.w, f.d); break;
+      case Family::f: std::snprintf(desc, sizeof desc, "F%d.%d", f.w, f.d); break;
+      case Family::g: std::snprintf(desc, sizeof desc, "G%d.%d", f.w, f.d); break;
+      default:
+        if (f.d >= 0) std::snprintf(desc, sizeof desc, "I%d.%d", f.w, f.d);
+        else std::snprintf(desc, sizeof desc, "I%d", f.w);
+        break;
+    }
+    char spec[128];
+    if (lead == 0) std::snprintf(spec, sizeof spec, "('<',%d%s,'|')", per, desc);
+    else std::snprintf(spec, sizeof spec, "('<',%dX,%d%s,'|')", lead, per, desc);
+    const fio::Format format{std::string_view(spec)};
+    ASSERT_TRUE(format.ok()) << spec;
+    const int count = r.rand(1, 3 * per + 2);
+    std::vector<double> reals(static_cast<std::size_t>(count));
+    std::vector<std::int32_t> ints(static_cast<std::size_t>(count));
+    std::vector<fio::Arg> items;
+    for (int i = 0; i < count; ++i) {
+      reals[static_cast<std::size_t>(i)] = r.any();
+      ints[static_cast<std::size_t>(i)] = r.integer();
+    }
+    for (int i = 0; i < count; ++i) {
+      if (family == Family::i) items.emplace_back(ints[static_cast<std::size_t>(i)]);
+      else items.emplace_back(reals[static_cast<std::size_t>(i)]);
+    }
+    std::string want;
+    for (int i = 0; i < count; ++i) {
+      if (i % per == 0) want += "<" + std::string(static_cast<std::size_t>(lead), ' ');
+      want += edit(f, reals[static_cast<std::size_t>(i)], ints[static_cast<std::size_t>(i)]).exact;
+      if (i % per == per - 1) want += "|";
+      if (i % per == per - 1 || i == count - 1) want += fio::default_crlf ? "\r\n" : "\n";
+    }
+    fio::Units u("test");
+    u.open_memory_out(1);
+    fio::write(u, 1, format, std::span<const fio::Arg>(items));
+    const std::string got = u.memory_out(1);
+    if (got == want) continue;
+    ++failures;
+    ADD_FAILURE() << spec << " with " << count << " scalar items\n  got\n" << got << "  want\n" << want;
+  }
+}
+
 }  // namespace

@@ -285,7 +285,7 @@ TEST(VelmorFiles, ConsoleThatEndsAtThePromptEndsTheRunWithStatus2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(ts::same_text(r.out, records(prompt), "standard output"));
-    EXPECT_EQ(r.err, "velmor: unit 5 (console): end of file while reading a character value\n");
+    EXPECT_EQ(r.err, "velmor: standard input: end of file while reading a character value\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
 }
@@ -302,7 +302,7 @@ TEST(VelmorFiles, DeckThatEndsWhereTheNextNameIsReadEndsTheRunWithStatus2) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(ts::same_text(r.out, records(prompt), "standard output"));
-  EXPECT_EQ(r.err, "velmor: unit 5 (first.dat): end of file while reading a character value\n");
+  EXPECT_EQ(r.err, "velmor: first.dat: end of file while reading a character value\n");
   // The report of the first deck up to the prompt for the next one, as the whole
   // chained run writes it.
   const std::string whole = ts::read_file(chained / "expected" / "velmor.out");

@@ -258,16 +258,16 @@ TEST(Read, DiagnosticsOfReadWithoutStatus) {
   double x = 0;
   float y = 0;
   char s[8];
-  EXPECT_EQ(diagnostic("", "(16I5)", {i}), "velmor: unit 5 (deck.dat): end of file while reading an integer\n");
+  EXPECT_EQ(diagnostic("", "(16I5)", {i}), "velmor: deck.dat: end of file while reading an integer\n");
   EXPECT_EQ(diagnostic("", "(A)", {fio::Ref::text(s, 8)}),
-            "velmor: unit 5 (deck.dat): end of file while reading a character value\n");
+            "velmor: deck.dat: end of file while reading a character value\n");
   EXPECT_EQ(diagnostic("1\n2\n   x1.0\n", "(I5/I5/F10.0)", {i, i, x}),
-            "velmor: unit 5 (deck.dat): bad real value 'x1.0' in record 3\n");
-  EXPECT_EQ(diagnostic("  1 2\n", "(I5)", {i}), "velmor: unit 5 (deck.dat): bad integer value '1 2' in record 1\n");
+            "velmor: deck.dat: line 3: bad real value 'x1.0'\n");
+  EXPECT_EQ(diagnostic("  1 2\n", "(I5)", {i}), "velmor: deck.dat: line 1: bad integer value '1 2'\n");
   EXPECT_EQ(diagnostic("1.5\n", "(F5.0)", {i}),
             "velmor: unit 5 (deck.dat): item 1 is an integer, which F5.0 cannot read, in format (F5.0)\n");
   EXPECT_EQ(diagnostic(std::string(100, '#') + "\x01", "(F200.0)", {y}),
-            "velmor: unit 5 (deck.dat): bad real value '" + std::string(40, '#') + "...' in record 1\n");
+            "velmor: deck.dat: line 1: bad real value '" + std::string(40, '#') + "...'\n");
   EXPECT_EQ(diagnostic("1\n", "(I1,(1X))", {i, i}),
             "velmor: unit 5 (deck.dat): format (I1,(1X)) has no edit descriptor for item 2\n");
 }

@@ -148,6 +148,44 @@ TEST(Write, CrLfRecords) {
   EXPECT_EQ(u.memory_out(1), "\r\n 7\r\n x\r\n");
 }
 
+// One statement to several units: each gets the records that a statement of
+// its own writes, wherever its buffer stands, also when the records do not
+// fit in the room the copy reserved, and a unit that discards gets nothing.
+TEST(Write, OneStatementToSeveralUnitsWritesEachTheSameRecords) {
+  constexpr fio::Format pair{"(2ES12.4)"};
+  constexpr fio::Format line{"(A)"};
+  constexpr fio::Format wide{"(I2,3000X,I2)"};
+  const double v[] = {1.0, -2.5e-3, 3.25e7, 0.0, -1e-100, 7.0};
+  const std::string frame = written("(2ES12.4)", {fio::Arg::array(v, 6)});
+  const std::string far = written("(I2,3000X,I2)", {1, 2});
+  ASSERT_EQ(frame.size(), 3 * 25u);
+  fio::Units u("test", false);
+  u.open_memory_out(1);
+  u.open_memory_out(2);
+  fio::write_list(u, 2, {"before"});
+  fio::write(u, {1, 2}, pair, {fio::Arg::array(v, 6)});
+  EXPECT_EQ(u.memory_out(1), frame);
+  EXPECT_EQ(u.memory_out(2), " before\n" + frame);
+  // Unit 1's buffer all but full: the room for the copy is there, the records are not.
+  const std::string filler(99, 'f');
+  std::string want1;
+  for (int i = 0; i < 649; ++i) {
+    fio::write(u, 1, line, {std::string_view(filler)});
+    want1 += filler + "\n";
+  }
+  fio::write(u, {1, 2}, wide, {1, 2});
+  fio::write(u, {2, 1}, pair, {fio::Arg::array(v, 6)});
+  EXPECT_EQ(u.memory_out(1), frame + want1 + far + frame);
+  EXPECT_EQ(u.memory_out(2), " before\n" + frame + far + frame);
+  fio::Units d("test", false);
+  d.set_directory(testing::TempDir());
+  d.discard_file("dropped");
+  d.create(1, "dropped");
+  d.open_memory_out(2);
+  fio::write(d, {1, 2}, pair, {fio::Arg::array(v, 6)});
+  EXPECT_EQ(d.memory_out(2), frame);
+}
+
 TEST(Write, MismatchesAndBadFormatsEndTheRun) {
   EXPECT_EQ(failure("(I5)", {1.0}), "test: unit 1 (memory): item 1 is a real, which I5 cannot write, in format (I5)\n");
   EXPECT_EQ(failure("(F8.2,F8.2)", {1.0, 2}),
