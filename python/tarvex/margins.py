@@ -1038,3 +1038,126 @@ def _summary(items: Tuple[Uncertain, ...], x_draws: Array, status: Array, sized:
                  tolerance=tolerance, rss_k=rss_k, reasons=dict(reasons), mass_nominal=mass_nominal,
                  mass_quantile=mass_quantile, revolution=bool(geometry["revolution"]), nominal_runs=nominal.runs,
                  **frozen)
+
+
+# ---------------------------------------------------------------- pictures
+
+def _pyplot() -> Any:
+    import matplotlib
+    if not os.environ.get("DISPLAY") and matplotlib.get_backend().lower() not in ("agg", "module://matplotlib_inline.backend_inline"):
+        matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    return plt
+
+
+def _critical(study: Study) -> int:
+    """The station whose margin is the largest (0-based)."""
+    margin = np.where(np.isfinite(study.margin), study.margin, np.inf)
+    return int(np.argmax(margin)) if np.any(np.isfinite(study.margin)) else 0
+
+
+def figure_distribution(study: Study, stations: Optional[Sequence[int]] = None) -> Any:
+    """Per station the empirical distribution of the sized thickness (the
+    part of the samples at or below each thickness), with the nominal
+    thickness and the quantile marked: a matplotlib Figure. stations: the
+    station numbers (default: the first, the one of the largest margin, the
+    last)."""
+    plt = _pyplot()
+    l = len(study.nominal)
+    chosen = sorted(set(stations if stations is not None else (1, _critical(study) + 1, l)))
+    fig, axes = plt.subplots(1, len(chosen), figsize=(4.2 * len(chosen), 4.2), squeeze=False, sharey=True)
+    done = study.status >= 0
+    for ax, n in zip(axes[0], chosen):
+        v = np.sort(study.sized[done, n - 1])
+        finite = v[np.isfinite(v)]
+        p = np.arange(1, v.size + 1) / max(v.size, 1)
+        ax.step(finite * 1e3, p[:finite.size], where="post", color="tab:blue", label=f"{finite.size} sized samples")
+        ax.axvline(study.nominal[n - 1] * 1e3, color="black", linestyle="--", linewidth=1,
+                   label=f"nominal {study.nominal[n - 1] * 1e3:.3f} mm")
+        if math.isfinite(study.quantile[n - 1]):
+            ax.axvline(study.quantile[n - 1] * 1e3, color="tab:red", linewidth=1.5,
+                       label=f"quantile {study.quantile[n - 1] * 1e3:.3f} mm")
+            lo, hi = study.lower[n - 1], study.upper[n - 1]
+            right = hi if math.isfinite(hi) else (finite.max() if finite.size else study.quantile[n - 1])
+            left = lo if math.isfinite(lo) else (finite.min() if finite.size else study.quantile[n - 1])
+            ax.axvspan(left * 1e3, right * 1e3, color="tab:red", alpha=0.15,
+                       label=f"{study.confidence:g} interval" + ("" if math.isfinite(hi) else " (open above)"))
+        ax.axhline(study.reliability, color="grey", linewidth=0.8, linestyle=":",
+                   label=f"reliability {study.reliability:g}")
+        failed = int(np.count_nonzero(~np.isfinite(v)))
+        ax.set_title(f"Station {n}, x = {study.x[n - 1]:.4g} m" + (f"\n{failed} samples not sized" if failed else ""))
+        ax.set_xlabel("sized thickness (mm)")
+        ax.grid(True, alpha=0.3)
+        ax.legend(fontsize=8, loc="lower right")
+    axes[0][0].set_ylabel("part of the samples at or below")
+    fig.suptitle(f"Sized thickness over {int(np.count_nonzero(done))} samples (back face at most {study.limit:g} K)")
+    fig.tight_layout()
+    return fig
+
+
+def figure_profile(study: Study) -> Any:
+    """The thickness along the surface: nominal, at the reliability, and the
+    range of the sized samples (with the 5 to 95 % band): a Figure."""
+    plt = _pyplot()
+    fig, ax = plt.subplots(figsize=(7.5, 4.5))
+    done = study.status >= 0
+    x = study.x
+    sized = study.sized[done]
+    finite_rows = sized[np.all(np.isfinite(sized), axis=1)]
+    if finite_rows.size:
+        ax.fill_between(x, finite_rows.min(axis=0) * 1e3, finite_rows.max(axis=0) * 1e3, color="tab:blue", alpha=0.15,
+                        label=f"range of the {finite_rows.shape[0]} sized samples")
+        lo, hi = np.percentile(finite_rows, [5, 95], axis=0)
+        ax.fill_between(x, lo * 1e3, hi * 1e3, color="tab:blue", alpha=0.3, label="5 to 95 % of them")
+    ax.plot(x, study.nominal * 1e3, "k--o", markersize=3, label="nominal")
+    q = np.where(np.isfinite(study.quantile), study.quantile, np.nan)
+    ax.plot(x, q * 1e3, "-o", color="tab:red", markersize=3, label=f"at the reliability {study.reliability:g}")
+    ax.plot(x, (study.nominal + study.rss_margin) * 1e3, ":", color="tab:green",
+            label="nominal + RSS margin")
+    ax.set_xlabel("distance along the surface x (m)")
+    ax.set_ylabel("thickness (mm)")
+    ax.set_title(f"Heat-shield thickness for a back face of at most {study.limit:g} K")
+    ax.grid(True, alpha=0.3)
+    ax.legend(fontsize=8)
+    fig.tight_layout()
+    return fig
+
+
+def figure_shares(study: Study, station: Optional[int] = None) -> Any:
+    """Each input's share of the thickness at a station (default: the one of
+    the largest margin): the rank correlation of its draws with the sized
+    thickness and its part of the RSS sum of squares: a Figure."""
+    plt = _pyplot()
+    n = (station - 1) if station is not None else _critical(study)
+    names = [u.name for u in study.uncertain]
+    y = np.arange(len(names))
+    fig, (left, right) = plt.subplots(1, 2, figsize=(9, 1.2 + 0.55 * len(names)), sharey=True)
+    left.barh(y, study.rank_correlation[:, n], color="tab:blue")
+    left.axvline(0, color="black", linewidth=0.8)
+    left.set_xlim(-1, 1)
+    left.set_xlabel("rank correlation with the sized thickness")
+    right.barh(y, study.rss_share[:, n] * 100, color="tab:orange")
+    right.set_xlim(0, 100)
+    right.set_xlabel("share of the RSS sum of squares (%)")
+    left.set_yticks(y, names)
+    left.invert_yaxis()
+    for ax in (left, right):
+        ax.grid(True, axis="x", alpha=0.3)
+    fig.suptitle(f"What the thickness of station {n + 1} (x = {study.x[n]:.4g} m) depends on")
+    fig.tight_layout()
+    return fig
+
+
+def save_figures(study: Study, directory: Union[str, os.PathLike]) -> List[str]:
+    """The three pictures as PNG files in directory: margins-distribution.png,
+    margins-profile.png and margins-shares.png; their paths."""
+    plt = _pyplot()
+    out = []
+    for name, make in (("margins-distribution.png", figure_distribution), ("margins-profile.png", figure_profile),
+                       ("margins-shares.png", figure_shares)):
+        fig = make(study)
+        path = os.path.join(os.fsdecode(directory), name)
+        fig.savefig(path, dpi=100)
+        plt.close(fig)
+        out.append(path)
+    return out
