@@ -622,11 +622,17 @@ _FIRST_WAVE = 32
 
 
 def _waves(samples: int) -> List[Tuple[int, int]]:
-    out, start, size = [], 0, _FIRST_WAVE
+    """[first, end) of each wave: 32, 64, 128, ... samples, the last one
+    taking a rest of less than half the wave before it."""
+    out: List[Tuple[int, int]] = []
+    start, size = 0, _FIRST_WAVE
     while start < samples:
-        out.append((start, min(samples, start + size)))
-        start += size
-        size *= 2
+        end = min(samples, start + size)
+        if out and end - start < (out[-1][1] - out[-1][0]) / 2:
+            out[-1] = (out[-1][0], end)
+        else:
+            out.append((start, end))
+        start, size = end, size * 2
     return out
 
 
@@ -1161,3 +1167,148 @@ def save_figures(study: Study, directory: Union[str, os.PathLike]) -> List[str]:
         plt.close(fig)
         out.append(path)
     return out
+
+
+# ---------------------------------------------------------------- the study of an input
+
+@dataclasses.dataclass(frozen=True)
+class _Sizer:
+    """The sizing of a sample: tarvex's search on the input's text with the
+    sample's members set (as overrides of the first case, after the user's),
+    from a start. Plain data, so that processes and Dask workers get it whole."""
+
+    text: bytes
+    limit: float
+    tolerance: float
+    uniform: bool
+    max_runs: int
+    overrides: Tuple[Tuple[Any, Any], ...]
+
+    def __call__(self, assignments: Mapping[str, Array], start: Optional[Start]) -> Sized:
+        from . import _core, _overrides
+        first: Dict[str, Any] = {}
+        cases: Dict[Any, Any] = {}
+        for key, value in self.overrides:
+            if isinstance(key, int):
+                cases[key] = dict(value)
+            else:
+                first[key] = value
+        first.update({m: np.asarray(v, dtype=float).tolist() for m, v in assignments.items()})
+        if first:
+            cases[1] = {**cases.get(1, {}), **first}
+        parsed = _overrides.parse(cases or None)
+        raw_start = None if start is None else (np.array(start.profile, dtype=float), float(start.factor),
+                                                np.array(start.slopes, dtype=float))
+        raw = _core.size(None, self.text, self.limit, self.tolerance, self.uniform, self.max_runs, parsed, None, {},
+                         True, None, raw_start)
+        from ._runs import error_of
+        error = error_of(raw["ending"])
+        status = int(raw["status"])
+        if error is not None:
+            raise error
+        nxt = raw.get("next")
+        next_start = None if nxt is None else Start(tuple(float(v) for v in nxt[0]), float(nxt[1]),
+                                                    tuple(float(v) for v in nxt[2]))
+        profile = raw.get("profile")
+        return Sized(status, None if profile is None else tuple(float(v) for v in profile), int(raw["runs"]),
+                     raw.get("message") or "", next_start)
+
+
+def size_distribution(input: Any, limit: float, uncertain: Sequence[Uncertain], samples: int = 1000,
+                      reliability: float = 0.9987, per_station: bool = True, executor: Any = None,
+                      progress: Optional[Callable[[int, int], Any]] = None, seed: int = 1, *, method: str = "lhs",
+                      tolerance: float = 0.1, max_runs: int = 40, confidence: float = 0.95, rss_k: float = 1.0,
+                      overrides: Optional[Mapping[Any, Any]] = None) -> Study:
+    """Sizes the first case of an input under uncertain inputs.
+
+    Every sample (its draws of the uncertain inputs applied to the first
+    case's group) is sized as ``tarvex.size`` sizes the input: the thinnest
+    profile whose back face stays in [limit - tolerance, limit]. Then, per
+    station, the thickness at the reliability is taken over the samples.
+
+    Parameters
+    ----------
+    input : str or os.PathLike
+        The input file, or its text (a str with a line end).
+    limit : float
+        The highest back-face temperature allowed, K.
+    uncertain : sequence of Factor or Offset
+        The uncertain inputs (each member at most once).
+    samples : int
+        Samples sized (besides the nominal and the one-at-a-time sizings).
+    reliability : float
+        The part of the samples whose thickness the quantile covers
+        (0.9987: three standard deviations one-sided).
+    per_station : bool
+        One thickness a station (False: one factor on the given profile).
+    executor : concurrent.futures.Executor or distributed.Client, optional
+        What sizes the samples: by default a ThreadPoolExecutor of one thread
+        a core (every sizing releases the GIL); a ProcessPoolExecutor; or a
+        Dask client (the workers need the package). The results are the same
+        bits whatever runs them.
+    progress : callable, optional
+        ``progress(done, total)`` from the calling thread as sizings end
+        (total: the samples and the 2 x inputs one-at-a-time sizings).
+    seed : int
+        The seed of the sampling.
+    method : str
+        "monte-carlo", "lhs" (Latin hypercube) or "sobol" (scrambled; a
+        power of 2 of samples keeps it balanced).
+    tolerance, max_runs : float, int
+        The sizing's band below the limit (K) and the search runs it may take.
+    confidence : float
+        The confidence of the quantile's interval.
+    rss_k : float
+        The one-at-a-time sizings are at the nominal draw +- rss_k standard
+        deviations of each input.
+    overrides : dict, optional
+        D2430 members of the input set first, as ``tarvex.size`` takes them
+        (the uncertain members then vary about these values).
+
+    Returns
+    -------
+    Study
+
+    Raises
+    ------
+    StudyInterrupted
+        Ctrl-C: the samples sized until then in its ``study``.
+    ValueError, TypeError
+        An argument that cannot be used, an uncertain member that is no
+        member of the group, or an input whose nominal case cannot be sized.
+    tarvex.RunError
+        The input cannot be read or is refused.
+    """
+    from . import _core, _overrides, interrupt
+    from ._runs import input_of, error_of
+    items = _uncertain_list(uncertain)
+    path, text = input_of(input, "input")
+    if text is None:
+        with open(path, "rb") as f:
+            text = f.read()
+    parsed = _overrides.parse(overrides)
+    names = sorted({m for u in items for m in u.members} | {"ro", "r", "cordsy"})
+    raw = _core.values(None, text, parsed, names)
+    error = error_of(raw["ending"])
+    if error is not None:
+        raise error
+    values = {k: np.asarray(v, dtype=float) for k, v in raw["values"].items()}
+    for u in items:
+        for m in u.members:
+            if m not in values:
+                raise ValueError(f"{m} is no real member of the group D2430")
+    frozen_overrides = tuple(sorted(((k, tuple(sorted(v.items())) if isinstance(v, Mapping) else v)
+                                     for k, v in (overrides or {}).items()), key=lambda kv: str(kv[0])))
+    sizer = _Sizer(bytes(text), float(limit), float(tolerance), not per_station, int(max_runs), frozen_overrides)
+    # The geometry of the stations from the nominal run (the program's own
+    # values: x, the back face's radius and cos(theta)).
+    geometry: Dict[str, Any] = {}
+
+    l = int(raw["l"])
+    geometry.update(x=np.asarray(raw["x"], dtype=float), back_radius=np.asarray(raw["rs"], dtype=float),
+                    cos_theta=np.asarray(raw["cos_theta"], dtype=float),
+                    radius_of_curvature=values["r"][:l], density=float(values["ro"][0]),
+                    revolution=float(values["cordsy"][0]) == 0)
+    return _study(sizer, items, values, geometry, samples, float(reliability), bool(per_station), float(limit),
+                  float(tolerance), executor=executor, progress=progress, seed=int(seed), method=method,
+                  confidence=float(confidence), rss_k=float(rss_k), interrupt=interrupt)
