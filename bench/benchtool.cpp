@@ -60,7 +60,8 @@ std::set<std::string> names(const fs::path& dir) {
 
 // The child reads ANSWER from a pipe and writes its console to console.txt in
 // DIR; the parent reports the child's peak resident set (ru_maxrss, KiB), its
-// wall time, its exit status and the bytes of the files it made in DIR.
+// wall time, its exit status, the bytes of the files it made in DIR and its
+// minor page faults (ru_minflt).
 int run(const fs::path& dir, const std::string& answer, char** argv) {
   const std::set<std::string> before = names(dir);
   const std::string program = fs::absolute(argv[0]).string();  // the child changes directory
@@ -98,7 +99,8 @@ int run(const fs::path& dir, const std::string& answer, char** argv) {
     if (e.is_regular_file() && name != "console.txt" && before.count(name) == 0) bytes += e.file_size();
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("peak_kib=%ld seconds=%.6f status=%d bytes=%ju\n", usage.ru_maxrss, seconds, code, bytes);
+  std::printf("peak_kib=%ld seconds=%.6f status=%d bytes=%ju faults=%ld\n", usage.ru_maxrss, seconds, code, bytes,
+              usage.ru_minflt);
   return 0;
 }
 

@@ -47,36 +47,36 @@ void run(benchmark::State& state, Edit edit) {
   }
 }
 
-void BM_engine_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_exp(b, x, 15, 5, 0); }); }
+void BM_engine_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_exp(b, x, 15, 5, 0); }); }
 void BM_printf_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%15.5E", x); }); }
-void BM_engine_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_fixed(b, x, 8, 1); }); }
+void BM_engine_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_fixed(b, x, 8, 1); }); }
 void BM_printf_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%8.1f", x); }); }
-void BM_engine_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_sci(b, x, 12, 4, 0); }); }
+void BM_engine_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_sci(b, x, 12, 4, 0); }); }
 void BM_printf_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%12.4E", x); }); }
-void BM_engine_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_general(b, x, 16, 7, 0, 0); }); }
+void BM_engine_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_general(b, x, 16, 7, 0, 0); }); }
 void BM_printf_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%16.7G", x); }); }
-void BM_engine_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return fio::edit_list(b, x); }); }
+void BM_engine_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_list(b, x); }); }
 void BM_printf_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%25.17G", x); }); }
 
 // Statements of 512 fields, records of 8, over the same values in turn; the
 // time is per statement, the counter `fields` what it holds.
 constexpr int statement_fields = 512;
-void statements(benchmark::State& state, const fio::Format& format) {
+void statements(benchmark::State& state, const format::Format& format) {
   const std::vector<double>& v = values();
-  fio::Units units("bench");
+  format::Units units("bench");
   units.open_sink(1);
   std::size_t i = 0;
   for (auto _ : state) {
-    fio::write(units, 1, format, {fio::Arg::array(v.data() + i, statement_fields)});
+    format::write(units, 1, format, {format::Arg::array(v.data() + i, statement_fields)});
     i = (i + statement_fields) & (v.size() - 1);
   }
   state.counters["fields"] = statement_fields;
 }
 
-constexpr fio::Format e15_5{"(8E15.5)"};
-constexpr fio::Format f8_1{"(8F8.1)"};
-constexpr fio::Format es12_4{"(8ES12.4)"};
-constexpr fio::Format g16_7{"(8G16.7)"};
+constexpr format::Format e15_5{"(8E15.5)"};
+constexpr format::Format f8_1{"(8F8.1)"};
+constexpr format::Format es12_4{"(8ES12.4)"};
+constexpr format::Format g16_7{"(8G16.7)"};
 void BM_statement_E15_5(benchmark::State& s) { statements(s, e15_5); }
 void BM_statement_F8_1(benchmark::State& s) { statements(s, f8_1); }
 void BM_statement_ES12_4(benchmark::State& s) { statements(s, es12_4); }
@@ -84,11 +84,11 @@ void BM_statement_G16_7(benchmark::State& s) { statements(s, g16_7); }
 // A list-directed record of 8 reals a statement.
 void BM_statement_list_f64(benchmark::State& state) {
   const std::vector<double>& v = values();
-  fio::Units units("bench");
+  format::Units units("bench");
   units.open_sink(1);
   std::size_t i = 0;
   for (auto _ : state) {
-    fio::write_list(units, 1, {fio::Arg::array(v.data() + i, 8)});
+    format::write_list(units, 1, {format::Arg::array(v.data() + i, 8)});
     i = (i + 8) & (v.size() - 1);
   }
   state.counters["fields"] = 8;

@@ -25,32 +25,32 @@
 namespace {
 
 // The statements of a run, with copies of their values.
-class Recording : public fio::StatementLog {
+class Recording : public format::StatementLog {
  public:
   struct Statement {
     int units[2];               // the unit, and a second one that takes a copy of the records (or -1)
-    const fio::Format* format;  // nullptr: list-directed
+    const format::Format* format;  // nullptr: list-directed
     std::size_t first;          // its items in args()
     std::size_t count;
   };
 
-  void formatted(int unit, const fio::Format& format, std::span<const fio::Arg> items) override {
+  void formatted(int unit, const format::Format& format, std::span<const format::Arg> items) override {
     record(unit, &format, items);
   }
-  void listed(int unit, std::span<const fio::Arg> items) override { record(unit, nullptr, items); }
+  void listed(int unit, std::span<const format::Arg> items) override { record(unit, nullptr, items); }
   void copied(int to) override { statements_.back().units[1] = to; }
 
   // The items, pointing into the copies (valid until the next statement is recorded).
-  const std::vector<fio::Arg>& args() {
+  const std::vector<format::Arg>& args() {
     args_.clear();
     for (const Item& it : items_) {
       const char* p = data_.data() + it.offset;
       switch (it.kind) {
-        case fio::Kind::i32: args_.push_back(fio::Arg::array(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
-        case fio::Kind::f64: args_.push_back(fio::Arg::array(reinterpret_cast<const double*>(p), it.count)); break;
-        case fio::Kind::f32: args_.push_back(fio::Arg::array(reinterpret_cast<const float*>(p), it.count)); break;
-        case fio::Kind::text: args_.push_back(fio::Arg::texts(p, it.count, it.len)); break;
-        case fio::Kind::raw4: args_.push_back(fio::Arg::raw(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
+        case format::Kind::i32: args_.push_back(format::Arg::array(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
+        case format::Kind::f64: args_.push_back(format::Arg::array(reinterpret_cast<const double*>(p), it.count)); break;
+        case format::Kind::f32: args_.push_back(format::Arg::array(reinterpret_cast<const float*>(p), it.count)); break;
+        case format::Kind::text: args_.push_back(format::Arg::texts(p, it.count, it.len)); break;
+        case format::Kind::raw4: args_.push_back(format::Arg::raw(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
       }
     }
     return args_;
@@ -59,7 +59,7 @@ class Recording : public fio::StatementLog {
 
  private:
   struct Item {
-    fio::Kind kind;
+    format::Kind kind;
     std::int32_t count;
     std::int32_t len;
     std::size_t offset;
@@ -67,14 +67,14 @@ class Recording : public fio::StatementLog {
   std::vector<Statement> statements_;
   std::vector<Item> items_;
   std::vector<char> data_;
-  std::vector<fio::Arg> args_;
+  std::vector<format::Arg> args_;
 
-  void record(int unit, const fio::Format* format, std::span<const fio::Arg> items) {
+  void record(int unit, const format::Format* format, std::span<const format::Arg> items) {
     statements_.push_back({{unit, -1}, format, items_.size(), items.size()});
-    for (const fio::Arg& a : items) {
+    for (const format::Arg& a : items) {
       const std::int32_t count = a.count > 0 ? a.count : 0;
       const std::int32_t len = a.len > 0 ? a.len : 0;
-      const std::size_t size = a.kind == fio::Kind::f64 ? 8 : a.kind == fio::Kind::text ? static_cast<std::size_t>(len) : 4;
+      const std::size_t size = a.kind == format::Kind::f64 ? 8 : a.kind == format::Kind::text ? static_cast<std::size_t>(len) : 4;
       std::size_t offset = (data_.size() + 7) & ~std::size_t{7};
       data_.resize(offset + size * static_cast<std::size_t>(count));
       const char* from = static_cast<const char*>(a.p);
@@ -88,7 +88,7 @@ class Recording : public fio::StatementLog {
 
 // One numeric field as the run writes it.
 struct Field {
-  fio::Op op;
+  format::Op op;
   int w;
   int d;
   bool integer;
@@ -98,39 +98,39 @@ struct Field {
 
 struct Run {
   Recording recording;
-  std::vector<fio::Arg> args;
+  std::vector<format::Arg> args;
   std::vector<Field> fields;
   std::set<int> units;
 };
 
 // The numeric fields of a statement, paired with its descriptors as format
 // control pairs them.
-void collect(const Recording::Statement& st, const fio::Arg* args, std::vector<Field>& out) {
+void collect(const Recording::Statement& st, const format::Arg* args, std::vector<Field>& out) {
   struct Element {
-    fio::Kind kind;
+    format::Kind kind;
     const char* p;
   };
   std::vector<Element> elements;
   for (std::size_t k = 0; k < st.count; ++k) {
-    const fio::Arg& a = args[st.first + k];
-    const std::size_t size = a.kind == fio::Kind::f64 ? 8 : a.kind == fio::Kind::text ? static_cast<std::size_t>(a.len) : 4;
+    const format::Arg& a = args[st.first + k];
+    const std::size_t size = a.kind == format::Kind::f64 ? 8 : a.kind == format::Kind::text ? static_cast<std::size_t>(a.len) : 4;
     for (std::int32_t i = 0; i < a.count; ++i) elements.push_back({a.kind, static_cast<const char*>(a.p) + size * static_cast<std::size_t>(i)});
   }
-  auto add = [&](fio::Op op, int w, int d, const Element& e) {
-    Field f{op, w, d, e.kind == fio::Kind::i32, 0, 0.0};
-    if (f.integer) f.i = fio::int_at(e.p);
-    else f.v = fio::real_at(e.kind, e.p);
+  auto add = [&](format::Op op, int w, int d, const Element& e) {
+    Field f{op, w, d, e.kind == format::Kind::i32, 0, 0.0};
+    if (f.integer) f.i = format::int_at(e.p);
+    else f.v = format::real_at(e.kind, e.p);
     out.push_back(f);
   };
   if (st.format == nullptr) {
     for (const Element& e : elements) {
-      if (e.kind == fio::Kind::i32) add(fio::Op::integer, fio::list_int_width, -1, e);
-      else if (e.kind == fio::Kind::f64) add(fio::Op::general, fio::list_f64_width, 17, e);
-      else if (e.kind == fio::Kind::f32) add(fio::Op::general, fio::list_f32_width, 8, e);
+      if (e.kind == format::Kind::i32) add(format::Op::integer, format::list_int_width, -1, e);
+      else if (e.kind == format::Kind::f64) add(format::Op::general, format::list_f64_width, 17, e);
+      else if (e.kind == format::Kind::f32) add(format::Op::general, format::list_f32_width, 8, e);
     }
     return;
   }
-  const fio::Format& f = *st.format;
+  const format::Format& f = *st.format;
   std::size_t next = 0;
   int i = 0;
   int end = f.pass_end();
@@ -140,11 +140,11 @@ void collect(const Recording::Statement& st, const fio::Arg* args, std::vector<F
       end = f.revert_end();
       continue;
     }
-    const fio::Step& s = f.steps()[i++];
-    if (s.kind != fio::Step::Kind::data) continue;
+    const format::Step& s = f.steps()[i++];
+    if (s.kind != format::Step::Kind::data) continue;
     for (std::int32_t k = 0; k < s.count && next < elements.size(); ++k) {
       const Element& e = elements[next++];
-      if (s.op != fio::Op::character) add(s.op, s.w, s.d, e);
+      if (s.op != format::Op::character) add(s.op, s.w, s.d, e);
     }
   }
 }
@@ -155,7 +155,7 @@ Run& recorded() {
     auto* r = new Run;
     benchcases::Workdir work("tarvex-replay-");
     std::ofstream("bench.in") << benchcases::tarvexinput();
-    fio::Units units("tarvex");
+    format::Units units("tarvex");
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");
     units.open_memory_out(tarvex::uout);
     units.set_statement_log(&r->recording);
@@ -178,14 +178,14 @@ Run& recorded() {
 void BM_ReplayStatements(benchmark::State& state) {
   Run& run = recorded();
   std::int64_t bytes = 0;
-  fio::Units units("replay");
+  format::Units units("replay");
   for (auto _ : state) {
     for (int u : run.units) units.open_sink(u);
     for (const auto& st : run.recording.statements()) {
-      std::span<const fio::Arg> items(run.args.data() + st.first, st.count);
-      if (st.format == nullptr) fio::write_list(units, st.units[0], items);
-      else if (st.units[1] < 0) fio::write(units, st.units[0], *st.format, items);
-      else fio::write(units, std::span<const int>(st.units, 2), *st.format, items);
+      std::span<const format::Arg> items(run.args.data() + st.first, st.count);
+      if (st.format == nullptr) format::write_list(units, st.units[0], items);
+      else if (st.units[1] < 0) format::write(units, st.units[0], *st.format, items);
+      else format::write(units, std::span<const int>(st.units, 2), *st.format, items);
     }
     bytes = 0;
     for (int u : run.units) {
@@ -200,14 +200,14 @@ void BM_ReplayStatements(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayStatements)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-std::chars_format form(fio::Op op) {
-  return op == fio::Op::fixed ? std::chars_format::fixed
-         : op == fio::Op::general ? std::chars_format::general
+std::chars_format form(format::Op op) {
+  return op == format::Op::fixed ? std::chars_format::fixed
+         : op == format::Op::general ? std::chars_format::general
                                   : std::chars_format::scientific;
 }
 
 int precision(const Field& f) {
-  if (f.op == fio::Op::exponent) return f.d > 0 ? f.d - 1 : 0;
+  if (f.op == format::Op::exponent) return f.d > 0 ? f.d - 1 : 0;
   return f.d;
 }
 

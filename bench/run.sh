@@ -17,9 +17,9 @@
 #   the Python module (where built)       64 runs through ThreadPoolExecutor(cores) vs -j cores;
 #                                         a discarding run vs the program's run with its files
 # With BASE, a Release build directory of another commit configured with
-# -DBUILD_BENCHMARKS=ON (and built), every figure is measured for its binaries
-# too, the two side by side and interleaved; figures its benchmarks do not have
-# show "-".
+# -DTVM_BUILD_BENCHMARKS=ON (-DBUILD_BENCHMARKS=ON before 1.2.0) and built,
+# every figure is measured for its binaries too, the two side by side and
+# interleaved; figures its benchmarks do not have show "-".
 # Usage: bench/run.sh [BASE]
 set -eu
 cd "$(dirname "$0")/.."
@@ -48,7 +48,7 @@ if [ -n "$need" ]; then
 fi
 
 echo "building in $build ..."
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTVM_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 targets="tarvex velmor format_bench tarvex_bench velmor_bench replay_bench benchtool"
 python=""
 if cmake --build "$build" --target help 2>/dev/null | grep -q tarvex_python; then
@@ -325,8 +325,10 @@ if [ -n "$python" ]; then
   echo "Python module tarvex: the same 64 runs with their files through ThreadPoolExecutor($cores)"
   printf '  %-46s %12s\n' "module, $cores threads, s" "$(calc '%.2f' "$(field "$pn" seconds)")"
   printf '  %-46s %12s\n' "command line, -j $cores, s" "$(calc '%.2f' "$(field "$bp" seconds)")"
-  printf '  %-46s %12s   (aim: at most 1.10)\n' "  module / command line" \
+  printf '  %-46s %12s   (aim: at most 1.20)\n' "  module / command line" \
     "$(calc '%.3f' "$(field "$pn" seconds)/$(field "$bp" seconds)")"
+  printf '  %-46s %12s\n' "page faults, module (its results kept)" "$(field "$pn" faults)"
+  printf '  %-46s %12s\n' "page faults, command line" "$(field "$bp" faults)"
   printf '  %-46s %12s\n' "one discarding run through the module (no file), s" "$(calc '%.3f' "$(field "$pd" seconds)")"
   printf '  %-46s %12s\n' "  discarding / the program's run with its files" \
     "$(calc '%.2f' "$(field "$pd" seconds)/$(sec t1 new)")"

@@ -16,8 +16,9 @@
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
@@ -42,7 +43,7 @@ void BM_TarvexLargeCase(benchmark::State& state) {
   benchcases::Workdir work("tarvex-bench-");
   std::ofstream("bench.in") << benchcases::tarvexinput();
   for (auto _ : state) {
-    fio::Units units("tarvex");
+    format::Units units("tarvex");
     units.open_memory_in(tarvex::uin, "bench.in\n", "console");
     units.open_memory_out(tarvex::uout);
     if (tarvex::run_program(units, {}, std::nullopt) != 0) state.SkipWithError("the run did not end normally");
@@ -83,9 +84,9 @@ void BM_TarvexLargeCaseStaged(benchmark::State& state) {
   request.collect = true;
   for (auto _ : state) {
     const frontend::Outcome o = frontend::run(request, [](frontend::Session& session) {
-      fio::Units units("tarvex");
+      format::Units units("tarvex");
       session.set_up(units);
-      return fio::ending_of(units, tarvex::run_program(units, {}, "bench.in"));
+      return format::ending_of(units, tarvex::run_program(units, {}, "bench.in"));
     });
     if (o.ending.status != 0) state.SkipWithError("the run did not end normally");
   }
@@ -94,7 +95,7 @@ void BM_TarvexLargeCaseStaged(benchmark::State& state) {
 BENCHMARK(BM_TarvexLargeCaseStaged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A run of bench.in with the sizing's watcher on it; the status it ends with.
-int watched(fio::Units& units, tarvex::sizing::Watcher& watcher) {
+int watched(format::Units& units, tarvex::sizing::Watcher& watcher) {
   tarvex::Observers observers;
   observers.add(watcher);
   return tarvex::run_program(units, observers, "bench.in");
@@ -106,7 +107,7 @@ void BM_TarvexDiscardingRun(benchmark::State& state) {
   benchcases::Workdir work("tarvex-discard-");
   std::ofstream("bench.in") << benchcases::tarvexinput();
   for (auto _ : state) {
-    fio::Units units("tarvex");
+    format::Units units("tarvex");
     units.set_discard();
     tarvex::sizing::Watcher watcher;
     if (watched(units, watcher) != 0 || watcher.steps < 2900) state.SkipWithError("the run did not end normally");
@@ -133,7 +134,7 @@ void BM_TarvexSizing(benchmark::State& state) {
     runs = result.runs;
     double deltao[tarvex::maxstations];
     tarvex::sizing::profile(result, deltao);
-    fio::Units units("tarvex");
+    format::Units units("tarvex");
     units.open_memory_out(tarvex::uout);
     tarvex::sizing::Watcher final(deltao);
     if (watched(units, final) != 0 || !tarvex::sizing::confirm(result, final))

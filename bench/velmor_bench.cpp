@@ -27,7 +27,7 @@ void BM_VelmorDeck(benchmark::State& state) {
   benchcases::Workdir work("velmor-bench-");
   std::ofstream("bench.dat") << benchcases::velmordeck();
   for (auto _ : state) {
-    fio::Units units("velmor");
+    format::Units units("velmor");
     units.open_memory_in(5, "bench.dat\n", "console");
     units.open_memory_out(6);
     if (velmor::run_program(units, {}, std::nullopt) != 0) state.SkipWithError("the run did not end normally");
@@ -47,7 +47,7 @@ BENCHMARK(BM_VelmorDeck)->Unit(benchmark::kMillisecond);
 
 // One station of the deck solved again and again (no printing); items are marches.
 void BM_VelmorStation(benchmark::State& state) {
-  fio::Units units("velmor");
+  format::Units units("velmor");
   units.open_memory_in(5, benchcases::velmorstation(static_cast<int>(state.range(0)), 0, 0), "deck");
   units.open_memory_out(6);
   auto run = std::make_unique<velmor::Run>(units);

@@ -14,7 +14,7 @@
 
 #include "cli/escape.h"
 #include "cli/progress.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 #include "frontend/signals.h"
 
@@ -33,18 +33,18 @@ using frontend::Outcome;
 class Directories {
  public:
   std::string claim(const std::string& dir, const std::string& input) {
-    fio::sys::FileId id;
-    if (!fio::sys::file_id(dir.c_str(), id)) return {};
+    platform::FileId id;
+    if (!platform::file_id(dir.c_str(), id)) return {};
     const std::lock_guard<std::mutex> hold(lock_);
     for (const auto& [other, owner] : claimed_)
-      if (other == id) return fio::cat("its directory ", dir, " is the directory of ", owner);
+      if (other == id) return format::cat("its directory ", dir, " is the directory of ", owner);
     claimed_.emplace_back(id, input);
     return {};
   }
 
  private:
   std::mutex lock_;
-  std::vector<std::pair<fio::sys::FileId, std::string>> claimed_;
+  std::vector<std::pair<platform::FileId, std::string>> claimed_;
 };
 
 // One input's run and how it went.
@@ -114,9 +114,9 @@ void run_guarded(Pool& pool, std::size_t i, bool collect) {
     slot.outcome = frontend::run(request_of(pool, i, collect),
                                  [&](frontend::Session& session) { return pool.body(session, tell); });
   } catch (const std::bad_alloc&) {  // not even the request could be made
-    slot.outcome.ending = {fio::Ending::Kind::failed, 2, pool.plan.jobs[i].input, "out of memory"};
+    slot.outcome.ending = {format::Ending::Kind::failed, 2, pool.plan.jobs[i].input, "out of memory"};
   } catch (const std::exception& e) {
-    slot.outcome.ending = {fio::Ending::Kind::failed, 2, pool.plan.jobs[i].input, e.what()};
+    slot.outcome.ending = {format::Ending::Kind::failed, 2, pool.plan.jobs[i].input, e.what()};
   }
 }
 
@@ -129,9 +129,9 @@ bool show(std::string_view program, const Job& job, const Outcome& o, std::atomi
     std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()),
                  program.data(), std::strerror(errno != 0 ? errno : EIO));
   ok = write_lines(stderr, o.diagnostics) && ok;
-  const fio::Ending& e = o.ending;
+  const format::Ending& e = o.ending;
   if (e.status != 0) {
-    const std::string_view message = e.message.empty() ? fio::kind_name(e.kind) : std::string_view(e.message);
+    const std::string_view message = e.message.empty() ? format::kind_name(e.kind) : std::string_view(e.message);
     // Written as it is: it may have to tell that memory ran out.
     const std::string input = escaped(job.input), text = escaped(message);
     ok = std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), input.c_str(),
@@ -175,7 +175,7 @@ bool summary(std::string_view program, const Job& job, const Slot& s) {
   const int p = static_cast<int>(program.size());
   const std::string input = escaped(job.input);
   if (!s.started) return std::fprintf(stderr, "%.*s: %s: not started\n", p, program.data(), input.c_str()) > 0;
-  const std::string_view kind = fio::kind_name(s.outcome.ending.kind);
+  const std::string_view kind = format::kind_name(s.outcome.ending.kind);
   const std::string dir = escaped(job.dir.empty() ? std::string(".") : job.dir);
   return std::fprintf(stderr, "%.*s: %s: %.*s (status %d), files in %s\n", p, program.data(), input.c_str(),
                       static_cast<int>(kind.size()), kind.data(), s.outcome.ending.status, dir.c_str()) > 0;
@@ -259,7 +259,7 @@ int run_prompted(const frontend::Program& program, const std::string& dir, const
   const Outcome o = frontend::run(r, [&](frontend::Session& session) { return body(session, tell); });
   frontend::interrupts_done();
   // Interrupted, the run ends as it always did: by its signal.
-  if (o.ending.kind == fio::Ending::Kind::interrupted) {
+  if (o.ending.kind == format::Ending::Kind::interrupted) {
     std::fflush(stdout);
     frontend::end_by(o.ending.status - 128);
   }

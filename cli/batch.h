@@ -30,7 +30,7 @@ using Tell = std::function<void(std::string_view line)>;
 // The body of one run (frontend::run): the program on units set up through
 // the session, and how it ended; tell, for a line that cannot wait for the
 // end of the run.
-using Body = std::function<fio::Ending(frontend::Session& session, const Tell& tell)>;
+using Body = std::function<format::Ending(frontend::Session& session, const Tell& tell)>;
 // The status of the single run, for its status line: at most size characters
 // with the terminator.
 using Describe = std::function<void(char* text, std::size_t size)>;

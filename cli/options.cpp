@@ -15,13 +15,11 @@
 #include "cli/escape.h"
 #include "cli/help.h"
 #include "cli/suggest.h"
-#include "format/fs.h"
 #include "format/text.h"
 #include "frontend/runfiles.h"
+#include "platform/fs.h"
+#include "tvm/version.h"
 
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must give the version of the project"
-#endif
 
 namespace cli {
 
@@ -47,7 +45,7 @@ int guarded_main(std::string_view program, int (*body)(int, char**), int argc, c
   }
 }
 
-std::string version_line(std::string_view program) { return std::string(program) + " " + PROJECT_VERSION; }
+std::string version_line(std::string_view program) { return std::string(program) + " " + TVM_VERSION; }
 
 CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const std::string& description) {
   // A flag given a value: one of the words for on and off, or a line that says so.
@@ -55,14 +53,14 @@ CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const 
       [](std::string& value) {
         for (const char* word : {"true", "false", "1", "0"})
           if (value == word) return std::string();
-        return fio::cat(value, " is no value for this flag, which takes none (or 1 or 0)");
+        return format::cat(value, " is no value for this flag, which takes none (or 1 or 0)");
       },
       "");
   return app.add_flag(name, flag, description)->check(on_or_off);
 }
 
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
-                        std::string_view statuses) {
+                        std::string_view statuses, std::span<const results::Option> outputs, results::Switches& on) {
   app.formatter(help_layout());
   app.add_option(std::string(inputname), common.inputs,
                  "Input files (none: the name is asked for at the console)")
@@ -74,8 +72,8 @@ void add_common_options(CLI::App& app, Common& common, std::string_view inputnam
       ->type_name("N")
       ->each([&common](const std::string&) { common.jobs_given = true; });
   add_flag(app, "-q,--quiet", common.quiet, "No status line on standard error");
-  add_flag(app, "--csv", common.csv, "Also write the results as CSV files (see below)");
-  add_flag(app, "--vtk", common.vtk, "Also write the results as VTK files for ParaView (see below)");
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    add_flag(app, std::string(outputs[k].flag), on.on[k], std::string(outputs[k].help));
   app.set_version_flag("--version", version_line(app.get_name()), "Print the program name and version and exit");
   app.footer(std::string(files) + "\n\n" +
              "With two or more inputs each run writes into DIR/<input file name without its extension>/\n"
@@ -123,7 +121,7 @@ std::string unknown_options(const CLI::App& app, const std::vector<std::string>&
     text += given[k];
     const std::string near = nearest(given[k], names);
     if (near.empty()) continue;
-    text += given.size() == 1 ? fio::cat(": did you mean ", near, "?") : fio::cat(" (did you mean ", near, "?)");
+    text += given.size() == 1 ? format::cat(": did you mean ", near, "?") : format::cat(" (did you mean ", near, "?)");
   }
   return text;
 }
@@ -188,7 +186,7 @@ int runs_at_once(std::string_view program, const std::string& text) {
 
 // Run directories are told apart without regard to letter case, as on the file
 // systems of Windows and macOS.
-std::string folded(const fs::path& dir) { return fio::sys::folded_case(dir.lexically_normal().generic_string()); }
+std::string folded(const fs::path& dir) { return platform::folded_case(dir.lexically_normal().generic_string()); }
 
 bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   const std::string_view program = of.name;
@@ -198,7 +196,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   int threads = 0;
   if (common.jobs_given && (threads = runs_at_once(program, common.jobs)) == 0) return false;
   std::map<std::string, std::string> taken;  // run directory -> the input that has it
-  std::vector<std::pair<fio::sys::FileId, const Job*>> existing;  // run directories there already
+  std::vector<std::pair<platform::FileId, const Job*>> existing;  // run directories there already
   for (const std::string& input : common.inputs) {
     std::error_code error;
     const fs::file_status st = fs::status(input, error);
@@ -208,7 +206,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
     }
     if (!fs::exists(st)) {
       const std::string why = error && error != std::errc::no_such_file_or_directory ? error.message() : "no such file";
-      refuse(program, "cannot open the input " + input + ": " + why);
+      refuse(program, format::cat("cannot open the input ", input, ": ", why));
       return false;
     }
     Job job{input, common.outdir};
@@ -230,8 +228,8 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   }
   // Two names of one directory (a link): the runs would share it as well.
   for (const Job& job : plan.jobs) {
-    fio::sys::FileId id;
-    if (!plan.batch || !fio::sys::file_id(job.dir.c_str(), id)) continue;
+    platform::FileId id;
+    if (!plan.batch || !platform::file_id(job.dir.c_str(), id)) continue;
     for (const auto& [other, first] : existing)
       if (other == id) {
         refuse(program, "the inputs " + first->input + " and " + job.input + " would share the directory " +

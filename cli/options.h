@@ -5,11 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch.h"
+#include "results/outputs.h"
 
 namespace cli {
 
@@ -19,16 +21,15 @@ struct Common {
   std::string jobs;  // -j as given
   bool jobs_given = false;  // -j was given (a value may be empty)
   bool quiet = false;
-  bool csv = false;  // --csv: the results as CSV files beside the run files
-  bool vtk = false;  // --vtk: the results as VTK files for ParaView beside the run files
 };
 
-// Adds the options of both programs to app (--csv and --vtk among them) and
-// the layout of its help (help.h); inputname names the arguments in the help
-// ("INPUT", "DECK"), files lists the files a run writes and statuses says
-// what its exit statuses mean (exit_statuses()), for the help.
+// Adds the options of both programs to app and the layout of its help
+// (help.h), among them a flag for each output of the program's output set
+// (outputs, each switching its place of on); inputname names the arguments in
+// the help ("INPUT", "DECK"), files lists the files a run writes and statuses
+// says what its exit statuses mean (exit_statuses()), for the help.
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
-                        std::string_view statuses);
+                        std::string_view statuses, std::span<const results::Option> outputs, results::Switches& on);
 
 // A flag: given a value, one of true, false, 1 or 0, or a line that says it
 // takes none.

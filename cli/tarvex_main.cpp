@@ -11,17 +11,15 @@
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/tarvex_sizing.h"
-#include "frontend/run.h"
 #include "format/text.h"
+#include "frontend/programs.h"
+#include "frontend/run.h"
 #include "frontend/signals.h"
-#include "tarvex/output/csvfiles.h"
+#include "frontend/sized_run.h"
 #include "tarvex/output/debuglog.h"
-#include "tarvex/output/history.h"
 #include "tarvex/output/interrupt.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/output/progress.h"
-#include "tarvex/output/verdict.h"
-#include "tarvex/output/vtkfiles.h"
-#include "tarvex/run/driver.h"
 
 namespace {
 
@@ -41,102 +39,45 @@ const frontend::Program& program = frontend::tarvex_program;
 struct Options {
   cli::Common common;
   cli::Sizing sizing;
-  bool no_debug_log = false;
+  tarvex::output::OutputOptions outputs;
 };
 
 // A debug log this large is told at once: most runs write a few megabytes.
 constexpr std::int64_t big_debug_log = 1'000'000'000;
 
-// What the command line tells of a run named on it: the input as the run
-// shows it, and the channel for a line at once.
-struct Named {
-  std::string_view shown;
-  const cli::Tell& tell;
-};
-
-// The observers that the command line attaches to a run: first (when given),
-// the CSV files and the history with --csv, the VTK files with --vtk, the
-// status line's progress (when given), the interrupts, and for a run named
-// on the command line its verdict and, with its debug log, the watch on the
-// log's size.
-class Outputs {
- public:
-  Outputs(const Options& options, const fio::Units& units, const Named* named, tarvex::Progress* progress,
-          tarvex::Observer* first = nullptr)
-      : interrupt_(frontend::interrupt_signal()) {
-    if (first != nullptr) list_.add(*first);
-    if (options.common.csv) {
-      list_.add(csv_);
-      list_.add(history_);
-    }
-    if (options.common.vtk) list_.add(vtk_);
-    if (progress != nullptr) list_.add(*progress);
-    if (named != nullptr) list_.add(verdict_);
-    if (named != nullptr && !options.no_debug_log) {
-      watch_.emplace(big_debug_log,
-                     fio::cat("tarvex: ", cli::escaped(named->shown), ": the debug log ",
-                              cli::escaped(units.path("tarvex.dbg")), " "),
-                     "; run it with --no-debug-log to write none", named->tell);
-      list_.add(*watch_);
-    }
-    list_.add(interrupt_);
-  }
-  Outputs(const Outputs&) = delete;
-  Outputs& operator=(const Outputs&) = delete;
-  const tarvex::Observers& list() const { return list_; }
-  const fio::Ending& ending() const { return verdict_.ending(); }
-
- private:
-  tarvex::CsvFiles csv_;
-  tarvex::HistoryFile history_;
-  tarvex::VtkFiles vtk_;
-  tarvex::Verdict verdict_;
-  std::optional<tarvex::DebugLogWatch> watch_;
-  tarvex::Interrupt interrupt_;
-  tarvex::Observers list_;
-};
-
-void set_up(const Options& options, fio::Units& units) {
-  if (options.no_debug_log) units.discard_file("tarvex.dbg");
+// An ordinary run of one input, with all its run files: first (when given)
+// changes its input; progress (when given) watches it, and for a run with its
+// debug log so does the watch on the log's size, which tells its line at once.
+format::Ending run_files(const Options& options, frontend::Session& session, const cli::Tell& tell,
+                         tarvex::output::Progress* progress, tarvex::Observer* first) {
+  std::optional<tarvex::output::DebugLogWatch> watch;
+  if (options.outputs.debug_log)
+    watch.emplace(big_debug_log,
+                  format::cat("tarvex: ", cli::escaped(session.shown()), ": the debug log ",
+                              cli::escaped(frontend::path_in(session.request().dir, tarvex::output::debug_log)), " "),
+                  "; run it with --no-debug-log to write none", tell);
+  return frontend::run_tarvex(session, options.outputs, {first}, {progress, watch ? &*watch : nullptr});
 }
 
-// An ordinary run of one input, with all its run files.
-fio::Ending run_files(const Options& options, frontend::Session& session, const cli::Tell& tell,
-                      tarvex::Progress* progress, tarvex::Observer* first) {
-  fio::Units units(program.name);
-  session.set_up(units);
-  set_up(options, units);
-  const Named named{session.shown(), tell};
-  const Outputs outputs(options, units, &named, progress, first);
-  tarvex::run_program(units, outputs.list(), session.request().input);
-  session.keep_console(units);
-  return outputs.ending();
-}
-
-fio::Ending run_one(const Options& options, frontend::Session& session, const cli::Tell& tell,
-                    tarvex::Progress* progress) {
+format::Ending run_one(const Options& options, frontend::Session& session, const cli::Tell& tell,
+                       tarvex::output::Progress* progress) {
   if (!options.sizing.on) return run_files(options, session, tell, progress, nullptr);
   // The search runs show their progress and stop at an interrupt as well.
-  tarvex::Interrupt interrupt(frontend::interrupt_signal());
+  tarvex::output::Interrupt interrupt(frontend::interrupt_signal());
   tarvex::Observers shown;
   if (progress != nullptr) shown.add(*progress);
   shown.add(interrupt);
-  return cli::run_sized(session, options.sizing, shown, [&](frontend::Session& s, tarvex::Observer* first) {
-    return run_files(options, s, tell, progress, first);
-  });
+  tarvex::sizing::Result result;
+  return frontend::run_sized(
+      session, options.sizing.goal, shown,
+      [&](frontend::Session& s, tarvex::Observer* first) { return run_files(options, s, tell, progress, first); },
+      result);
 }
 
 // The run as the program always made it: the name asked for at the console.
 int prompted(const Options& options) {
   return cli::run_prompted(program, options.common.outdir, [&](frontend::Session& session, const cli::Tell&) {
-    fio::Units units(program.name);
-    session.set_up(units);
-    set_up(options, units);
-    const Outputs outputs(options, units, nullptr, nullptr);
-    const int status = tarvex::run_program(units, outputs.list(), std::nullopt);
-    fio::Ending ending = fio::ending_of(units, status);
-    ending.status = status;  // the program's own
-    return ending;
+    return frontend::run_tarvex(session, options.outputs);
   });
 }
 
@@ -150,18 +91,21 @@ int run_main(int argc, char** argv) {
                           cli::exit_statuses("a case halted, a temperature is not a number, the input group has a "
                                              "mistake, a sized back face still rises at the end of the run",
                                              "an input that cannot be read or is rejected, a table out of order, a "
-                                             "sizing that stops without a profile"));
-  cli::add_flag(app, "--no-debug-log", options.no_debug_log, "Write no tarvex.dbg (its records, 1 to 2 kB a time step, are dropped)");
+                                             "sizing that stops without a profile"),
+                          results::options_of(tarvex::output::set()), options.outputs.on);
+  bool no_debug_log = false;
+  cli::add_flag(app, "--no-debug-log", no_debug_log, "Write no tarvex.dbg (its records, 1 to 2 kB a time step, are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;
+  options.outputs.debug_log = !no_debug_log;
   cli::Plan plan;
   if (!cli::make_plan(program, options.common, plan) || !cli::check_sizing(options.sizing, options.common)) return 2;
   if (options.common.inputs.empty()) return prompted(options);
   plan.progress = !options.common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();
-  tarvex::Progress progress;  // of a single run: the batch's status line counts runs
+  tarvex::output::Progress progress;  // of a single run: the batch's status line counts runs
   const int status = cli::run_all(
       plan,
       [&](frontend::Session& session, const cli::Tell& tell) {

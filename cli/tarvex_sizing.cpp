@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "format/format.h"
-#include "format/run.h"
 #include "format/text.h"
 
 namespace cli {
@@ -14,25 +12,6 @@ namespace cli {
 namespace sz = tarvex::sizing;
 
 namespace {
-
-constexpr fio::Format line{"(A)"};
-constexpr int ureport = 15;  // tarvex-size.txt, beside the run files on units 3 to 14
-constexpr std::string_view reportfile = "tarvex-size.txt";
-
-// The report to the console and to tarvex-size.txt; how writing it ended.
-fio::Ending write_report(frontend::Session& session, const std::vector<std::string>& lines) {
-  fio::Units u("tarvex");
-  session.set_up(u);
-  const int status = fio::run_to_end(u, [&] {
-    u.create(ureport, reportfile);
-    for (const std::string& text : lines) {
-      fio::write(u, 6, line, {std::string_view(text)});
-      fio::write(u, ureport, line, {std::string_view(text)});
-    }
-  });
-  session.keep_console(u);
-  return fio::ending_of(u, status);
-}
 
 // A value that is a number (CLI11 takes an empty one as 0 and says no more
 // of one that is not than "Could not convert").
@@ -42,7 +21,7 @@ CLI::Validator number() {
         char* end = nullptr;
         (void)std::strtold(value.c_str(), &end);
         if (!value.empty() && end == value.c_str() + value.size()) return std::string();
-        return value.empty() ? std::string("the value is empty, not a number") : fio::cat(value, " is not a number");
+        return value.empty() ? std::string("the value is empty, not a number") : format::cat(value, " is not a number");
       },
       "");
 }
@@ -54,7 +33,7 @@ CLI::Validator runs(long long most) {
         char* end = nullptr;
         const long long n = std::strtoll(value.c_str(), &end, 10);
         if (!value.empty() && end == value.c_str() + value.size() && n >= 1 && n <= most) return std::string();
-        return fio::cat(value.empty() ? std::string("the value is empty, which") : value,
+        return format::cat(value.empty() ? std::string("the value is empty, which") : value,
                         " is not a number of runs (1 to ", most, ")");
       },
       "");
@@ -105,29 +84,6 @@ bool check_sizing(const Sizing& sizing, const Common& common) {
     return false;
   }
   return true;
-}
-
-fio::Ending run_sized(frontend::Session& session, const Sizing& sizing, const tarvex::Observers& shown,
-                      const RunFiles& run_files) {
-  const std::string& input = session.request().input;
-  sz::Result result = sz::size(input, sizing.goal, shown, [&](fio::Units& u) { session.set_up_discarding(u); });
-  switch (result.end) {
-    case sz::Result::End::interrupted:  // the sizing has no profile and no files
-    case sz::Result::End::refused: return sz::ending(result);
-    case sz::Result::End::stopped: {
-      const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
-      return report.status != 0 ? report : sz::ending(result);
-    }
-    case sz::Result::End::sized: break;
-  }
-  double deltao[tarvex::maxstations];
-  sz::profile(result, deltao);
-  sz::Watcher final(deltao);
-  const fio::Ending ran = run_files(session, &final);
-  if (ran.status != 0) return ran;  // it says why
-  if (!sz::confirm(result, final)) return sz::ending(result);
-  const fio::Ending report = write_report(session, sz::report(result, sizing.goal, session.shown()));
-  return report.status != 0 ? report : sz::ending(result);
 }
 
 }  // namespace cli

@@ -2,7 +2,7 @@
 # .tar.gz and a Debian package on Linux, a .zip of the Windows build.
 #   bin/                          tarvex, velmor, plot-tarvex, plot-velmor
 #   share/tarvex-velmor/tools/    the plot tools with their gnuplot and awk scripts
-#   share/doc/tarvex-velmor/      README, docs/ (the references, pictures), examples/
+#   share/doc/tarvex-velmor/      README, CHANGELOG, docs/ (the references, pictures), examples/
 #   lib/python3.X/dist-packages/  the Python modules tarvex and velmor (python/CMakeLists.txt)
 set(CMAKE_INSTALL_DOCDIR share/doc/tarvex-velmor CACHE PATH "Documentation")
 include(GNUInstallDirs)
@@ -28,7 +28,7 @@ foreach(tool ${PLOT_TOOLS})
        "exec \"$(dirname \"$self\")/${TOOLS_FROM_BIN}/${file}\" \"$@\"\n")
   install(PROGRAMS ${CMAKE_BINARY_DIR}/entry/${name} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS)
 

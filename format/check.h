@@ -8,7 +8,7 @@
 #include "format/text.h"
 #include "format/parse.h"
 
-namespace fio {
+namespace format {
 
 constexpr bool is_real(Kind k) { return k == Kind::f64 || k == Kind::f32; }
 constexpr bool is_char(Kind k) { return k == Kind::text || k == Kind::raw4; }
@@ -65,4 +65,4 @@ inline std::string bad_format_text(const Format& f) {
   return cat("bad format ", f.text(), ": ", f.error(), " at column ", f.error_at() + 1);
 }
 
-}  // namespace fio
+}  // namespace format

@@ -8,7 +8,7 @@
 
 #include "format/items.h"
 
-namespace fio {
+namespace format {
 
 template <class Item>
 class Cursor {
@@ -54,4 +54,4 @@ class Cursor {
   std::int64_t taken_ = 0;
 };
 
-}  // namespace fio
+}  // namespace format

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace fio::detail {
+namespace format::detail {
 namespace {
 
 using u64 = std::uint64_t;
@@ -205,4 +205,4 @@ Decimal round_significant(double v, int digits, Tie tie, char* out) {
 
 Decimal round_fixed(double v, int places, Tie tie, char* out) { return round_decimal(v, true, places, tie, out); }
 
-}  // namespace fio::detail
+}  // namespace format::detail

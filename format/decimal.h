@@ -1,7 +1,7 @@
 // Exact decimal rounding of doubles: the digits that the field editors lay out.
 #pragma once
 
-namespace fio::detail {
+namespace format::detail {
 
 // Room for the digits of any double: its exact expansion has at most 767
 // significant digits; the extra room lets the conversion write whole chunks.
@@ -26,4 +26,4 @@ Decimal round_significant(double v, int digits, Tie tie, char* out);
 // |v| (finite) rounded to `places` digits after the decimal point (places >= 0).
 Decimal round_fixed(double v, int places, Tie tie, char* out);
 
-}  // namespace fio::detail
+}  // namespace format::detail

@@ -9,7 +9,7 @@
 #include "format/decimal.h"
 #include "format/fast.h"
 
-namespace fio {
+namespace format {
 
 namespace fast = detail::fast;
 
@@ -298,4 +298,4 @@ int edit_list(char* dst, float v) {
   return edit_general(dst, static_cast<double>(v), list_f32_width, 8, 2, 1);
 }
 
-}  // namespace fio
+}  // namespace format

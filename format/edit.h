@@ -3,7 +3,7 @@
 // characters written (w, except for I0). dst must have room for max(w, 64) chars;
 // nothing outside the field is written, and nothing is allocated. The usual
 // fields take the fast paths of format/fast.h; the others, and the exactness
-// tests, the exact editors in fio::detail below.
+// tests, the exact editors in format::detail below.
 // A value that does not fit fills the field with asterisks. NaN and infinities
 // come out as "NaN", "Infinity" ("Inf" below 8 columns), "-Infinity" ("-Inf"),
 // right-justified in the whole field.
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace fio {
+namespace format {
 
 // Iw (m < 0), Iw.m, and I0 (w = 0: as many characters as needed). An I0.m field
 // that would need more than i0_room characters is i0_room asterisks.
@@ -54,4 +54,4 @@ int exact_general(char* dst, double v, int w, int d, int e, int scale);
 
 }  // namespace detail
 
-}  // namespace fio
+}  // namespace format

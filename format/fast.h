@@ -18,7 +18,7 @@
 
 #include "format/layout.h"
 
-namespace fio::detail::fast {
+namespace format::detail::fast {
 
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
@@ -44,7 +44,7 @@ constexpr Tables make_tables() {
   t.pow5[0] = 1;
   for (int i = 1; i < 28; ++i) t.pow5[i] = t.pow5[i - 1] * 5;
   for (int i = 1; i < 28; ++i) {
-    const int l = std::bit_width(t.pow5[i]);
+    const int l = static_cast<int>(std::bit_width(t.pow5[i]));
     const u128 num = u128{1} << (62 + l);
     t.div5[i] = static_cast<u64>((num + t.pow5[i] - 1) / t.pow5[i]);
     t.div5_shift[i] = l - 2;
@@ -67,7 +67,7 @@ constexpr Tables make_tables() {
 }
 inline constexpr Tables tables = make_tables();
 
-#define FIO_FAST_INLINE [[gnu::always_inline]] inline
+#define TVM_FAST_INLINE [[gnu::always_inline]] inline
 
 // What a scaled value lost when it was cut to an integer, as a word that
 // compares with `half` as the lost fraction compares with one half of a unit:
@@ -75,17 +75,17 @@ inline constexpr Tables tables = make_tables();
 inline constexpr u64 half = u64{1} << 63;
 
 // The lost bits moved to the top of a word, and whether more were lost below.
-FIO_FAST_INLINE u64 lost_of_top(u64 top, bool sticky) { return top | (sticky ? 1 : 0); }
+TVM_FAST_INLINE u64 lost_of_top(u64 top, bool sticky) { return top | (sticky ? 1 : 0); }
 
 // A remainder rem of a division by unit.
-FIO_FAST_INLINE u64 lost_of(u64 rem, u64 unit) {
+TVM_FAST_INLINE u64 lost_of(u64 rem, u64 unit) {
   const u64 rest = unit - rem;
   return rem == 0 ? 0 : rem < rest ? 1 : rem == rest ? half : half + 1;
 }
 
 // Whether the cut value q goes up to q + 1: halves away from zero (away) or to
 // the even q.
-FIO_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
+TVM_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
   return lost > half - ((away || (q & 1) != 0) ? 1 : 0);
 }
 
@@ -146,7 +146,7 @@ FIO_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
 // that cannot be done in these few integer operations. The usual case first:
 // m 5^s exact in 128 bits and shifted right by 1 to 63 places.
 template <bool KnownS = false>  // 0 <= s <= 27 is known
-FIO_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
+TVM_FAST_INLINE bool scale(u64 m, int e, int s, u64& q, u64& lost) {
   const int k = -(e + s);
   if ((KnownS || static_cast<unsigned>(s) <= 27) && static_cast<unsigned>(k - 1) < 63) {
     const u128 n = static_cast<u128>(m) * tables.pow5[s];
@@ -170,9 +170,9 @@ struct Binary {
 // 1 <= mag < inf_bits.
 inline constexpr u64 sign_bit = u64{1} << 63;
 inline constexpr u64 inf_bits = 0x7ff0000000000000ull;
-FIO_FAST_INLINE bool finite_nonzero(u64 mag) { return mag - 1 < inf_bits - 1; }
+TVM_FAST_INLINE bool finite_nonzero(u64 mag) { return mag - 1 < inf_bits - 1; }
 
-FIO_FAST_INLINE Binary decompose_magnitude(u64 mag) {
+TVM_FAST_INLINE Binary decompose_magnitude(u64 mag) {
   const int biased = static_cast<int>(mag >> 52);
   const u64 frac = mag & ((u64{1} << 52) - 1);
   if (biased == 0) return {frac, -1074, frac == 0 ? 0 : -1075 + 64 - std::countl_zero(frac)};
@@ -182,7 +182,7 @@ FIO_FAST_INLINE Binary decompose_magnitude(u64 mag) {
 // |v| (finite, nonzero: its bits without the sign, mag) rounded to n
 // significant digits (1 <= n <= 18): r of exactly n digits with |v| ~ 0.r x
 // 10^p. Halves go away from zero (away) or to the even digit.
-FIO_FAST_INLINE bool significant(u64 mag, int n, bool away, u64& r, int& p) {
+TVM_FAST_INLINE bool significant(u64 mag, int n, bool away, u64& r, int& p) {
   const Binary b = decompose_magnitude(mag);
   // 10^(p-1) <= 2^top <= |v| < 2^(top+1) < 10^(p+1).
   p = (b.top * 78913 >> 18) + 1;
@@ -210,7 +210,7 @@ FIO_FAST_INLINE bool significant(u64 mag, int n, bool away, u64& r, int& p) {
   return true;
 }
 
-FIO_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
+TVM_FAST_INLINE bool significant(double v, int n, bool away, u64& r, int& p) {
   return significant(std::bit_cast<u64>(v) & ~sign_bit, n, away, r, p);
 }
 
@@ -273,12 +273,12 @@ constexpr DoubleTables make_double_tables() {
 }
 inline constexpr DoubleTables double_tables = make_double_tables();
 
-FIO_FAST_INLINE double magnitude_of(double x) { return std::bit_cast<double>(std::bit_cast<u64>(x) & ~sign_bit); }
+TVM_FAST_INLINE double magnitude_of(double x) { return std::bit_cast<double>(std::bit_cast<u64>(x) & ~sign_bit); }
 
 // |v| (a, finite, nonzero, its bits mag) rounded to n <= 7 significant digits
 // as significant() has it, where the double scaling decides: false when it
 // does not (a half within its error, or an exponent beyond the tables).
-FIO_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
+TVM_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
   const int top = static_cast<int>(mag >> 52) - 1023;  // subnormals: beyond the tables
   int k = (top * 78913 >> 18) + 1;                      // 10^(k-1) <= 2^top: p is k or k + 1
   const unsigned at = static_cast<unsigned>(k - DoubleTables::least_from);
@@ -309,7 +309,7 @@ FIO_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) 
 // |v| (a, finite) times 10^places (places <= 17) rounded to an integer as
 // fixed() has it, where the double scaling decides: false when it does not,
 // or when the scaled value is 2^30 or more.
-FIO_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
+TVM_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
   const double y = a * double_tables.pow10[places];
   if (!(y < 0x1p30)) return false;
   const std::int64_t whole = static_cast<std::int64_t>(y);
@@ -324,7 +324,7 @@ FIO_FAST_INLINE bool fixed_near(double a, int places, u64& r) {
 // below 10^18, or below 2^63 for a field that takes at most 9 digits (Short:
 // the rest overflows it). top: fixed_top(places).
 template <bool Short = false>
-FIO_FAST_INLINE bool fixed(u64 mag, int places, int top, u64& r) {
+TVM_FAST_INLINE bool fixed(u64 mag, int places, int top, u64& r) {
   const Binary b = decompose_magnitude(mag);
   if (b.top > top) return false;
   u64 q;
@@ -335,17 +335,17 @@ FIO_FAST_INLINE bool fixed(u64 mag, int places, int top, u64& r) {
   return true;
 }
 
-FIO_FAST_INLINE int count_digits(u64 r) {  // 0 for r = 0
+TVM_FAST_INLINE int count_digits(u64 r) {  // 0 for r = 0
   const int bits = 64 - std::countl_zero(r | 1);
   const int guess = (bits * 1233) >> 12;  // floor(log10(2^bits)) or one less
   return guess + (r >= tables.pow10[guess] ? 1 : 0);
 }
 
-FIO_FAST_INLINE void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs + 2 * v, 2); }
+TVM_FAST_INLINE void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs + 2 * v, 2); }
 
 // The eight decimal digits of x < 10^8 as eight characters in one word, the
 // first digit in the byte stored first.
-FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
+TVM_FAST_INLINE u64 eight_digits(std::uint32_t x) {
   const u64 hi = x / 10000;
   const u64 lo = x - static_cast<std::uint32_t>(hi) * 10000;
   u64 v = hi | (lo << 32);                                 // two groups of four
@@ -359,7 +359,7 @@ FIO_FAST_INLINE u64 eight_digits(std::uint32_t x) {
 }
 
 // The same for x < 10^5, in fewer operations: its first digit and two pairs.
-FIO_FAST_INLINE u64 five_digits(std::uint32_t x) {
+TVM_FAST_INLINE u64 five_digits(std::uint32_t x) {
   const std::uint32_t first = static_cast<std::uint32_t>((u64{x} * 429497) >> 32);  // x / 10000
   const std::uint32_t rest = x - first * 10000;
   const std::uint32_t hi = (rest * 5243) >> 19;  // rest / 100
@@ -375,9 +375,9 @@ FIO_FAST_INLINE u64 five_digits(std::uint32_t x) {
 }
 
 // Stores the word's characters from the first on (the first n matter).
-FIO_FAST_INLINE void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
+TVM_FAST_INLINE void store_word(char* p, u64 v) { std::memcpy(p, &v, 8); }
 // The word without its first k characters (0 <= k < 8).
-FIO_FAST_INLINE u64 drop_chars(u64 v, int k) {
+TVM_FAST_INLINE u64 drop_chars(u64 v, int k) {
   if constexpr (std::endian::native == std::endian::big) return v << (8 * k);
   return v >> (8 * k);
 }
@@ -389,7 +389,7 @@ struct Digits {
 };
 
 // r's last n digits (n <= 24) are all that the caller will ask for.
-FIO_FAST_INLINE Digits digits_of(u64 r, int n) {
+TVM_FAST_INLINE Digits digits_of(u64 r, int n) {
   Digits g{};
   if (n <= 5) {
     g.word[2] = five_digits(static_cast<std::uint32_t>(r));
@@ -412,7 +412,7 @@ FIO_FAST_INLINE Digits digits_of(u64 r, int n) {
 }
 
 // The last n digits (0 <= n <= 24) to q, which may get up to 8 characters more.
-FIO_FAST_INLINE void put_last(char* q, const Digits& g, int n) {
+TVM_FAST_INLINE void put_last(char* q, const Digits& g, int n) {
   if (n <= 0) return;
   if (n <= 8) {
     store_word(q, drop_chars(g.word[2], 8 - n));
@@ -427,7 +427,7 @@ FIO_FAST_INLINE void put_last(char* q, const Digits& g, int n) {
 }
 
 // The first of the last n digits (1 <= n <= 24).
-FIO_FAST_INLINE char first_of_last(const Digits& g, int n) {
+TVM_FAST_INLINE char first_of_last(const Digits& g, int n) {
   const int i = 24 - n;  // its place among the 24
   const u64 word = g.word[i / 8];
   if constexpr (std::endian::native == std::endian::big) return static_cast<char>(word >> (56 - 8 * (i % 8)));
@@ -435,7 +435,7 @@ FIO_FAST_INLINE char first_of_last(const Digits& g, int n) {
 }
 
 // Blanks over at least 32 characters, or 64 (wide), by 16-character stores.
-FIO_FAST_INLINE void blanks_over(char* p, bool wide) {
+TVM_FAST_INLINE void blanks_over(char* p, bool wide) {
   constexpr const char* b16 = "                ";
   std::memcpy(p, b16, 16);
   std::memcpy(p + 16, b16, 16);
@@ -445,7 +445,7 @@ FIO_FAST_INLINE void blanks_over(char* p, bool wide) {
   }
 }
 // Blanks over at least n characters (n <= max_width).
-FIO_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
+TVM_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
 
 [[gnu::noinline]] inline void stars(char* p, int n) {
   for (int i = 0; i < n; i += 16) std::memcpy(p + i, "****************", 16);
@@ -459,23 +459,23 @@ FIO_FAST_INLINE void blanks(char* p, int n) { blanks_over(p, n > 32); }
 
 inline constexpr int declined = -1;
 
-FIO_FAST_INLINE bool negative(double v) { return (std::bit_cast<u64>(v) >> 63) != 0; }
-FIO_FAST_INLINE bool finite(double v) {
+TVM_FAST_INLINE bool negative(double v) { return (std::bit_cast<u64>(v) >> 63) != 0; }
+TVM_FAST_INLINE bool finite(double v) {
   return (std::bit_cast<u64>(v) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
 }
-FIO_FAST_INLINE bool zero(double v) { return (std::bit_cast<u64>(v) << 1) == 0; }
+TVM_FAST_INLINE bool zero(double v) { return (std::bit_cast<u64>(v) << 1) == 0; }
 
 // The exponent part for the decimal exponent x: given = 0 the default forms,
 // "E+dd" for |x| <= 99 and "+ddd" up to 999 (the four characters of either);
 // otherwise "E+" and `given` digits (1 to 3), or nothing (0) when x needs more.
-FIO_FAST_INLINE int exponent_length(int x, int given) {
+TVM_FAST_INLINE int exponent_length(int x, int given) {
   if (given == 0) return 4;  // no double has a decimal exponent beyond 999
   const int ax = x < 0 ? -x : x;
   const int digits = ax < 10 ? 1 : ax < 100 ? 2 : ax < 1000 ? 3 : 4;
   return digits <= given ? given + 2 : 0;
 }
 
-FIO_FAST_INLINE void exponent_part(char* q, int x, int given) {
+TVM_FAST_INLINE void exponent_part(char* q, int x, int given) {
   if (given == 0 && static_cast<unsigned>(x + 99) <= 198) {
     std::memcpy(q, tables.exponents + 4 * (x + 99), 4);
     return;
@@ -504,7 +504,7 @@ FIO_FAST_INLINE void exponent_part(char* q, int x, int given) {
 // right-justified in w columns after lead blanks: the blanks, the sign, the 0,
 // and where the rest of the number goes; nullptr, the field all asterisks, when
 // it does not fit.
-FIO_FAST_INLINE char* begin_number(char* p, int lead, int w, int len, bool neg, bool lead_zero) {
+TVM_FAST_INLINE char* begin_number(char* p, int lead, int w, int len, bool neg, bool lead_zero) {
   if (len > w) {
     blanks(p, lead);
     stars(p + lead, w);
@@ -522,7 +522,7 @@ FIO_FAST_INLINE char* begin_number(char* p, int lead, int w, int len, bool neg, 
 // [-][0].d1..dn E±ee (lead_digit false) or [-]d1.d2..dn E±ee (lead_digit true),
 // the digits the last n of dig; the 0 of the first form only when the field has
 // room.
-FIO_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, int n, int x10, int e,
+TVM_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digits& dig, int n, int x10, int e,
                                   bool lead_digit) {
   const int exp_len = exponent_length(x10, e);
   int len = (neg ? 1 : 0) + 1 + n + exp_len;  // lead_digit: d1 '.' and n-1 digits
@@ -546,16 +546,16 @@ FIO_FAST_INLINE void lay_exponent(char* p, int lead, int w, bool neg, const Digi
 // The digits of r < 10^n (n <= 8) in the first n characters of a word, and
 // the same after a character c, or with a point after their first one: the
 // characters of a short number in one store.
-FIO_FAST_INLINE u64 short_digits(u64 r, int n) {
+TVM_FAST_INLINE u64 short_digits(u64 r, int n) {
   const std::uint32_t x = static_cast<std::uint32_t>(r);
   return drop_chars(n <= 5 ? five_digits(x) : eight_digits(x), 8 - n);
 }
-FIO_FAST_INLINE u64 after_char(u64 word, char c) {  // the first 7 characters of word after c
+TVM_FAST_INLINE u64 after_char(u64 word, char c) {  // the first 7 characters of word after c
   const u64 ch = static_cast<unsigned char>(c);
   if constexpr (std::endian::native == std::endian::big) return (word >> 8) | (ch << 56);
   return (word << 8) | ch;
 }
-FIO_FAST_INLINE u64 point_after(u64 word, int k) {  // the first k (0 to 7) characters, '.', the rest
+TVM_FAST_INLINE u64 point_after(u64 word, int k) {  // the first k (0 to 7) characters, '.', the rest
   constexpr u64 point = '.';
   if constexpr (std::endian::native == std::endian::big) {
     const u64 keep = k == 0 ? 0 : ~u64{0} << (64 - 8 * k);
@@ -564,7 +564,7 @@ FIO_FAST_INLINE u64 point_after(u64 word, int k) {  // the first k (0 to 7) char
   const u64 keep = (u64{1} << (8 * k)) - 1;
   return (word & keep) | (point << (8 * k)) | ((word & ~keep) << 8);
 }
-FIO_FAST_INLINE u64 point_after_first(u64 word) {  // d1 '.' d2 .. d7
+TVM_FAST_INLINE u64 point_after_first(u64 word) {  // d1 '.' d2 .. d7
   constexpr u64 point = '.';
   if constexpr (std::endian::native == std::endian::big)
     return (word & 0xff00000000000000ull) | (point << 48) | ((word << 8) >> 16);
@@ -576,7 +576,7 @@ FIO_FAST_INLINE u64 point_after_first(u64 word) {  // d1 '.' d2 .. d7
 // the field has room, asterisks when the number does not fit. Short: w <= 9,
 // so that a number that fits has at most 8 digits.
 template <bool Short = false>
-FIO_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, int places) {
+TVM_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, int places) {
   const int nd = count_digits(r);  // 0 for r = 0
   const int int_digits = nd > places ? nd - places : 0;
   int len = (neg ? 1 : 0) + int_digits + 1 + places;
@@ -605,7 +605,7 @@ FIO_FAST_INLINE void lay_fixed_value(char* p, int lead, int w, bool neg, u64 r, 
 
 // Fw.d, halves away from zero. Short: f.short_layout.
 template <bool Short = false>
-FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
+TVM_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
   if (!Short && !f.ok) return declined;
   const u64 bits = std::bit_cast<u64>(v);
   const u64 mag = bits & ~sign_bit;
@@ -662,7 +662,7 @@ FIO_FAST_INLINE int put_fixed(char* p, const Layout& f, double v) {
 // The short layout (f.short_layout): ES (LeadDigit) or E, with N significant
 // digits (1 to 7), or f.n of them (N = 0).
 template <bool LeadDigit, int N>
-FIO_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
+TVM_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
   const int n = N > 0 ? N : f.n;
   const u64 bits = std::bit_cast<u64>(v);
   const u64 mag = bits & ~sign_bit;
@@ -694,14 +694,14 @@ FIO_FAST_INLINE int put_exp_short(char* p, const Layout& f, double v) {
   return f.w;
 }
 
-FIO_FAST_INLINE int put_exp(char* p, const Layout& f, double v) {
+TVM_FAST_INLINE int put_exp(char* p, const Layout& f, double v) {
   if (!f.short_layout) return put_exp_long(p, f, v);
   return f.lead_digit ? put_exp_short<true, 0>(p, f, v) : put_exp_short<false, 0>(p, f, v);
 }
 
 // Gw.d[Ee] with scale factor 0 or 1 (the list-directed form, as its layout
 // was made for), halves away.
-FIO_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
+TVM_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
   if (!f.ok) return declined;
   const int lead = f.lead;
   const int w = f.w;
@@ -740,7 +740,7 @@ FIO_FAST_INLINE int put_general(char* p, const Layout& f, double v, int scale) {
 // The short layout of Gw.d (f.short_layout: scale factor 0, the default
 // exponent part, d <= 7): the d digits of the value in one word, with the
 // point among them in the F form, after it in the E form.
-FIO_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
+TVM_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
   const int d = f.n;
   const u64 bits = std::bit_cast<u64>(v);
   const u64 mag = bits & ~sign_bit;
@@ -801,7 +801,7 @@ FIO_FAST_INLINE int put_general_short(char* p, const Layout& f, double v) {
 }
 
 // Iw (m < 0), Iw.m, and I0 (w = 0: the characters needed).
-FIO_FAST_INLINE int put_int(char* p, const Layout& f, std::int32_t v) {
+TVM_FAST_INLINE int put_int(char* p, const Layout& f, std::int32_t v) {
   if (!f.ok) return declined;
   const int lead = f.lead;
   const int m = f.n;
@@ -832,6 +832,6 @@ FIO_FAST_INLINE int put_int(char* p, const Layout& f, std::int32_t v) {
   return w;
 }
 
-#undef FIO_FAST_INLINE
+#undef TVM_FAST_INLINE
 
-}  // namespace fio::detail::fast
+}  // namespace format::detail::fast

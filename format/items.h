@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace fio {
+namespace format {
 
 enum class Kind : std::uint8_t {
   i32,   // 32-bit signed integer
@@ -90,4 +90,4 @@ inline std::int32_t int_at(const char* p) {
   return v;
 }
 
-}  // namespace fio
+}  // namespace format

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace fio::detail {
+namespace format::detail {
 
 inline constexpr int layout_max_width = 64;  // widest field (lead blanks included) of the fast paths
 inline constexpr int layout_max_digits = 18;
@@ -106,4 +106,4 @@ constexpr Layout int_layout(int lead, int w, int m) {
   return f;
 }
 
-}  // namespace fio::detail
+}  // namespace format::detail

@@ -8,7 +8,7 @@
 
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
 // A member of a group: its name, shape and storage (in array element order),
 // an integer or a real one by the storage it is given.
@@ -64,4 +64,4 @@ int read_group(Units& units, int unit, const Group& group);
 // Writes the group in namelist output form.
 void write_group(Units& units, int unit, const Group& group);
 
-}  // namespace fio
+}  // namespace format

@@ -12,7 +12,7 @@
 #include "format/namelist.h"
 #include "format/read.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -411,4 +411,4 @@ int read_group(Units& units, int unit, const Group& group) {
   }
 }
 
-}  // namespace fio
+}  // namespace format

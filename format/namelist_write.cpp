@@ -8,7 +8,7 @@
 #include "format/edit.h"
 #include "format/namelist.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -25,6 +25,7 @@ int elements(const Member& m) {
 // Bit-for-bit equality: +0.0 and -0.0 differ, equal NaNs are the same.
 bool same(const Member& m, int i, int j) {
   if (m.type == Member::Type::i32) return m.i32[i] == m.i32[j];
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
   return std::memcmp(m.f64 + i, m.f64 + j, sizeof(double)) == 0;
 }
 
@@ -87,4 +88,4 @@ void write_group(Units& units, int unit, const Group& group) {
   out.end_record();
 }
 
-}  // namespace fio
+}  // namespace format

@@ -10,7 +10,7 @@
 
 #include "format/layout.h"
 
-namespace fio {
+namespace format {
 
 enum class Op : std::uint8_t {
   open,        // '(' of a group; repeat = count, jump = index of its ')'
@@ -302,7 +302,7 @@ class Format {
     n->text = static_cast<std::int32_t>(start);
     n->len = static_cast<std::int32_t>(pos_ - start);
     n->quoted = doubled;
-    n->w = static_cast<std::int16_t>(quote);  // the delimiter, to undouble the text on output
+    n->w = static_cast<std::int16_t>(static_cast<unsigned char>(quote));  // the delimiter, to undouble the text on output
     ++pos_;        // closing apostrophe
   }
 
@@ -640,4 +640,4 @@ class Walker {
   std::int32_t left_ = 0;
 };
 
-}  // namespace fio
+}  // namespace format

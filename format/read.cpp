@@ -9,7 +9,7 @@
 #include "format/check.h"
 #include "format/cursor.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -333,4 +333,4 @@ void read(Units& units, int unit, const Format& format, std::initializer_list<Re
   units.fail_input(unit, std::string("bad ") + value_name(o.kind) + " value '" + shown(o.field) + "'");
 }
 
-}  // namespace fio
+}  // namespace format

@@ -7,7 +7,7 @@
 #include "format/parse.h"
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
 // Status of a read: 0 success, negative at end of file, positive on a bad field.
 inline constexpr int read_ok = 0;
@@ -24,4 +24,4 @@ int read_status(Units& units, int unit, const Format& format, std::initializer_l
 // bad field ("deck.dat: line 3: bad integer value '1 2'"), or the end of the file.
 void read(Units& units, int unit, const Format& format, std::initializer_list<Ref> items);
 
-}  // namespace fio
+}  // namespace format

@@ -2,54 +2,45 @@
 // one boundary at which it ends.
 #pragma once
 
-#include <array>
-#include <cstdlib>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
-// The observers of a run: a list of fixed size, so that publishing an event
-// never allocates. Every event goes to each observer in turn, in the order
-// they were attached.
+// The observers of a run, in the order they were attached: any number, each
+// added before the run starts, so that publishing an event never allocates.
+// Every event goes to each observer in turn.
 template <class Observer>
 class ObserverList {
  public:
-  static constexpr int capacity = 8;
-
-  // A program attaches a handful; more is a mistake of the caller.
-  void add(Observer& o) {
-    if (n_ == capacity) std::abort();
-    list_[static_cast<std::size_t>(n_++)] = &o;
-  }
+  void add(Observer& o) { list_.push_back(&o); }
   // Every observer of others, after the ones attached so far.
-  void add(const ObserverList& others) {
-    for (int i = 0; i < others.n_; ++i) add(*others.list_[static_cast<std::size_t>(i)]);
-  }
-  int size() const { return n_; }
+  void add(const ObserverList& others) { list_.insert(list_.end(), others.list_.begin(), others.list_.end()); }
+  int size() const { return static_cast<int>(list_.size()); }
 
   template <class... Params, class... Args>
   void publish(void (Observer::*event)(Params...), Args&&... args) const {
-    for (int i = 0; i < n_; ++i) (list_[static_cast<std::size_t>(i)]->*event)(args...);
+    for (Observer* o : list_) (o->*event)(args...);
   }
   // An event that every observer answers: true when none said false (each is
   // asked, whatever the others said).
   template <class... Params, class... Args>
   bool ask(bool (Observer::*event)(Params...), Args&&... args) const {
     bool yes = true;
-    for (int i = 0; i < n_; ++i) yes = (list_[static_cast<std::size_t>(i)]->*event)(args...) && yes;
+    for (Observer* o : list_) yes = (o->*event)(args...) && yes;
     return yes;
   }
 
  private:
-  std::array<Observer*, capacity> list_{};
-  int n_ = 0;
+  std::vector<Observer*> list_;
 };
 
 // How a run ended, as data: made where the run stops (its units, the
@@ -65,12 +56,28 @@ struct Ending {
     failed,       // 2: the run failed or was refused: no results
     interrupted,  // 128 + the signal
   };
+  // What failed, for a run that failed: the front ends tell each cause in a
+  // way of its own (an exception type) without taking the message apart.
+  enum class Cause : std::uint8_t {
+    none,
+    input_missing,   // the input (the file named to the run) cannot be opened; error: why
+    input_invalid,   // a record of an input cannot be read as the program reads it
+    input_rejected,  // the program refused the input with a message of its own (its checks)
+    input_refused,   // the input is one of the run's own files
+    directory,       // the run's directory cannot be made or locked; error: why, when known
+    in_use,          // the run's directory is in use by another run
+    files,           // a file of the run cannot be created or written; error: why
+    memory,          // the run could not get memory
+    other,           // anything else (another exception)
+  };
   Kind kind = Kind::ended;
   int status = 0;
   // The input as the run names it ("blunt.in", "<input text>").
   std::string input;
   // One line, without the program and the input; empty when status is 0.
   std::string message;
+  Cause cause = Cause::none;
+  int error = 0;  // the system's error number that the cause has (errno), or 0
 };
 std::string_view kind_name(Ending::Kind kind);  // "ended", "halted", ...
 
@@ -112,4 +119,4 @@ int run_program(Units& units, const ObserverList<Observer>& observers, Body body
   return status;
 }
 
-}  // namespace fio
+}  // namespace format

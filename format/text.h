@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fio {
+namespace format {
 
 inline void append_piece(std::string& s, std::string_view piece) { s.append(piece); }
 inline void append_piece(std::string& s, const char* piece) { s.append(piece != nullptr ? piece : ""); }
@@ -24,4 +24,4 @@ std::string cat(const Pieces&... pieces) {
   return s;
 }
 
-}  // namespace fio
+}  // namespace format

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 
-namespace fio {
+namespace format {
 
 // ---------------------------------------------------------------- TextOut
 
@@ -211,7 +211,7 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
   errno = 0;
   // The record written after a rewind or a read becomes the last one of the
   // tape: whatever the file held beyond it is cut off first.
-  if (beyond_ && !sys::truncate_here(file_)) refuse("write");
+  if (beyond_ && !platform::truncate_here(file_)) refuse("write");
   beyond_ = false;
   unsigned char count[4];
   put_count(count, bytes);
@@ -252,7 +252,7 @@ bool Tape::rewind() {
 bool Tape::endfile() {
   if (file_ == nullptr) return true;
   errno = 0;
-  if (std::fseek(file_, 0, SEEK_CUR) != 0 || !sys::truncate_here(file_)) refuse("end of file mark");
+  if (std::fseek(file_, 0, SEEK_CUR) != 0 || !platform::truncate_here(file_)) refuse("end of file mark");
   last_ = Last::none;
   beyond_ = false;
   return true;
@@ -286,7 +286,7 @@ std::string reason(int error) { return error == 0 ? std::string() : cat(": ", st
 
 Units::Units(std::string_view program, bool crlf)
     : program_(program), crlf_(crlf), slots_(std::make_unique<Slot[]>(max_unit + 1)) {
-  sys::binary_stdout();
+  platform::binary_stdout();
   Slot& in = slots_[5];
   in.use = Slot::Use::in;
   in.in.name_ = "console";
@@ -350,13 +350,15 @@ std::string Units::where(int unit) const {
   return std::string(n);
 }
 
-void Units::note_stop(StopKind kind, std::string message, std::string_view line) {
+void Units::note_stop(StopKind kind, std::string message, std::string_view line, int error, bool on_input) {
   // What fails as the units close after a stop is a part of that stop.
   if (closing_ && stop_kind_ != StopKind::none) return;
   if (!quiet_stops_) diagnostic(line);
   if (stop_kind_ != StopKind::none) return;  // the first stop is the one kept
   stop_kind_ = kind;
   stop_message_ = std::move(message);
+  stop_error_ = error;
+  stop_on_input_ = on_input;
 }
 
 bool Units::release(int unit, bool report_failure) {
@@ -393,7 +395,7 @@ bool Units::release(int unit, bool report_failure) {
     s.tape.file_ = nullptr;
   }
   if (told && report_failure) note_stop(StopKind::system, cat("cannot write ", where(unit), reason(error)),
-                                        cat(program_, unit_text(unit), "write failed", reason(error)));
+                                        cat(program_, unit_text(unit), "write failed", reason(error)), error);
   s.use = Slot::Use::none;
   s.in = TextIn{};
   s.tape = Tape{};
@@ -425,25 +427,38 @@ void Units::install_out(int unit, std::string_view name, std::FILE* f, bool owne
   s.use = Slot::Use::out;
 }
 
-bool Units::open_old(int unit, std::string_view name) { return open_input(unit, trimmed(name)); }
+std::string Units::input_path(std::string_view name) const {
+  name = trimmed(name);
+  const std::filesystem::path p(name);
+  if (input_directory_.empty() || name.empty() || p.is_absolute()) return std::string(name);
+  return (std::filesystem::path(input_directory_) / p).string();
+}
 
-bool Units::open_named(int unit, std::string_view name) { return open_input(unit, name); }
+bool Units::open_old(int unit, std::string_view name) {
+  name = trimmed(name);
+  if (!usable(name)) {
+    open_error_ = ENOENT;
+    return false;
+  }
+  return open_input(unit, name, input_path(name));
+}
 
-bool Units::open_input(int unit, std::string_view name) {
+bool Units::open_named(int unit, std::string_view name) { return open_input(unit, name, std::string(name)); }
+
+bool Units::open_input(int unit, std::string_view name, std::string path) {
   Slot& s = slot(unit);
   open_error_ = ENOENT;
   if (!usable(name)) return false;
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();  // it may be the file asked for
-  std::string path(name);
   // A file too long to be an input is refused before it is read.
-  if (sys::regular_size(path.c_str()) > static_cast<std::int64_t>(max_input)) {
+  if (platform::regular_size(path.c_str()) > static_cast<std::int64_t>(max_input)) {
     open_error_ = EFBIG;
     return false;
   }
   std::FILE* f = nullptr;
   for (;;) {  // a FIFO waits for its writer
     errno = 0;
-    f = sys::open_read(path.c_str());
+    f = platform::open_read(path.c_str());
     if (f != nullptr || errno != EINTR) break;
     interrupted_call();
   }
@@ -474,7 +489,7 @@ bool Units::open_input(int unit, std::string_view name) {
   bad = bad || std::ferror(f) != 0;  // a directory opens but cannot be read
   std::fclose(f);
   if (bad) return false;
-  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : path;
+  std::string shown = !alias_path_.empty() && path == alias_path_ ? alias_shown_ : std::string(name);
   if (keeper_ != nullptr) {
     const std::string why = keeper_->refusal(path, shown);
     if (!why.empty()) {
@@ -489,6 +504,7 @@ bool Units::open_input(int unit, std::string_view name) {
   }
   s.use = Slot::Use::in;
   s.in.name_ = std::move(shown);
+  s.in.path_ = std::move(path);
   s.in.data_ = std::move(data);
   return true;
 }
@@ -561,7 +577,7 @@ void Units::set_discard() {
 bool Units::open_replace(int unit, std::string_view name) {
   if (discard_ || discarded(name)) return install_discard(unit, name, false);
   std::string path;
-  std::FILE* f = connect(unit, name, sys::open_write, path);
+  std::FILE* f = connect(unit, name, platform::open_write, path);
   if (f == nullptr) return false;
   std::setvbuf(f, nullptr, _IONBF, 0);  // the unit's own buffer is the only one
   install_out(unit, path, f, true, false);
@@ -571,7 +587,7 @@ bool Units::open_replace(int unit, std::string_view name) {
 bool Units::open_tape(int unit, std::string_view name) {
   if (discard_ || discarded(name)) return install_discard(unit, name, true);
   std::string path;
-  std::FILE* f = connect(unit, name, sys::open_update, path);
+  std::FILE* f = connect(unit, name, platform::open_update, path);
   if (f == nullptr) return false;
   Slot& s = slots_[static_cast<std::size_t>(unit)];
   s.use = Slot::Use::tape;
@@ -587,7 +603,7 @@ bool Units::open_tape(int unit, std::string_view name) {
 void Units::create_failed(int unit, std::string_view name, int error) {
   flush_quietly();
   const std::string what = cat("cannot create ", path(name), reason(error));
-  note_stop(StopKind::system, what, cat(program_, unit_text(unit), what));
+  note_stop(StopKind::system, what, cat(program_, unit_text(unit), what), error);
   throw RunEnd{2};
 }
 
@@ -689,8 +705,9 @@ bool Units::own_input(int unit) const {
 void Units::fail(int unit, std::string_view what) {
   flush_quietly();
   // The run's own input needs no name: the line of the run names it.
+  const bool reading = is_open(unit) && slots_[static_cast<std::size_t>(unit)].use == Slot::Use::in;
   note_stop(StopKind::program, own_input(unit) ? std::string(what) : cat(where(unit), ": ", what),
-            cat(program_, unit_text(unit), what));
+            cat(program_, unit_text(unit), what), 0, reading);
   throw RunEnd{2};
 }
 
@@ -700,13 +717,20 @@ void Units::fail_input(int unit, std::string_view what, bool at_end) {
   const std::int64_t line = reading && !at_end ? slots_[static_cast<std::size_t>(unit)].in.record_number() : 0;
   const std::string at = line > 0 ? cat("line ", line, ": ", what) : std::string(what);
   const std::string file = where(unit);
-  note_stop(StopKind::program, own_input(unit) ? at : cat(file, ": ", at), cat(program_, ": ", file, ": ", at));
+  note_stop(StopKind::program, own_input(unit) ? at : cat(file, ": ", at), cat(program_, ": ", file, ": ", at), 0,
+            true);
   throw RunEnd{2};
 }
 
 void Units::fail(std::string_view what) {
   flush_quietly();
   note_stop(StopKind::program, std::string(what), cat(program_, ": ", what));
+  throw RunEnd{2};
+}
+
+void Units::fail_open(std::string_view what, int error) {
+  flush_quietly();
+  note_stop(StopKind::program, std::string(what), cat(program_, ": ", what), error, true);
   throw RunEnd{2};
 }
 
@@ -722,7 +746,7 @@ void Units::fail_system(int unit, std::string_view action, int error) {
   flush_quietly();
   const std::string_view verb = action == "end of file mark" ? std::string_view("mark the end of") : action;
   note_stop(StopKind::system, cat("cannot ", verb, " ", where(unit), reason(error)),
-            cat(program_, unit_text(unit), action, " failed", reason(error)));
+            cat(program_, unit_text(unit), action, " failed", reason(error)), error);
   throw RunEnd{2};
 }
 
@@ -765,4 +789,4 @@ int Units::close_all(int status) {
   return ok ? status : 2;
 }
 
-}  // namespace fio
+}  // namespace format

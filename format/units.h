@@ -12,16 +12,16 @@
 #include <string_view>
 #include <vector>
 
-namespace fio {
+namespace format {
 
-#if defined(_WIN32) || defined(FIO_FORCE_CRLF)
+#if defined(_WIN32) || defined(TVM_FORCE_CRLF)
 inline constexpr bool default_crlf = true;
 #else
 inline constexpr bool default_crlf = false;
 #endif
 
-// Thrown to end the run from any depth; the program's main catches it, closes
-// the units and exits with the status.
+// Thrown to end the run from any depth; the run's boundary (format::run_to_end)
+// catches it, closes the units and gives the status.
 struct RunEnd {
   int status;
 };
@@ -158,10 +158,13 @@ class TextIn {
   std::int64_t record_number() const { return records_; }  // records read so far
 
   std::string_view name() const { return name_; }
+  // Where it was opened (its name, or the name in the input directory).
+  std::string_view path() const { return path_; }
 
  private:
   friend class Units;
   std::string name_;
+  std::string path_;
   std::string data_;   // the whole file, read when it is opened
   std::size_t pos_ = 0;
   bool console_ = false;  // read line by line from standard input
@@ -253,6 +256,9 @@ class Units {
   // every unit is flushed first.
   [[noreturn]] void fail(int unit, std::string_view what);
   [[noreturn]] void fail(std::string_view what);
+  // Ends the run as fail(what) does, because the input named to it cannot be
+  // opened (error: the errno of the open).
+  [[noreturn]] void fail_open(std::string_view what, int error);
   // Ends the run on a fault in what the input on unit holds (a field that
   // cannot be read, a value the program cannot take): one line "<program>:
   // <file>: line N: what", N the record read last ("<program>: <file>:
@@ -285,6 +291,11 @@ class Units {
   // device"; empty for none). The first stop is the one kept.
   StopKind stopped_by() const { return stop_kind_; }
   const std::string& stop_message() const { return stop_message_; }
+  // The stop was about an input: it cannot be opened (fail_open) or a record
+  // of it cannot be read (fail on an input unit).
+  bool stopped_on_input() const { return stop_on_input_; }
+  // The errno of the stop (a file that cannot be opened, made or written), or 0.
+  int stop_error() const { return stop_error_; }
 
   // Flushes and closes every unit. Returns status, or 2 (after a diagnostic)
   // when buffered output could not be written; the file keeper is told how
@@ -296,6 +307,13 @@ class Units {
   // Files that the run creates (open_replace, open_tape) go into dir; files it
   // reads are opened where they are named. Empty: the working directory.
   void set_directory(std::string_view dir) { directory_ = dir; }
+  // An input opened by a name that the run read (open_old: a name at the
+  // prompt, a deck named on a card) is looked for in dir when the name is
+  // relative; it keeps its name as read. Empty: the working directory.
+  void set_input_directory(std::string_view dir) { input_directory_ = dir; }
+  const std::string& input_directory() const { return input_directory_; }
+  // The path at which open_old looks for an input of this name.
+  std::string input_path(std::string_view name) const;
   // The path under which a created file of this name is opened.
   std::string path(std::string_view name) const;
   // Discarding (a run that costs computing only): from now on the files the
@@ -340,7 +358,7 @@ class Units {
   bool crlf_;
   bool failing_ = false;  // inside fail(): flush quietly, never fail again
   bool discard_ = false;
-  std::string directory_;
+  std::string directory_, input_directory_;
   std::string* diagnostics_ = nullptr;
   StatementLog* log_ = nullptr;
   bool created(int unit) const;  // a file the run created, not an input or the console
@@ -354,7 +372,7 @@ class Units {
   std::FILE* connect(int unit, std::string_view name, std::FILE* (*open)(const char*), std::string& path);
   void install_out(int unit, std::string_view name, std::FILE* f, bool owned, bool console);
   bool install_discard(int unit, std::string_view name, bool tape);
-  bool open_input(int unit, std::string_view name);
+  bool open_input(int unit, std::string_view name, std::string path);
   [[noreturn]] void create_failed(int unit, std::string_view name, int error);
   bool discarded(std::string_view name) const;
   // A system call cut short by a signal (errno EINTR): an interrupt of the run
@@ -367,7 +385,7 @@ class Units {
   bool own_input(int unit) const;
   // Notes the first stop (kind and message) and, unless stops are quiet,
   // writes line to the diagnostics.
-  void note_stop(StopKind kind, std::string message, std::string_view line);
+  void note_stop(StopKind kind, std::string message, std::string_view line, int error = 0, bool on_input = false);
 
   FileKeeper* keeper_ = nullptr;
   bool closed_ = false;
@@ -377,6 +395,8 @@ class Units {
   bool quiet_stops_ = false;
   StopKind stop_kind_ = StopKind::none;
   std::string stop_message_;
+  int stop_error_ = 0;
+  bool stop_on_input_ = false;
   std::vector<std::string> discarded_;
   int interrupted_ = 0;
   int open_error_ = 0;
@@ -384,4 +404,4 @@ class Units {
   std::size_t stop_length_ = 0;
 };
 
-}  // namespace fio
+}  // namespace format

@@ -9,7 +9,7 @@
 #include "format/edit.h"
 #include "format/fast.h"
 
-namespace fio {
+namespace format {
 
 namespace {
 
@@ -661,4 +661,4 @@ void write_list(Units& units, int unit, std::span<const Arg> items) {
   out.end_record();
 }
 
-}  // namespace fio
+}  // namespace format

@@ -8,7 +8,7 @@
 #include "format/parse.h"
 #include "format/units.h"
 
-namespace fio {
+namespace format {
 
 // Applies the format to the items and writes one or more complete records.
 // An item that does not suit its descriptor, or a failing write, ends the run
@@ -34,4 +34,4 @@ void write_walking(Units& units, int unit, const Format& format, std::span<const
 
 }  // namespace detail
 
-}  // namespace fio
+}  // namespace format

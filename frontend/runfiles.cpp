@@ -1,5 +1,7 @@
 #include "frontend/runfiles.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <system_error>
 
@@ -38,7 +40,7 @@ const KnownFile* known_file(const Program& program, std::string_view name) {
 }
 
 std::string temporary_name(std::string_view name, int process) {
-  return fio::cat(".", name, ".", process, tmp);
+  return format::cat(".", name, ".", process, tmp);
 }
 
 std::string_view temporary_of(const Program& program, std::string_view name) {
@@ -54,8 +56,8 @@ std::string partial_name(const Program& program, std::string_view name) {
   const KnownFile* known = known_file(program, name);
   const std::size_t dot = name.rfind('.');
   if (known == nullptr || known->kind != KnownFile::Kind::frame || dot == std::string_view::npos)
-    return fio::cat(name, partial_suffix);
-  return fio::cat(name.substr(0, dot), partial_suffix, name.substr(dot));
+    return format::cat(name, partial_suffix);
+  return format::cat(name.substr(0, dot), partial_suffix, name.substr(dot));
 }
 
 std::string partial_of(const Program& program, std::string_view name) {
@@ -69,7 +71,7 @@ std::string partial_of(const Program& program, std::string_view name) {
   if (dot == std::string_view::npos || dot < partial_suffix.size() ||
       name.substr(dot - partial_suffix.size(), partial_suffix.size()) != partial_suffix)
     return {};
-  const std::string of = fio::cat(name.substr(0, dot - partial_suffix.size()), name.substr(dot));
+  const std::string of = format::cat(name.substr(0, dot - partial_suffix.size()), name.substr(dot));
   const KnownFile* known = known_file(program, of);
   return known != nullptr && known->kind == KnownFile::Kind::frame ? of : std::string();
 }
@@ -79,11 +81,12 @@ bool owned_name(const Program& program, std::string_view name) {
          !partial_of(program, name).empty();
 }
 
-bool make_directory(const std::string& dir, std::string& why) {
+bool make_directory(const std::string& dir, std::string& why, int* number) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!error && std::filesystem::is_directory(dir, error)) return true;
   why = error ? error.message() : std::string("it is not a directory");
+  if (number != nullptr) *number = error ? error.value() : ENOTDIR;
   return false;
 }
 

@@ -6,53 +6,21 @@
 #include <string_view>
 #include <vector>
 
+#include "results/outputs.h"
+
 namespace frontend {
 
-// A file of a program: its name, exact or with "NNNN" standing for the number
-// of a frame (four digits or more), and what its records are.
-struct KnownFile {
-  enum class Kind {
-    text,    // lines
-    tape,    // records framed by their byte counts
-    series,  // a VTK index of frames (.pvd, .vtm): a line of it names each frame
-    frame,   // a VTK file that a series names (.vtu)
-  };
-  std::string_view name;
-  Kind kind = Kind::text;
-};
+// A file of a program (results/outputs.h): its name, exact or with "NNNN"
+// standing for the number of a frame, and what its records are.
+using KnownFile = results::RunFile;
 
-// What a program tells the runs of its front ends.
+// What a program tells the runs of its front ends: its name, the files of its
+// output set (frontend/programs.h).
 struct Program {
   std::string_view name;          // "tarvex"
   std::vector<KnownFile> files;   // every file a run may write
   int files_per_run = 16;         // files a run holds open at once, at most
 };
-
-inline const Program tarvex_program{"tarvex",
-                                    {{"tarvex.dbg"},
-                                     {"tarvex.out"},
-                                     {"tarvex.f7", KnownFile::Kind::tape},
-                                     {"tarvex.f8", KnownFile::Kind::tape},
-                                     {"tarvex.f9", KnownFile::Kind::tape},
-                                     {"tarvex.fig"},
-                                     {"tarvex.gnu1"},
-                                     {"tarvex.gnu2"},
-                                     {"tarvex.gnu3"},
-                                     {"tarvex-surface.csv"},
-                                     {"tarvex-field.csv"},
-                                     {"tarvex-history.csv"},
-                                     {"tarvex-size.txt"},
-                                     {"tarvex-field.pvd", KnownFile::Kind::series},
-                                     {"tarvex-field-NNNN.vtu", KnownFile::Kind::frame},
-                                     {"tarvex-surface-NNNN.vtu", KnownFile::Kind::frame}},
-                                    20};
-inline const Program velmor_program{"velmor",
-                                    {{"velmor.out"},
-                                     {"velmor-points.csv"},
-                                     {"velmor-stations.csv"},
-                                     {"velmor.vtm", KnownFile::Kind::series},
-                                     {"velmor-case-NNNN.vtu", KnownFile::Kind::frame}},
-                                    10};
 
 // The program's file of this name (a name in a directory, not a path), or
 // nullptr.
@@ -76,9 +44,10 @@ std::string_view temporary_of(const Program& program, std::string_view name);
 // files, the .partial of one, a temporary name of one.
 bool owned_name(const Program& program, std::string_view name);
 
-// Makes the directory with its parents. False, with the reason in why, when it
-// cannot be made or something other than a directory is there.
-bool make_directory(const std::string& dir, std::string& why);
+// Makes the directory with its parents. False, with the reason in why (and
+// its errno in number), when it cannot be made or something other than a
+// directory is there.
+bool make_directory(const std::string& dir, std::string& why, int* number = nullptr);
 
 // The path of a file in dir ("": the working directory), as the units make it.
 std::string path_in(const std::string& dir, std::string_view name);

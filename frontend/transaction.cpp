@@ -18,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-bool exists(const std::string& path) { return fio::sys::kind_of(path.c_str()) != fio::sys::Kind::none; }
+bool exists(const std::string& path) { return platform::kind_of(path.c_str()) != platform::Kind::none; }
 
 std::string name_of(const std::string& path) { return stdfs::path(path).filename().string(); }
 
@@ -108,11 +108,11 @@ bool whole_vtk(const std::string& path) {
   return end.ends_with(last);
 }
 
-bool stops_run(fio::StopKind stop) {
+bool stops_run(format::StopKind stop) {
   switch (stop) {
-    case fio::StopKind::none:
-    case fio::StopKind::program:
-    case fio::StopKind::rejected: return false;
+    case format::StopKind::none:
+    case format::StopKind::program:
+    case format::StopKind::rejected: return false;
     default: return true;
   }
 }
@@ -130,45 +130,45 @@ RunFiles::~RunFiles() {
 }
 
 std::string RunFiles::place(const std::string& final) {
-  switch (fio::sys::kind_of(final.c_str())) {
-    case fio::sys::Kind::other:
+  switch (platform::kind_of(final.c_str())) {
+    case platform::Kind::other:
       // A link, a device, a directory: written as it is, or refused as it is.
       if (!ours(final)) as_is_.push_back(final);
       return final;
-    case fio::sys::Kind::regular:
-      if (!fio::sys::writable(final.c_str())) {  // errno says why
+    case platform::Kind::regular:
+      if (!platform::writable(final.c_str())) {  // errno says why
         const int why = errno;
         if (std::find(refused_.begin(), refused_.end(), final) == refused_.end()) refused_.push_back(final);
         errno = why;
         return {};
       }
       break;
-    case fio::sys::Kind::none: break;
+    case platform::Kind::none: break;
   }
   for (const Staged& s : staged_)
     if (s.final == final) return s.temp;
   const stdfs::path at(final);
-  std::string temp = (at.parent_path() / temporary_name(at.filename().string(), fio::sys::process_id())).string();
+  std::string temp = (at.parent_path() / temporary_name(at.filename().string(), platform::process_id())).string();
   staged_.push_back({temp, final});
   return temp;
 }
 
 std::string RunFiles::refusal(const std::string& path, std::string_view shown) {
-  fio::sys::FileId id;
-  if (!fio::sys::file_id(path.c_str(), id)) return {};
+  platform::FileId id;
+  if (!platform::file_id(path.c_str(), id)) return {};
   inputs_.push_back(id);  // refused or not, nothing is ever done to it
   const std::string dir = dir_.empty() ? std::string(".") : dir_;
-  for (const std::string& name : fio::sys::file_names(dir.c_str())) {
+  for (const std::string& name : platform::file_names(dir.c_str())) {
     if (!owned_name(program_, name)) continue;
     const std::string file = path_in(dir_, name);
-    fio::sys::FileId other;
-    if (fio::sys::file_id(file.c_str(), other) && other == id)
-      return fio::cat("the input ", shown, " is ", file, ", a file this run writes");
+    platform::FileId other;
+    if (platform::file_id(file.c_str(), other) && other == id)
+      return format::cat("the input ", shown, " is ", file, ", a file this run writes");
   }
   return {};
 }
 
-void RunFiles::closed(fio::StopKind stop) {
+void RunFiles::closed(format::StopKind stop) {
   if (stops_run(stop)) partial_ = true;
 }
 
@@ -187,8 +187,8 @@ bool RunFiles::ours(const std::string& final) const {
 }
 
 bool RunFiles::is_input(const std::string& path) const {
-  fio::sys::FileId id;
-  return fio::sys::file_id(path.c_str(), id) && std::find(inputs_.begin(), inputs_.end(), id) != inputs_.end();
+  platform::FileId id;
+  return platform::file_id(path.c_str(), id) && std::find(inputs_.begin(), inputs_.end(), id) != inputs_.end();
 }
 
 std::string RunFiles::commit() {
@@ -196,16 +196,16 @@ std::string RunFiles::commit() {
   for (const Staged& s : staged_)
     if (exists(s.temp) && is_input(s.final)) {
       keep_partial();
-      return fio::cat("cannot put ", s.final, " in place: it is an input of the run");
+      return format::cat("cannot put ", s.final, " in place: it is an input of the run");
     }
   std::string why;
   for (const Staged& s : staged_) {
     if (!exists(s.temp)) continue;
     errno = 0;
-    if (fio::sys::rename_over(s.temp.c_str(), s.final.c_str())) continue;
+    if (platform::rename_over(s.temp.c_str(), s.final.c_str())) continue;
     const int error = errno;
-    if (why.empty()) why = fio::cat("cannot put ", s.final, " in place: ", std::strerror(error));
-    fio::sys::remove_file(s.temp.c_str());
+    if (why.empty()) why = format::cat("cannot put ", s.final, " in place: ", std::strerror(error));
+    platform::remove_file(s.temp.c_str());
   }
   remove_strays(false);
   return why;
@@ -215,7 +215,7 @@ void RunFiles::keep_partial() {
   const HoldSignals hold;
   // Whole records first: then the frames that are whole are known.
   for (const Staged& s : staged_) {
-    if (!exists(s.temp) || fio::sys::kind_of(s.temp.c_str()) != fio::sys::Kind::regular) continue;
+    if (!exists(s.temp) || platform::kind_of(s.temp.c_str()) != platform::Kind::regular) continue;
     const KnownFile* known = known_file(program_, name_of(s.final));
     if (known != nullptr && known->kind == KnownFile::Kind::tape)
       whole_records(s.temp);
@@ -229,7 +229,7 @@ void RunFiles::keep_partial() {
   for (const Staged& s : staged_) {
     if (!exists(s.temp)) continue;
     const std::string to = kept_path(s.final);
-    if (!fio::sys::rename_over(s.temp.c_str(), to.c_str())) fio::sys::remove_file(s.temp.c_str());
+    if (!platform::rename_over(s.temp.c_str(), to.c_str())) platform::remove_file(s.temp.c_str());
   }
   remove_strays(true);
 }
@@ -279,9 +279,9 @@ void RunFiles::keep_series(const Staged& series) {
   const bool ok = f && std::fwrite(kept.data(), 1, kept.size(), f.get()) == kept.size() && std::fflush(f.get()) == 0;
   f.reset();
   if (ok) {
-    fio::sys::remove_file(series.temp.c_str());
+    platform::remove_file(series.temp.c_str());
   } else {
-    fio::sys::remove_file(to.c_str());  // the series as it was written is kept instead
+    platform::remove_file(to.c_str());  // the series as it was written is kept instead
   }
 }
 
@@ -292,11 +292,11 @@ void RunFiles::keep_series(const Staged& series) {
 void RunFiles::remove_strays(bool partial) {
   const std::string dir = dir_.empty() ? std::string(".") : dir_;
   std::vector<std::string> strays;
-  for (const std::string& name : fio::sys::file_names(dir.c_str())) {
+  for (const std::string& name : platform::file_names(dir.c_str())) {
     if (!owned_name(program_, name)) continue;
     const std::string file = path_in(dir_, name);
-    if (fio::sys::kind_of(file.c_str()) != fio::sys::Kind::regular) continue;  // links and directories stay
-    if (!fio::sys::writable(file.c_str()) || is_input(file)) continue;
+    if (platform::kind_of(file.c_str()) != platform::Kind::regular) continue;  // links and directories stay
+    if (!platform::writable(file.c_str()) || is_input(file)) continue;
     bool stray = false;
     if (!temporary_of(program_, name).empty()) {
       stray = true;
@@ -307,7 +307,7 @@ void RunFiles::remove_strays(bool partial) {
     }
     if (stray) strays.push_back(file);
   }
-  for (const std::string& p : strays) fio::sys::remove_file(p.c_str());
+  for (const std::string& p : strays) platform::remove_file(p.c_str());
 }
 
 }  // namespace frontend

@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
 #include "frontend/runfiles.h"
 
 namespace frontend {
 
-class RunFiles final : public fio::FileKeeper {
+class RunFiles final : public format::FileKeeper {
  public:
   RunFiles(const Program& program, std::string dir);
   ~RunFiles();  // not finished: what was written is kept as .partial
@@ -32,7 +32,7 @@ class RunFiles final : public fio::FileKeeper {
 
   std::string place(const std::string& final) override;
   std::string refusal(const std::string& path, std::string_view shown) override;
-  void closed(fio::StopKind stop) override;
+  void closed(format::StopKind stop) override;
 
   // A set of units of the run was stopped in a way that keeps its files as
   // .partial files.
@@ -52,7 +52,7 @@ class RunFiles final : public fio::FileKeeper {
   std::vector<Staged> staged_;            // in the order they were first made
   std::vector<std::string> as_is_;        // made where they are named: links, devices
   std::vector<std::string> refused_;      // the program's files that the run may not replace
-  std::vector<fio::sys::FileId> inputs_;  // every input the run has read
+  std::vector<platform::FileId> inputs_;  // every input the run has read
   bool partial_ = false;
   bool finished_ = false;
 

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr fio::Format titlecard{"(20A4)"};
-constexpr fio::Format integercard{"(16I5)"};
-constexpr fio::Format realcards{"(8F10.0)"};
-constexpr fio::Format record{"(A)"};
+constexpr format::Format titlecard{"(20A4)"};
+constexpr format::Format integercard{"(16I5)"};
+constexpr format::Format realcards{"(8F10.0)"};
+constexpr format::Format record{"(A)"};
 
 // The records of the text: lines ended by a line feed, a carriage return before
 // it belonging to the line end; a last line without a line feed is a record.
@@ -34,25 +34,25 @@ std::vector<std::string_view> records(std::string_view text) {
   return r;
 }
 
-int statement(fio::Units& u, unsigned char sel, bool with_status) {
+int statement(format::Units& u, unsigned char sel, bool with_status) {
   std::int32_t raw[20] = {};
   std::int32_t ints[16] = {};
   float f32[50] = {};
   double f64[50] = {};
   char name[80];
   const int n = 1 + sel / 6 % 50;
-  auto read = [&](const fio::Format& f, std::initializer_list<fio::Ref> items) {
-    if (with_status) return fio::read_status(u, 5, f, items);
-    fio::read(u, 5, f, items);
-    return fio::read_ok;
+  auto read = [&](const format::Format& f, std::initializer_list<format::Ref> items) {
+    if (with_status) return format::read_status(u, 5, f, items);
+    format::read(u, 5, f, items);
+    return format::read_ok;
   };
   switch (sel % 6) {
-    case 0: return read(titlecard, {fio::Ref::raw(raw, 20)});
+    case 0: return read(titlecard, {format::Ref::raw(raw, 20)});
     case 1: return read(integercard, {ints[0], ints[1], ints[2], ints[3]});
-    case 2: return read(integercard, {fio::Ref::array(ints, 16)});
-    case 3: return read(realcards, {fio::Ref::array(f32, n)});
-    case 4: return read(realcards, {fio::Ref::array(f64, n)});
-    default: return read(record, {fio::Ref::text(name, 80)});
+    case 2: return read(integercard, {format::Ref::array(ints, 16)});
+    case 3: return read(realcards, {format::Ref::array(f32, n)});
+    case 4: return read(realcards, {format::Ref::array(f64, n)});
+    default: return read(record, {format::Ref::text(name, 80)});
   }
 }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1 + nsel), size - 1 - nsel);
   const std::vector<std::string_view> recs = records(text);
 
-  fio::Units u("cards_fuzz");
+  format::Units u("cards_fuzz");
   u.open_memory_out(6);
   u.open_memory_in(5, text);
   try {
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (s % 6 == 5) {
         char name[80];
         const std::int64_t before = u.in(5).record_number();
-        const int status = fio::read_status(u, 5, record, {fio::Ref::text(name, 80)});
-        fuzzsupport::require(status == fio::read_ok, "(A) failed on a record");
+        const int status = format::read_status(u, 5, record, {format::Ref::text(name, 80)});
+        fuzzsupport::require(status == format::read_ok, "(A) failed on a record");
         fuzzsupport::require(u.in(5).record_number() == before + 1, "(A) took other than one record");
         const std::string_view want = recs.at(static_cast<std::size_t>(before));
         for (std::size_t c = 0; c < 80; ++c)
@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       statement(u, s, true);
     }
     // At the end of the unit every statement meets the end of the file.
-    fuzzsupport::require(statement(u, sel[0], true) == fio::read_eof, "a read past the end did not see it");
+    fuzzsupport::require(statement(u, sel[0], true) == format::read_eof, "a read past the end did not see it");
     // And the statement without a status ends the run with its diagnostic.
     statement(u, sel[0], false);
     fuzzsupport::require(false, "a read past the end without a status went on");
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     fuzzsupport::require(end.status == 2, "a failed read ended the run with a status other than 2");
   }
   u.close_all(0);

@@ -25,7 +25,7 @@ constexpr int text_len = 6;
 
 struct Items {
   int n = 0;
-  fio::Kind kind[max_items] = {};
+  format::Kind kind[max_items] = {};
   int count[max_items] = {};
   std::int32_t i32[max_items][max_elements] = {};
   double f64[max_items][max_elements] = {};
@@ -33,25 +33,25 @@ struct Items {
   char text[max_items][max_elements * text_len] = {};
   std::int32_t raw[max_items][max_elements] = {};
 
-  fio::Arg arg(int k) const {
+  format::Arg arg(int k) const {
     switch (kind[k]) {
-      case fio::Kind::i32: return fio::Arg::array(i32[k], count[k]);
-      case fio::Kind::f64: return fio::Arg::array(f64[k], count[k]);
-      case fio::Kind::f32: return fio::Arg::array(f32[k], count[k]);
-      case fio::Kind::text: return fio::Arg::texts(text[k], count[k], text_len);
-      case fio::Kind::raw4: return fio::Arg::raw(raw[k], count[k]);
+      case format::Kind::i32: return format::Arg::array(i32[k], count[k]);
+      case format::Kind::f64: return format::Arg::array(f64[k], count[k]);
+      case format::Kind::f32: return format::Arg::array(f32[k], count[k]);
+      case format::Kind::text: return format::Arg::texts(text[k], count[k], text_len);
+      case format::Kind::raw4: return format::Arg::raw(raw[k], count[k]);
     }
-    return fio::Arg::array(i32[k], 0);
+    return format::Arg::array(i32[k], 0);
   }
-  fio::Ref ref(int k) {
+  format::Ref ref(int k) {
     switch (kind[k]) {
-      case fio::Kind::i32: return fio::Ref::array(i32[k], count[k]);
-      case fio::Kind::f64: return fio::Ref::array(f64[k], count[k]);
-      case fio::Kind::f32: return fio::Ref::array(f32[k], count[k]);
-      case fio::Kind::text: return fio::Ref::texts(text[k], count[k], text_len);
-      case fio::Kind::raw4: return fio::Ref::raw(raw[k], count[k]);
+      case format::Kind::i32: return format::Ref::array(i32[k], count[k]);
+      case format::Kind::f64: return format::Ref::array(f64[k], count[k]);
+      case format::Kind::f32: return format::Ref::array(f32[k], count[k]);
+      case format::Kind::text: return format::Ref::texts(text[k], count[k], text_len);
+      case format::Kind::raw4: return format::Ref::raw(raw[k], count[k]);
     }
-    return fio::Ref::array(i32[k], 0);
+    return format::Ref::array(i32[k], 0);
   }
 };
 
@@ -67,15 +67,15 @@ Items parse_items(std::string_view bytes) {
     const auto b = static_cast<unsigned char>(bytes.front());
     bytes.remove_prefix(1);
     const int k = it.n++;
-    it.kind[k] = static_cast<fio::Kind>(b % 5);
+    it.kind[k] = static_cast<format::Kind>(b % 5);
     it.count[k] = b / 5 % (max_elements + 1);
     for (int e = 0; e < it.count[k]; ++e) {
       switch (it.kind[k]) {
-        case fio::Kind::i32: take(bytes, &it.i32[k][e], 4); break;
-        case fio::Kind::f64: take(bytes, &it.f64[k][e], 8); break;
-        case fio::Kind::f32: take(bytes, &it.f32[k][e], 4); break;
-        case fio::Kind::text: take(bytes, it.text[k] + e * text_len, text_len); break;
-        case fio::Kind::raw4: take(bytes, &it.raw[k][e], 4); break;
+        case format::Kind::i32: take(bytes, &it.i32[k][e], 4); break;
+        case format::Kind::f64: take(bytes, &it.f64[k][e], 8); break;
+        case format::Kind::f32: take(bytes, &it.f32[k][e], 4); break;
+        case format::Kind::text: take(bytes, it.text[k] + e * text_len, text_len); break;
+        case format::Kind::raw4: take(bytes, &it.raw[k][e], 4); break;
       }
     }
   }
@@ -84,21 +84,21 @@ Items parse_items(std::string_view bytes) {
 
 // The statements take initializer lists: expand the first n items into one.
 template <std::size_t... I>
-void write_items(fio::Units& u, const fio::Format& f, const Items& it, std::index_sequence<I...>) {
-  fio::write(u, 6, f, {it.arg(I)...});
+void write_items(format::Units& u, const format::Format& f, const Items& it, std::index_sequence<I...>) {
+  format::write(u, 6, f, {it.arg(I)...});
 }
 template <std::size_t... I>
-void walk_items(fio::Units& u, const fio::Format& f, const Items& it, std::index_sequence<I...>) {
-  const fio::Arg args[] = {it.arg(I)..., fio::Arg::array(it.i32[0], 0)};
-  fio::detail::write_walking(u, 6, f, std::span<const fio::Arg>(args, sizeof...(I)));
+void walk_items(format::Units& u, const format::Format& f, const Items& it, std::index_sequence<I...>) {
+  const format::Arg args[] = {it.arg(I)..., format::Arg::array(it.i32[0], 0)};
+  format::detail::write_walking(u, 6, f, std::span<const format::Arg>(args, sizeof...(I)));
 }
 template <std::size_t... I>
-void list_items(fio::Units& u, const Items& it, std::index_sequence<I...>) {
-  fio::write_list(u, 6, {it.arg(I)...});
+void list_items(format::Units& u, const Items& it, std::index_sequence<I...>) {
+  format::write_list(u, 6, {it.arg(I)...});
 }
 template <std::size_t... I>
-int read_items(fio::Units& u, const fio::Format& f, Items& it, std::index_sequence<I...>) {
-  return fio::read_status(u, 5, f, {it.ref(I)...});
+int read_items(format::Units& u, const format::Format& f, Items& it, std::index_sequence<I...>) {
+  return format::read_status(u, 5, f, {it.ref(I)...});
 }
 
 template <class Fn, std::size_t... N>
@@ -120,23 +120,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string spec(all.substr(0, lf));
   Items items = parse_items(lf == std::string_view::npos ? std::string_view() : all.substr(lf + 1));
 
-  const fio::Format format(spec);
-  fio::Units u("format_fuzz");
+  const format::Format format(spec);
+  format::Units u("format_fuzz");
   u.open_memory_out(6);
   bool ended = false;
   try {
     for_items(items.n, [&](auto seq) { write_items(u, format, items, seq); });
-  } catch (const fio::RunEnd&) {
+  } catch (const format::RunEnd&) {
     ended = true;
   }
   const std::string written = u.memory_out(6);
   {
-    fio::Units walked("format_fuzz");
+    format::Units walked("format_fuzz");
     walked.open_memory_out(6);
     bool walk_ended = false;
     try {
       for_items(items.n, [&](auto seq) { walk_items(walked, format, items, seq); });
-    } catch (const fio::RunEnd&) {
+    } catch (const format::RunEnd&) {
       walk_ended = true;
     }
     if (walked.memory_out(6) != written || walk_ended != ended) __builtin_trap();
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   u.open_memory_out(6);
   try {
     for_items(items.n, [&](auto seq) { list_items(u, items, seq); });
-  } catch (const fio::RunEnd&) {
+  } catch (const format::RunEnd&) {
   }
   u.open_memory_in(5, written);
   try {
@@ -153,9 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (items.n == 0 || format.size() == 0) break;
       int status = 0;
       for_items(items.n, [&](auto seq) { status = read_items(u, format, items, seq); });
-      if (status != fio::read_ok) break;
+      if (status != format::read_ok) break;
     }
-  } catch (const fio::RunEnd&) {
+  } catch (const format::RunEnd&) {
   }
   u.close_all(0);
   return 0;

@@ -41,7 +41,7 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>"
 fi
 rm -rf "$probe"
 
-CC=$cc CXX=$cxx cmake -S "$src" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF \
+CC=$cc CXX=$cxx cmake -S "$src" -B "$build" -DTVM_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz
 

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::write_file("case.in", std::string_view(reinterpret_cast<const char*>(data), size));
   // The prompted run: the driver without a named input.
-  fuzzsupport::run_whole<tarvex::CsvFiles, tarvex::Observers>(
-      "tarvex", "case.in\n", [](fio::Units& units, const tarvex::Observers& observers) {
+  fuzzsupport::run_whole<tarvex::output::CsvFiles, tarvex::Observers>(
+      "tarvex", "case.in\n", [](format::Units& units, const tarvex::Observers& observers) {
         return tarvex::run_program(units, observers, std::nullopt);
       });
   return 0;

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::write_file("a.dat", input.substr(0, nul));
   fuzzsupport::write_file("b.dat", nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
   // The prompted run: the driver without a named deck.
-  fuzzsupport::run_whole<velmor::CsvFiles, velmor::Observers>(
-      "velmor", "a.dat\n", [](fio::Units& units, const velmor::Observers& observers) {
+  fuzzsupport::run_whole<velmor::output::CsvFiles, velmor::Observers>(
+      "velmor", "a.dat\n", [](format::Units& units, const velmor::Observers& observers) {
         return velmor::run_program(units, observers, std::nullopt);
       });
   return 0;

@@ -35,14 +35,14 @@ template <class CsvFiles, class Observers, class Program>
 void run_whole(const char* program, std::string_view console, Program run) {
   int status = 0;
   {
-    fio::Units units(program);
+    format::Units units(program);
     units.open_memory_out(6);
     units.open_memory_in(5, console, "console");
     CsvFiles csv;
     Observers observers;
     observers.add(csv);
     status = run(units, observers);
-    for (int unit = 0; unit <= fio::Units::max_unit; ++unit)
+    for (int unit = 0; unit <= format::Units::max_unit; ++unit)
       require(!units.is_open(unit), "a unit is still open after the run");
   }
   require(status == 0 || status == 2, "the run ended with a status other than 0 or 2");

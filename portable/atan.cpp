@@ -5,7 +5,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 namespace {
 
 constexpr const auto& inv = reciprocal;
@@ -73,9 +73,9 @@ double atan_unit(double w) {
   return tab.hi + (u + (tail + tab.lo));
 }
 
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 double atan(double x) {
   using namespace detail;
@@ -132,4 +132,4 @@ double atan2(double y, double x) {
   return negative(y) ? -v : v;
 }
 
-}  // namespace pm
+}  // namespace portable

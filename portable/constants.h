@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace pm::detail {
+namespace portable::detail {
 
 struct Dd {
   double hi, lo;
@@ -1168,4 +1168,4 @@ inline constexpr Dd atan_table[65] = {
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
 
-}  // namespace pm::detail
+}  // namespace portable::detail

@@ -8,7 +8,7 @@
 
 #include "portable/constants.h"
 
-namespace pm::detail {
+namespace portable::detail {
 
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -104,4 +104,4 @@ double atan_unit(double w);
 // The nearest float to a double; beyond the float range, infinity.
 float to_float(double d);
 
-}  // namespace pm::detail
+}  // namespace portable::detail

@@ -5,7 +5,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 namespace {
 
 // 2^e * (s + lo), rounded once, for s in about [0.99, 2.01] and |lo| at most half an
@@ -59,9 +59,9 @@ double exp_dd(double x, double xl) {
   return scale(v.hi, v.lo, e);
 }
 
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 double exp(double x) {
   if (x != x) return x + x;
@@ -70,4 +70,4 @@ double exp(double x) {
   return detail::exp_dd(x, 0.0);
 }
 
-}  // namespace pm
+}  // namespace portable

@@ -6,7 +6,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 
 Dd log_dd(double x) {
   constexpr const auto& c = reciprocal;
@@ -40,9 +40,9 @@ Dd log_dd(double x) {
   return fast_two_sum(s3.hi, lo);
 }
 
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 double log(double x) {
   if (x != x) return x + x;
@@ -52,4 +52,4 @@ double log(double x) {
   return detail::log_dd(x).hi;
 }
 
-}  // namespace pm
+}  // namespace portable

@@ -8,7 +8,7 @@
 // decided exactly for the results that are floats or half-way between two,
 // and in double-double for the rest). Special values follow C's Annex F.
 
-namespace pm {
+namespace portable {
 
 double exp(double x);
 double log(double x);
@@ -24,4 +24,4 @@ float sin(float x);
 float cos(float x);
 float atan2(float y, float x);
 
-}  // namespace pm
+}  // namespace portable

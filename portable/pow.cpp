@@ -6,7 +6,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm {
+namespace portable {
 namespace {
 
 enum class Parity { none, odd, even };  // of an integer y; none if y is no integer
@@ -94,4 +94,4 @@ double pow(double x, double y) {
   return flip ? -v : v;
 }
 
-}  // namespace pm
+}  // namespace portable

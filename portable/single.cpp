@@ -13,7 +13,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 namespace {
 
 constexpr const auto& S = sin_taylor;
@@ -67,9 +67,9 @@ float to_float(double d) {
   return static_cast<float>(d);
 }
 
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 float exp(float xf) {
   using namespace detail;
@@ -117,9 +117,9 @@ float atan2(float yf, float xf) {
   return to_float(negative(y) ? -v : v);
 }
 
-}  // namespace pm
+}  // namespace portable
 
-namespace pm::detail {
+namespace portable::detail {
 
 namespace {
 
@@ -207,9 +207,9 @@ bool pow_exact(double x, double y, float& out) {
 }
 
 }  // namespace
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 float pow(float xf, float yf) {
   using namespace detail;
@@ -259,4 +259,4 @@ float pow(float xf, float yf) {
   return pow_careful(x, y);
 }
 
-}  // namespace pm
+}  // namespace portable

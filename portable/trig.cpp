@@ -7,7 +7,7 @@
 #include "portable/dd.h"
 #include "portable/math.h"
 
-namespace pm::detail {
+namespace portable::detail {
 namespace {
 
 constexpr const auto& S = sin_taylor;
@@ -148,9 +148,9 @@ double cos_kernel(Dd r) {
 constexpr double direct_limit = 0.78;  // below pi/4: no reduction
 
 }  // namespace
-}  // namespace pm::detail
+}  // namespace portable::detail
 
-namespace pm {
+namespace portable {
 
 double sin(double x) {
   using namespace detail;
@@ -181,4 +181,4 @@ double cos(double x) {
   return ((k + 1) & 2) != 0 ? -v : v;
 }
 
-}  // namespace pm
+}  // namespace portable

@@ -84,25 +84,17 @@ void on_signal(int signum, const py::object&) {
 
 }  // namespace
 
-Input::Input(py::handle input, std::string_view what) {
-  py::module_ os = py::module_::import("os");
-  if (py::isinstance(input, os.attr("PathLike"))) {
-    path_ = py::str(os.attr("fsdecode")(input));
+Input::Input(const py::bytes& path, const py::object& text, std::string_view what) {
+  if (text.is_none()) {
+    path_ = path.cast<std::string>();
     shown_ = path_;
     return;
   }
-  if (!py::isinstance<py::str>(input))
-    throw py::type_error(std::string("the ") + std::string(what) + " must be a path (str, os.PathLike) or its text (str)");
-  std::string text = input.cast<std::string>();
-  if (text.find('\n') == std::string::npos) {
-    path_ = std::move(text);
-    shown_ = path_;
-    return;
-  }
+  const std::string data = text.cast<py::bytes>().cast<std::string>();
   fd_ = ::memfd_create("input", MFD_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot hold the input text in memory");
   try {
-    write_all(fd_, text);
+    write_all(fd_, data);
   } catch (...) {
     ::close(fd_);
     throw;
@@ -148,6 +140,7 @@ void Call::run(const std::function<void()>& work, const std::function<void()>& t
       finish(shared, thread);
     }
   } worker{shared, stop, {}};
+  tick();  // at the start
   PyThreadState* state = PyEval_SaveThread();
   try {
     {
@@ -208,14 +201,16 @@ void Call::run(const std::function<void()>& work, const std::function<void()>& t
   finish(shared, worker.thread);
   reacquire(state);
   if (shared.failure) std::rethrow_exception(shared.failure);
+  if (stop.load() == 0) tick();  // at the end
 }
 
-Where where_of(py::handle output_dir) {
+Where where_of(const py::object& output_dir) {
   if (output_dir.is_none()) return {};
-  return {true, py::str(py::module_::import("os").attr("fsdecode")(output_dir)).cast<std::string>()};
+  return {true, output_dir.cast<py::bytes>().cast<std::string>()};
 }
 
-frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call) {
+frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call,
+                             const std::string& input_dir) {
   frontend::Request r;
   r.program = &program;
   r.input = in.path();
@@ -224,12 +219,12 @@ frontend::Request request_of(const frontend::Program& program, const Input& in, 
   r.files = where.files;
   r.collect = true;
   r.stop = &call.stop;
+  r.input_dir = input_dir;
   return r;
 }
 
-void raise_for(py::handle error, const fio::Ending& ending) {
-  if (ending.kind == fio::Ending::Kind::interrupted) raise_interrupted();
-  if (ending.kind == fio::Ending::Kind::failed) raise_run_error(error, ending.input, ending.message, ending.status);
+void raise_if_interrupted(const format::Ending& ending) {
+  if (ending.kind == format::Ending::Kind::interrupted) raise_interrupted();
 }
 
 void handle_signals() {
@@ -248,28 +243,6 @@ void stop_calls_at_exit() {
     r.idle.wait_for(hold, std::chrono::seconds(60), [&] { return r.workers == 0; });
   }
   PyEval_RestoreThread(state);
-}
-
-py::handle make_run_error(py::module_& m) {
-  const std::string name = m.attr("__name__").cast<std::string>() + ".RunError";
-  PyObject* type = PyErr_NewExceptionWithDoc(
-      name.c_str(),
-      "A run that failed: its input cannot be read or is refused, or a file of the run cannot be made or "
-      "written. Attributes: input (the input as given, or '<input text>'), reason (the run's diagnostic) and "
-      "status (the exit status of the same run on the command line).",
-      PyExc_RuntimeError, nullptr);
-  if (type == nullptr) throw py::error_already_set();
-  m.add_object("RunError", py::handle(type));  // the module holds it for as long as it lives
-  return py::handle(type);
-}
-
-void raise_run_error(py::handle type, const std::string& input, const std::string& reason, int status) {
-  py::object error = py::reinterpret_borrow<py::object>(type)(input + ": " + reason);
-  error.attr("input") = input;
-  error.attr("reason") = reason;
-  error.attr("status") = status;
-  PyErr_SetObject(type.ptr(), error.ptr());
-  throw py::error_already_set();
 }
 
 void raise_interrupted() {

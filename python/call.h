@@ -20,13 +20,14 @@ namespace pyrun {
 
 namespace py = pybind11;
 
-// An input named by a path (a str without a line end, or an os.PathLike), or
-// given as its text (a str with a line end). A text is held in an anonymous
-// memory file that the engine opens by its /proc/self/fd path: nothing is made
-// on any file system, and every text of the run names it "<input text>".
+// An input named by a path (bytes, in the file system's encoding) or given
+// as its text. A text is held in an anonymous memory file that the engine
+// opens by its /proc/self/fd path: nothing is made on any file system, and
+// every text of the run names it "<input text>" ("<deck text>").
 class Input {
  public:
-  Input(py::handle input, std::string_view what);
+  // text: None, or the bytes of the input's text (path is then not used).
+  Input(const py::bytes& path, const py::object& text, std::string_view what);
   ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
@@ -53,13 +54,14 @@ class Call {
 
   std::atomic<int> stop{0};
 
-  // Runs work() on a worker thread. The calling thread waits with the GIL
-  // released, and about five times a second, holding the GIL, checks for
-  // signals (KeyboardInterrupt, in the main thread) and calls tick(). When
-  // either raises, stop is set, the worker is waited for and the exception
-  // goes on; an exception of work() is rethrown here. No thread outlives the
-  // call: a calling thread that the interpreter ends on its way out (a daemon
-  // thread) stops the worker and waits for it first.
+  // Runs work() on a worker thread. The calling thread calls tick() first,
+  // then waits with the GIL released, and about five times a second, holding
+  // the GIL, checks for signals (KeyboardInterrupt, in the main thread) and
+  // calls tick(), and once more when work() has returned (unless the call was
+  // stopped). When either raises, stop is set, the worker is waited for and
+  // the exception goes on; an exception of work() is rethrown here. No thread
+  // outlives the call: a calling thread that the interpreter ends on its way
+  // out (a daemon thread) stops the worker and waits for it first.
   void run(const std::function<void()>& work, const std::function<void()>& tick);
 };
 
@@ -69,15 +71,17 @@ struct Where {
   bool files = false;
   std::string dir;
 };
-Where where_of(py::handle output_dir);  // None: no file
+Where where_of(const py::object& output_dir);  // None: no file; else bytes
 
 // The request of a call's run of the input (frontend::run): its files where
-// asked, its console collected, its interrupt the call's.
-frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call);
+// asked, its console collected, its interrupt the call's; the names on the
+// cards of a deck (velmor's NEXT -1) looked for in input_dir ("": the
+// working directory).
+frontend::Request request_of(const frontend::Program& program, const Input& in, const Where& where, Call& call,
+                             const std::string& input_dir = "");
 
-// After the run, the exceptions of a run that gives no result:
-// KeyboardInterrupt after an interrupt, error (RunError) when it failed.
-void raise_for(py::handle error, const fio::Ending& ending);
+// After the run: KeyboardInterrupt when it was interrupted.
+void raise_if_interrupted(const format::Ending& ending);
 
 // Asks every running call of the module to stop at its next step.
 void interrupt_all();
@@ -90,11 +94,6 @@ void handle_signals();
 // At the exit of the interpreter: every running call (on a daemon thread) is
 // asked to stop and waited for, so that its files are kept as .partial files.
 void stop_calls_at_exit();
-
-// The exception type of a run that failed: "<module>.RunError", a
-// RuntimeError with the attributes input, reason and status.
-py::handle make_run_error(py::module_& m);
-[[noreturn]] void raise_run_error(py::handle type, const std::string& input, const std::string& reason, int status);
 
 // Raises KeyboardInterrupt (a run that the flag of its call has stopped).
 [[noreturn]] void raise_interrupted();

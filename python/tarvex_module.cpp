@@ -1,25 +1,32 @@
-// The Python module tarvex: runs and sizings of the program on the same engine
-// libraries as the command line, with the results as numpy arrays.
+// tarvex._core, the compiled part of the Python package tarvex: runs and
+// sizings on the same engine libraries as the command line, through the same
+// run layer, with the results as numpy arrays. The package's __init__.py
+// checks the arguments, makes the exceptions from the ending and the result
+// objects from the arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <atomic>
-#include <initializer_list>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "frontend/runfiles.h"
+#include "frontend/programs.h"
+#include "frontend/sized_run.h"
+#include "python/arrays.h"
 #include "python/call.h"
+#include "python/records.h"
 #include "python/tarvex_collect.h"
-#include "python/tarvex_files.h"
 #include "python/tarvex_overrides.h"
 #include "tarvex/output/interrupt.h"
+#include "tarvex/output/outputs.h"
 #include "tarvex/output/progress.h"
-#include "tarvex/output/verdict.h"
+#include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/watcher.h"
@@ -47,31 +54,6 @@ struct SizedRow {
   double x, given, sized, tback, tau, margin;
 };
 
-// The field of one print, as Python sees it.
-struct Print {
-  std::int32_t ncase;
-  double tau;
-  py::array t, x, eta, depth;
-};
-
-struct RunResult {
-  std::string input;
-  int status = 0;
-  py::object message, halted_at, surface, field, back_face_peak;
-  std::string console;
-};
-
-struct SizeResult {
-  std::string input;
-  int status = 0;
-  py::object message, profile, stations;
-  int runs = 0;
-  std::vector<std::string> report;
-  std::string deltao_line;
-};
-
-py::handle run_error;
-
 // Counts the runs of a sizing, for its progress.
 class RunCount final : public tarvex::Observer {
  public:
@@ -79,199 +61,233 @@ class RunCount final : public tarvex::Observer {
   std::atomic<int> runs{0};
 };
 
-// The message of an ending as Python sees it: None when there is none.
-py::object message_of(const fio::Ending& ending) {
-  return ending.message.empty() ? py::object(py::none()) : py::object(py::str(ending.message));
+// What progress(done, total, text) is told of a run: the time it reached in
+// the case it computes, of the case's end time.
+struct Reached {
+  double done, total;
+  std::string text;
+};
+std::string figure(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+Reached reached(const tarvex::output::Progress& p) {
+  const int ncase = p.ncase.load();
+  if (ncase == 0) return {0.0, std::numeric_limits<double>::quiet_NaN(), "starting"};
+  const double tau = p.tau.load(), endtau = p.endtau.load();
+  return {tau, endtau, "case " + std::to_string(ncase) + ", tau " + figure(tau) + " of " + figure(endtau)};
 }
 
-template <class T>
-py::array_t<T> array_of(const std::vector<T>& v) {
-  return py::array_t<T>(static_cast<py::ssize_t>(v.size()), v.data());
+std::vector<PeakRow> peaks_of(const sz::Watcher& w) {
+  std::vector<PeakRow> peaks;
+  if (w.steps > 0)
+    for (int n = 1; n <= std::min(w.l, tarvex::maxstations); ++n)
+      peaks.push_back(PeakRow{n, w.x[n - 1], w.tb[n - 1], w.when[n - 1]});
+  return peaks;
 }
 
-// The same without a copy: the array holds the values.
-template <class T>
-py::array_t<T> array_of(std::vector<T>&& v) {
-  auto* held = new std::vector<T>(std::move(v));
-  const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
-  return py::array_t<T>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+// The results of a run from its collector (its arrays handed over).
+py::dict results_of(Collector& c, std::vector<PeakRow>&& peaks, const format::Ending& ending,
+                    const std::string& console) {
+  py::dict r;
+  r["ending"] = ending_tuple(ending);
+  r["console"] = py::bytes(console);
+  r["halted_at"] = c.halted ? py::object(py::make_tuple(c.halt_case, c.halt_tau)) : py::object(py::none());
+  r["surface"] = c.surface.take();
+  r["history"] = c.history.take();
+  r["prints"] = array_of(std::move(c.prints));
+  r["geometry"] = array_of(std::move(c.geometry));
+  r["t"] = array_of(std::move(c.t));
+  r["depth"] = array_of(std::move(c.depth));
+  r["x"] = array_of(std::move(c.x));
+  r["delta"] = array_of(std::move(c.delta));
+  r["eta"] = array_of(std::move(c.eta));
+  r["back_face_peak"] = array_of(std::move(peaks));
+  return r;
 }
 
-// A read-only view of values that field (a tarvex.Field) holds.
-py::array view(const double* at, std::initializer_list<py::ssize_t> shape, const py::object& field) {
-  py::array a = py::array_t<double>(std::vector<py::ssize_t>(shape), at, field);
-  a.attr("setflags")(py::arg("write") = false);
-  return a;
-}
-
-// Print i of the field (negative: from the end).
-Print print_of(const py::object& self, py::ssize_t i) {
-  const Field& f = self.cast<const Field&>();
-  const auto n = static_cast<py::ssize_t>(f.prints.size());
-  if (i < 0) i += n;
-  if (i < 0 || i >= n) throw py::index_error("print " + std::to_string(i) + " of " + std::to_string(n));
-  const FieldPrint& p = f.prints[static_cast<std::size_t>(i)];
-  return Print{p.ncase, p.tau, view(f.t.data() + p.nodes, {p.l, p.s}, self),
-               view(f.x.data() + p.stations, {p.l}, self), view(f.eta.data() + p.rows, {p.s}, self),
-               view(f.depth.data() + p.nodes, {p.l, p.s}, self)};
-}
-
-template <class T>
-std::vector<T> vector_of(const py::handle& a) {
-  return a.cast<std::vector<T>>();
-}
-
-py::tuple field_state(const Field& f) {
-  py::list prints;
-  for (const FieldPrint& p : f.prints) prints.append(py::make_tuple(p.ncase, p.tau, p.l, p.s, p.nodes, p.stations, p.rows));
-  return py::make_tuple(prints, array_of(f.t), array_of(f.depth), array_of(f.x), array_of(f.eta));
-}
-
-std::shared_ptr<Field> field_from(const py::tuple& state) {
-  auto f = std::make_shared<Field>();
-  for (py::handle p : state[0].cast<py::list>()) {
-    const py::tuple t = p.cast<py::tuple>();
-    f->prints.push_back(FieldPrint{t[0].cast<std::int32_t>(), t[1].cast<double>(), t[2].cast<int>(), t[3].cast<int>(),
-                                   t[4].cast<std::size_t>(), t[5].cast<std::size_t>(), t[6].cast<std::size_t>()});
-  }
-  f->t = vector_of<double>(state[1]);
-  f->depth = vector_of<double>(state[2]);
-  f->x = vector_of<double>(state[3]);
-  f->eta = vector_of<double>(state[4]);
-  return f;
-}
-
-// Everything a run owns that the calling thread reads afterwards.
-struct RunJob {
-  explicit RunJob(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
+// What an ordinary run of a call attaches beside its outputs (run(), and
+// the run of the sized profile of size()).
+struct RunObservers {
+  explicit RunObservers(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
   Overrides overrides;
-  FileOutputs files;
   Collector collector;
+  tarvex::output::Progress progress;
+};
+
+// The outputs of a call: its keywords for the output set, and debug_log.
+tarvex::output::OutputOptions options_of(const py::dict& outputs, bool debug_log) {
+  tarvex::output::OutputOptions options;
+  switch_on(options.on, results::options_of(tarvex::output::set()), py::kwargs(outputs), "run");
+  options.debug_log = debug_log;
+  return options;
+}
+
+// An ordinary run of the session's input with its outputs (the run layer's
+// run of tarvex): the overrides and changing (the watcher that gives a sized
+// run its profile) first, then the collector, watching (a watcher of the back
+// face, or the count of a sizing's runs) and the progress; changing and
+// watching when not nullptr. Its console into console; how it ended.
+format::Ending ordinary_run(frontend::Session& session, RunObservers& o, const tarvex::output::OutputOptions& options,
+                            tarvex::Observer* changing, tarvex::Observer* watching, std::string& console) {
+  const std::size_t before = session.console().size();
+  format::Ending ending =
+      frontend::run_tarvex(session, options, {&o.overrides, changing}, {&o.collector, watching, &o.progress});
+  console = session.console().substr(before);
+  return ending;
+}
+
+// What a call of run() attaches, and what the calling thread reads afterwards.
+struct RunJob {
+  explicit RunJob(const std::vector<CaseOverrides>& cases) : run(cases) {}
+  RunObservers run;
   sz::Watcher watcher;
-  tarvex::Progress progress;
-  tarvex::Verdict verdict;
+  std::string console;
   frontend::Outcome outcome;
 };
 
-py::object run(py::handle input, py::handle overrides, py::handle output_dir, bool csv, bool vtk, bool debug_log,
-               py::handle progress) {
-  const Input in(input, "input");
-  const std::vector<CaseOverrides> cases = parse_overrides(overrides);
+// The tick of a call: progress(done, total, text) with what the run reached.
+template <class Read>
+std::function<void()> ticker(const py::handle& progress, Read read) {
+  return [progress, read] {
+    if (progress.is_none()) return;
+    const Reached r = read();
+    progress(r.done, r.total, r.text);
+  };
+}
+
+py::dict run(const py::bytes& path, const py::object& text, const py::list& overrides, const py::object& output_dir,
+             const py::dict& outputs, bool debug_log, const py::object& progress) {
+  const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
+  const Input in(path, text, "input");
+  const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
   const Where where = where_of(output_dir);
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<RunJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
   call.run(
       [&] {
         RunJob& j = *job;
         j.outcome = frontend::run(request, [&](frontend::Session& session) {
-          fio::Units units("tarvex");
-          session.set_up(units);
-          if (!debug_log) units.discard_file("tarvex.dbg");
-          tarvex::Observers observers;
-          observers.add(j.overrides);
-          j.files.attach(where.files && csv, where.files && vtk);
-          if (j.files.any()) observers.add(j.files);
-          observers.add(j.collector);
-          observers.add(j.watcher);
-          observers.add(j.progress);
-          observers.add(j.verdict);
-          observers.add(interrupt);
-          tarvex::run_program(units, observers, in.path());
-          session.keep_console(units);
-          return j.verdict.ending();
+          return ordinary_run(session, j.run, options, nullptr, &j.watcher, j.console);
         });
       },
-      [&] {
-        if (progress.is_none()) return;
-        progress(job->progress.ncase.load(), job->progress.tau.load(), job->progress.endtau.load());
-      });
+      ticker(progress, [&] { return reached(job->run.progress); }));
   RunJob& j = *job;
-  const fio::Ending& ending = j.outcome.ending;
-  raise_for(run_error, ending);
-
-  RunResult r;
-  r.input = ending.input;
-  r.status = ending.status;
-  r.message = message_of(ending);
-  r.halted_at = j.collector.halted ? py::object(py::make_tuple(j.collector.halt_case, j.collector.halt_tau))
-                                   : py::object(py::none());
-  r.surface = array_of(std::move(j.collector.surface));
-  // Held once: the prints' arrays are made when they are asked for.
-  r.field = py::cast(std::make_shared<Field>(std::move(j.collector.field)));
-  std::vector<PeakRow> peaks;
-  const sz::Watcher& w = j.watcher;
-  if (w.steps > 0)
-    for (int n = 1; n <= std::min(w.l, tarvex::maxstations); ++n)
-      peaks.push_back(PeakRow{n, w.x[n - 1], w.tb[n - 1], w.when[n - 1]});
-  r.back_face_peak = array_of(peaks);
-  r.console = j.outcome.console;
-  return py::cast(std::move(r));
+  raise_if_interrupted(j.outcome.ending);
+  return results_of(j.run.collector, peaks_of(j.watcher), j.outcome.ending, j.outcome.console);
 }
 
-// Everything a sizing owns that the calling thread reads afterwards.
+// What a call of size() attaches, and what the calling thread reads
+// afterwards.
 struct SizeJob {
-  explicit SizeJob(const std::vector<CaseOverrides>& cases) : overrides(cases) {}
-  Overrides overrides;
+  explicit SizeJob(const std::vector<CaseOverrides>& cases) : run(cases) {}
+  RunObservers run;  // the search runs have its overrides and progress as well
   RunCount count;
-  tarvex::Progress progress;
   sz::Result result;
+  std::atomic<bool> sizing_done{false};  // the run of the sized profile has started
+  bool ran = false;                      // the run of the sized profile was made
+  std::vector<PeakRow> peaks;            // its back face, ending and console
+  format::Ending ending;
+  std::string console;
   frontend::Outcome outcome;
 };
 
-py::object size(py::handle input, double limit, double tolerance, bool uniform, int max_runs, py::handle overrides,
-                py::handle progress) {
-  const Input in(input, "input");
-  const std::vector<CaseOverrides> cases = parse_overrides(overrides);
-  // The sizing reads the input alone before its search runs: what it sizes
-  // and the stations it sizes them at come from the input.
-  for (const CaseOverrides& c : cases)
-    for (const Assignment& a : c.assignments) {
-      if (a.name != "deltao" && a.name != "l") continue;
-      if (c.ncase == 1)
-        throw py::value_error("overrides: " + a.name + " of the first case is what the sizing sizes: give it in the input");
-      throw py::value_error("overrides of case " + std::to_string(c.ncase) + " give " + a.name +
-                            ": only the thickness of the first case is sized, at its stations");
-    }
+// A start of a search from Python: (profile (l,), factor, slopes (l, l)),
+// float64 arrays (the package checks them).
+sz::Start start_of(const py::object& start) {
+  sz::Start s;
+  if (start.is_none()) return s;
+  const py::tuple t = start.cast<py::tuple>();
+  const auto profile = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(t[0]);
+  const auto slopes = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(t[2]);
+  if (!profile || profile.ndim() != 1 || profile.shape(0) < 1 || profile.shape(0) > tarvex::maxstations)
+    throw py::value_error("start: a profile of 1 to 20 stations");
+  const auto l = static_cast<int>(profile.shape(0));
+  if (!slopes || slopes.ndim() != 2 || slopes.shape(0) != l || slopes.shape(1) != l)
+    throw py::value_error("start: slopes of l x l");
+  s.l = l;
+  for (int n = 0; n < l; ++n) {
+    s.deltao[n] = profile.at(n);
+    for (int k = 0; k < l; ++k) s.slope[n][k] = slopes.at(n, k);
+  }
+  s.factor = t[1].cast<double>();
+  return s;
+}
+
+py::object next_of(const sz::Start& next) {
+  if (next.l == 0) return py::none();
+  std::vector<double> profile(next.deltao, next.deltao + next.l);
+  py::array_t<double> slopes({next.l, next.l});
+  for (int n = 0; n < next.l; ++n)
+    for (int k = 0; k < next.l; ++k) slopes.mutable_at(n, k) = next.slope[n][k];
+  return py::make_tuple(array_of(std::move(profile)), next.factor, slopes);
+}
+
+py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform, int max_runs,
+              const py::list& overrides, const py::object& output_dir, const py::dict& outputs, bool debug_log,
+              const py::object& progress, const py::object& start, bool search_only) {
+  const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
+  const Input in(path, text, "input");
+  const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
-  const sz::Goal goal{limit, tolerance, uniform, max_runs};
+  const sz::Start near = start_of(start);
+  sz::Goal goal{limit, tolerance, uniform, max_runs};
+  if (near.l != 0) goal.start = &near;
+  const Where where = where_of(output_dir);
   Call call;
-  const frontend::Request request = request_of(frontend::tarvex_program, in, Where{}, call);
+  const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
   auto job = std::make_unique<SizeJob>(cases);
-  tarvex::Interrupt interrupt(call.stop);
+  tarvex::output::Interrupt interrupt(call.stop);  // of the search runs
   call.run(
       [&] {
         SizeJob& j = *job;
         j.outcome = frontend::run(request, [&](frontend::Session& session) {
-          tarvex::Observers others;
-          others.add(j.overrides);
-          others.add(j.count);
-          others.add(j.progress);
-          others.add(interrupt);
-          j.result = sz::size(in.path(), goal, others, [&](fio::Units& u) { session.set_up_discarding(u); });
-          return sz::ending(j.result);
+          tarvex::Observers shown;
+          shown.add(j.run.overrides);
+          shown.add(j.count);
+          shown.add(j.run.progress);
+          shown.add(interrupt);
+          if (search_only) {  // the search runs alone: no run of the sized profile, no report
+            j.result = sz::size(session.request().input, goal, shown,
+                                [&](format::Units& u) { session.set_up_discarding(u); });
+            return sz::ending(j.result);
+          }
+          auto final_run = [&](frontend::Session& s, tarvex::Observer* first) {
+            // first: the sizing's watcher, which gives the run the profile.
+            j.sizing_done.store(true);
+            j.ending = ordinary_run(s, j.run, options, first, nullptr, j.console);
+            j.ran = true;
+            j.peaks = peaks_of(*static_cast<const sz::Watcher*>(first));
+            return j.ending;
+          };
+          return frontend::run_sized(session, goal, shown, final_run, j.result);
         });
       },
-      [&] {
-        if (progress.is_none()) return;
-        progress(job->count.runs.load(), job->progress.ncase.load(), job->progress.tau.load(),
-                 job->progress.endtau.load());
-      });
+      ticker(progress, [&] {
+        // The search runs made, with the part of the current one; then the
+        // run of the sized profile.
+        const Reached r = reached(job->run.progress);
+        const int runs = job->count.runs.load();
+        if (job->sizing_done.load())
+          return Reached{static_cast<double>(runs), static_cast<double>(max_runs), "the sized profile: " + r.text};
+        const double within = r.total > 0 && std::isfinite(r.done / r.total) ? std::min(1.0, r.done / r.total) : 0.0;
+        const double done = runs == 0 ? 0.0 : runs - 1 + within;
+        return Reached{done, static_cast<double>(max_runs),
+                       runs == 0 ? r.text : "run " + std::to_string(runs) + ": " + r.text};
+      }));
   SizeJob& j = *job;
   const sz::Result& res = j.result;
-  const fio::Ending& ending = j.outcome.ending;
-  // Refused: a RunError. Stopped: a status with its report, as the command line writes it.
-  if (res.end != sz::Result::End::stopped) raise_for(run_error, ending);
-  SizeResult r;
-  r.input = ending.input;
+  raise_if_interrupted(j.outcome.ending);
+  py::dict r;
   const bool sized = res.end == sz::Result::End::sized;
-  r.status = ending.status;
-  r.message = message_of(ending);
+  r["ending"] = ending_tuple(j.outcome.ending);
+  r["stopped"] = res.end == sz::Result::End::stopped;
   double deltao[tarvex::maxstations];
   sz::profile(res, deltao);
-  r.profile = sized ? py::object(py::array_t<double>(res.l, deltao)) : py::object(py::none());
+  r["profile"] = sized ? py::object(array_of(std::vector<double>(deltao, deltao + res.l))) : py::object(py::none());
   std::vector<SizedRow> rows;
   for (int n = 1; n <= res.l; ++n) {
     const sz::Station& st = res.stations[n - 1];
@@ -279,161 +295,136 @@ py::object size(py::handle input, double limit, double tolerance, bool uniform, 
     rows.push_back(st.known ? SizedRow{n, st.x, st.given, st.sized, st.tb, st.when, limit - st.tb}
                             : SizedRow{n, st.x, st.given, st.sized, nan, nan, nan});
   }
-  r.stations = array_of(rows);
-  r.runs = res.runs;
-  r.report = sz::report(res, goal, ending.input);
-  r.deltao_line = sz::deltao_line(deltao, res.l);
-  return py::cast(std::move(r));
+  r["stations"] = array_of(std::move(rows));
+  r["runs"] = res.runs;
+  r["started"] = res.started;
+  r["next"] = next_of(res.next);
+  py::list report;
+  if (!search_only)
+    for (const std::string& line : sz::report(res, goal, j.outcome.ending.input)) report.append(py::bytes(line));
+  r["report"] = report;
+  r["deltao_line"] = py::bytes(sz::deltao_line(deltao, res.l));
+  r["result"] = sized && j.ran ? py::object(results_of(j.run.collector, std::move(j.peaks), j.ending, j.console))
+                               : py::object(py::none());
+  return r;
+}
+
+// What a run of the input has in its first case: the named real members as
+// its group and the overrides set them, and the stations' places.
+class FirstCase final : public tarvex::Observer {
+ public:
+  explicit FirstCase(const std::vector<std::string>& names) : values(names.size()), names_(names) {
+    x.reserve(tarvex::maxstations);
+    rs.reserve(tarvex::maxstations);
+    cos_theta.reserve(tarvex::maxstations);
+  }
+  bool case_read(tarvex::Run& run, const format::Group& group) override {
+    if (tarvex::case_number(run) != 1) return true;
+    for (const format::Member& m : group.members)
+      for (std::size_t k = 0; k < names_.size(); ++k)
+        if (m.type == format::Member::Type::f64 && names_[k] == m.name)
+          values[k].assign(m.f64, m.f64 + m.extent[0] * m.extent[1]);
+    return true;
+  }
+  void case_started(const tarvex::Run& run) override {
+    if (tarvex::case_number(run) != 1) return;
+    l = tarvex::stations(run);
+    for (int n = 1; n <= l; ++n) {
+      x.push_back(tarvex::position(run, n));
+      rs.push_back(tarvex::back_face_r(run, n));
+      cos_theta.push_back(tarvex::cos_theta(run, n));
+    }
+  }
+  std::vector<std::vector<double>> values;  // by names; empty: no real member of that name
+  int l = 0;
+  std::vector<double> x, rs, cos_theta;
+
+ private:
+  const std::vector<std::string>& names_;
+};
+
+py::dict values(const py::bytes& path, const py::object& text, const py::list& overrides,
+                const std::vector<std::string>& names) {
+  const tarvex::output::OutputOptions options = options_of(py::dict(), false);
+  const Input in(path, text, "input");
+  const std::vector<CaseOverrides> cases = overrides_of(overrides);
+  check_cases(cases, in.path());
+  const Where where = where_of(py::none());
+  Call call;
+  const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
+  Overrides set(cases);
+  FirstCase first(names);
+  frontend::Outcome outcome;
+  call.run([&] {
+    outcome = frontend::run(request, [&](frontend::Session& session) {
+      return frontend::run_tarvex(session, options, {&set, &first}, {});
+    });
+  }, [] {});
+  raise_if_interrupted(outcome.ending);
+  py::dict r;
+  r["ending"] = ending_tuple(outcome.ending);
+  py::dict named;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (!first.values[k].empty()) named[py::str(names[k])] = array_of(std::vector<double>(first.values[k]));
+  r["values"] = named;
+  r["l"] = first.l;
+  r["x"] = array_of(std::move(first.x));
+  r["rs"] = array_of(std::move(first.rs));
+  r["cos_theta"] = array_of(std::move(first.cos_theta));
+  return r;
+}
+
+// The members of D2430 as the group reads them: name, "real" or "integer",
+// shape, the values before the first case (of every element) and unit.
+py::list members() {
+  auto in = std::make_unique<tarvex::inputscommon>();
+  auto hold = std::make_unique<tarvex::holdcommon>();
+  tarvex::initial_values(*in, *hold);
+  const tarvex::D2430 group(*in, *hold);
+  py::list all;
+  for (std::size_t k = 0; k < group.members.size(); ++k) {
+    const format::Member& m = group.members[k];
+    const bool real = m.type == format::Member::Type::f64;
+    py::tuple shape = m.rank == 0   ? py::make_tuple()
+                      : m.rank == 1 ? py::make_tuple(m.extent[0])
+                                    : py::make_tuple(m.extent[0], m.extent[1]);
+    const int size = m.extent[0] * m.extent[1];
+    py::list values;
+    for (int e = 0; e < size; ++e) {
+      if (real)
+        values.append(m.f64[e]);
+      else
+        values.append(m.i32[e]);
+    }
+    all.append(
+        py::make_tuple(std::string(m.name), real ? "real" : "integer", shape, values, std::string(group.units[k])));
+  }
+  return all;
 }
 
 }  // namespace
 
 }  // namespace pyrun
 
-PYBIND11_MODULE(tarvex, m) {
+PYBIND11_MODULE(_core, m) {
   using namespace pyrun;
-  m.doc() =
-      "tarvex: the transient temperature field in a heat-shield layer on a body of revolution, with mass loss by "
-      "sublimation or oxidation and the recession of the surface. run() runs an input as the command line does, "
-      "size() sizes the thickness of its first case (tarvex --size-for); both release the GIL while they compute.";
-
-  PYBIND11_NUMPY_DTYPE_EX(SurfaceRow, ncase, "case", tau, "tau", n, "n", x, "x", delta, "delta", recession,
-                          "recession", tsurf, "tsurf", tback, "tback", mdot, "mdot", mcdot, "mcdot", msdot, "msdot",
-                          qc, "qc", qr, "qr", qs, "qs", qcomb, "qcomb");
+  m.doc() = "The compiled part of the package tarvex: use the functions of tarvex itself.";
+  PYBIND11_NUMPY_DTYPE_EX(PrintRow, ncase, "case", print, "print", tau, "tau", print_time, "print_time", stations,
+                          "stations", rows, "rows", node, "node", station, "station", row, "row");
+  PYBIND11_NUMPY_DTYPE_EX(GeometryRow, ncase, "case", n, "n", back_z, "back_z", back_r, "back_r", sin_theta,
+                          "sin_theta", cos_theta, "cos_theta");
   PYBIND11_NUMPY_DTYPE(PeakRow, n, x, tback, tau);
   PYBIND11_NUMPY_DTYPE(SizedRow, n, x, given, sized, tback, tau, margin);
 
-  run_error = make_run_error(m);
-
-  py::class_<Print>(m, "Print", "The temperature field of one print.")
-      .def_readonly("case", &Print::ncase, "The number of the case, from 1.")
-      .def_readonly("tau", &Print::tau, "The model time of the print (the tau of tarvex-field.csv).")
-      .def_readonly("t", &Print::t, "Temperatures, shape (stations, rows): t[n-1, m-1] of station n, row m "
-                                    "(row 1 the back face).")
-      .def_readonly("x", &Print::x, "Distance of each station along the surface.")
-      .def_readonly("eta", &Print::eta, "Normalised coordinate of each row: 0 at the back face, 1 at the surface.")
-      .def_readonly("depth", &Print::depth, "Depth of each node below the heated surface, shape (stations, rows).")
-      .def(py::pickle([](const Print& p) { return py::make_tuple(p.ncase, p.tau, p.t, p.x, p.eta, p.depth); },
-                      [](const py::tuple& t) {
-                        return Print{t[0].cast<std::int32_t>(), t[1].cast<double>(), t[2], t[3], t[4], t[5]};
-                      }))
-      .def("__repr__", [](const Print& p) {
-        return "<tarvex.Print case " + std::to_string(p.ncase) + ", tau " + py::repr(py::float_(p.tau)).cast<std::string>() +
-               ">";
-      });
-
-  py::class_<Field, std::shared_ptr<Field>>(m, "Field", "The fields of every print of a run: a sequence of tarvex.Print.")
-      .def("__len__", [](const Field& f) { return f.prints.size(); })
-      .def("__getitem__", [](const py::object& self, py::ssize_t i) { return print_of(self, i); })
-      .def("__getitem__",
-           [](const py::object& self, const py::slice& slice) {
-             py::ssize_t start = 0, stop = 0, step = 0, length = 0;
-             if (!slice.compute(static_cast<py::ssize_t>(self.cast<const Field&>().prints.size()), &start, &stop,
-                                &step, &length))
-               throw py::error_already_set();
-             py::list prints;
-             for (py::ssize_t k = 0; k < length; ++k) prints.append(print_of(self, start + k * step));
-             return prints;
-           })
-      .def(py::pickle([](const Field& f) { return field_state(f); },
-                      [](const py::tuple& state) { return field_from(state); }))
-      .def("__repr__", [](const Field& f) { return "<tarvex.Field of " + std::to_string(f.prints.size()) + " prints>"; });
-
-  py::class_<RunResult>(m, "Result", "The results of a run.")
-      .def_readonly("input", &RunResult::input)
-      .def_readonly("status", &RunResult::status,
-                    "0: the run ended as its input asked; 1: its results are incomplete or suspect (a case "
-                    "halted, a temperature is not finite, the input group has a mistake); 2: it stopped on a "
-                    "message of its report (as the command line's exit status).")
-      .def_readonly("message", &RunResult::message, "Why the status is not 0 (the command line's line), or None.")
-      .def_readonly("halted_at", &RunResult::halted_at, "(case, tau) of the halt that ended the run, or None.")
-      .def_readonly("surface", &RunResult::surface,
-                    "A numpy structured array with the columns of tarvex-surface.csv: a record per station at "
-                    "every print (pandas.DataFrame(result.surface) makes a frame of it).")
-      .def_readonly("field", &RunResult::field,
-                    "The fields of the prints: a sequence of tarvex.Print, one per print (field[k], len(field)).")
-      .def_readonly("back_face_peak", &RunResult::back_face_peak,
-                    "Per station of the first case: the highest back-face temperature over every step of the run "
-                    "(tback) and its time (tau), as the sizing measures it.")
-      .def_readonly("console", &RunResult::console, "What the run wrote on the console.")
-      .def(py::pickle(
-          [](const RunResult& r) {
-            return py::make_tuple(r.input, r.status, r.message, r.halted_at, r.surface, r.field, r.back_face_peak,
-                                  r.console);
-          },
-          [](const py::tuple& t) {
-            return RunResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5], t[6],
-                             t[7].cast<std::string>()};
-          }))
-      .def("__repr__", [](const RunResult& r) {
-        return "<tarvex.Result of " + r.input + ": status " + std::to_string(r.status) + ", " +
-               std::to_string(py::len(r.field)) + " prints>";
-      });
-
-  py::class_<SizeResult>(m, "Sizing", "The result of a sizing.")
-      .def_readonly("input", &SizeResult::input)
-      .def_readonly("status", &SizeResult::status,
-                    "0: sized; 1: sized, but a back face was still rising at the end of the run; 2: the search "
-                    "stopped without a profile.")
-      .def_readonly("message", &SizeResult::message, "Why the status is not 0 (the command line's line), or None.")
-      .def_readonly("profile", &SizeResult::profile,
-                    "The sized deltao of the first case (the doubles of the report's deltao line), or None.")
-      .def_readonly("stations", &SizeResult::stations,
-                    "The table of the report: per station x, the given and the sized thickness, the back-face "
-                    "peak tback, its time tau and the margin to the limit (NaN: not measured).")
-      .def_readonly("runs", &SizeResult::runs, "Search runs made.")
-      .def_readonly("report", &SizeResult::report, "The lines of tarvex-size.txt as the command line writes them.")
-      .def_readonly("deltao_line", &SizeResult::deltao_line, "The profile as a line for the input group.")
-      .def(py::pickle(
-          [](const SizeResult& r) {
-            return py::make_tuple(r.input, r.status, r.message, r.profile, r.stations, r.runs, r.report,
-                                  r.deltao_line);
-          },
-          [](const py::tuple& t) {
-            return SizeResult{t[0].cast<std::string>(), t[1].cast<int>(), t[2], t[3], t[4], t[5].cast<int>(),
-                              t[6].cast<std::vector<std::string>>(), t[7].cast<std::string>()};
-          }))
-      .def("__repr__", [](const SizeResult& r) {
-        return "<tarvex.Sizing of " + r.input + ": status " + std::to_string(r.status) + ", " +
-               std::to_string(r.runs) + " search runs>";
-      });
-
-  m.def("run", &run, py::arg("input"), py::kw_only(), py::arg("overrides") = py::none(),
-        py::arg("output_dir") = py::none(), py::arg("csv") = false, py::arg("vtk") = false, py::arg("debug_log") = true,
-        py::arg("progress") = py::none(),
-        R"doc(Runs every case of an input as `tarvex INPUT` does and returns a tarvex.Result.
-
-input       a path (str or os.PathLike), or the input text itself (a str with a line end)
-overrides   {member: value} for the first case, or {case: {member: value}}: D2430 members set as if
-            written at the end of that case's group ("deltao": [0.01, 0.012], "deltao(2)": 0.012)
-output_dir  None: no file is made; else the run files go there, exactly as `tarvex -o DIR INPUT`
-            writes them (temporary names, the lock of the directory, earlier files removed)
-csv         with output_dir: also tarvex-surface.csv, tarvex-field.csv and tarvex-history.csv (as --csv)
-vtk         with output_dir: also the VTK files for ParaView (as --vtk)
-debug_log   False: no tarvex.dbg (as --no-debug-log)
-progress    a callable progress(case, tau, endtau), called from the calling thread a few times a second
-
-A run that halts, or whose results are suspect, returns with its status; an input that cannot be read or
-is refused raises tarvex.RunError; Ctrl-C (or tarvex.interrupt()) stops the run at its next step and
-raises KeyboardInterrupt.)doc");
-
-  m.def("size", &size, py::arg("input"), py::arg("limit"), py::kw_only(), py::arg("tolerance") = 0.1,
-        py::arg("uniform") = false, py::arg("max_runs") = 40, py::arg("overrides") = py::none(),
-        py::arg("progress") = py::none(),
-        R"doc(Sizes deltao of the first case as `tarvex --size-for LIMIT INPUT` does and returns a tarvex.Sizing.
-
-The thinnest profile whose back face stays at or below limit, every station within tolerance below it
-(uniform: one factor on the given profile). The search runs make no file. overrides apply to every search
-run (not to deltao or l of the first case). progress(run, case, tau, endtau) as for run().)doc");
-
-  m.def("interrupt", &interrupt_all,
-        "Asks every running call of this module, in any thread, to stop at its next step (each raises "
-        "KeyboardInterrupt).");
-  m.def("handle_signals", &handle_signals,
-        R"doc(From now on SIGTERM and SIGHUP raise KeyboardInterrupt as Ctrl-C does, in the main thread.
-
-For a script that a batch scheduler (Slurm, PBS) stops with SIGTERM, or a terminal that closes: a running
-call then stops at its next step, keeps the files of its output_dir as .partial files beside the complete
-ones of earlier runs, and raises KeyboardInterrupt. Call it from the main thread.)doc");
+  m.def("run", &run, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"),
+        py::arg("debug_log"), py::arg("progress"));
+  m.def("size", &size, py::arg("path"), py::arg("text"), py::arg("limit"), py::arg("tolerance"), py::arg("uniform"),
+        py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"), py::arg("debug_log"),
+        py::arg("progress"), py::arg("start"), py::arg("search_only"));
+  m.def("values", &values, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("names"));
+  m.def("members", &members);
+  m.def("outputs", [] { return option_list(results::options_of(tarvex::output::set())); });
+  m.def("interrupt", &interrupt_all);
+  m.def("handle_signals", &handle_signals);
   py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
 }

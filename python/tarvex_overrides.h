@@ -1,6 +1,7 @@
-// Overrides of D2430 members from Python: parsed and checked against the group
-// before the run starts, and set by an observer when the group of their case
-// has been read, as if they were written at the end of that group.
+// Overrides of D2430 members from Python, set by an observer when the group of
+// their case has been read, as if they were written at the end of that group.
+// The package checks them against the members (tarvex.members()) before the
+// call: here they arrive as numbers of members and arrays of their type.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -18,11 +19,10 @@ namespace py = pybind11;
 // Values for consecutive elements of one member, in array element order from
 // element first (0: the first element).
 struct Assignment {
-  int member = 0;   // index in the group
-  std::string name;
+  int member = 0;  // index in the group
   int first = 0;
-  std::vector<double> reals;          // a real member
-  std::vector<std::int32_t> integers; // an integer member
+  std::vector<double> reals;           // a real member
+  std::vector<std::int32_t> integers;  // an integer member
 };
 
 struct CaseOverrides {
@@ -30,20 +30,16 @@ struct CaseOverrides {
   std::vector<Assignment> assignments;
 };
 
-// overrides: None, {name: value, ...} for the first case, or {case: {name:
-// value, ...}, ...}. A name is a member ("deltao"), or an element of one
-// ("deltao(3)", "t(2, 1)"), which takes one number. A member takes a number
-// (its first element, as "deltao = 0.01" in the group assigns it), a
-// sequence of numbers (its elements from the first, in array element order),
-// or for a member of two subscripts a two-dimensional array of its whole
-// shape. Raises ValueError or TypeError naming the member that cannot take the
-// value.
-std::vector<CaseOverrides> parse_overrides(py::handle overrides);
+// overrides: [(case, [(member, first, values), ...]), ...] with values a
+// one-dimensional numpy array of float64 for a real member, of int32 for an
+// integer one. A member that the group does not have, or values that do not
+// fit its elements from first, raise ValueError.
+std::vector<CaseOverrides> overrides_of(const py::list& overrides);
 
 class Overrides final : public tarvex::Observer {
  public:
   explicit Overrides(const std::vector<CaseOverrides>& cases) : cases_(cases) {}
-  bool case_read(tarvex::Run& run, const fio::Group& group) override;
+  bool case_read(tarvex::Run& run, const format::Group& group) override;
 
  private:
   const std::vector<CaseOverrides>& cases_;

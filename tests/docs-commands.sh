@@ -6,7 +6,8 @@
 # nothing that .gitignore does not know. Each block is known to this test by
 # its first line: run as written; run in a cheap form (said below, and in the
 # test's output); or not run, with the reason. A block it does not know fails
-# the test, so that a new command is added here when it is documented.
+# the test, so that a new command is added here when it is documented. A copy
+# of a program's --help is compared with what the program prints.
 # Cheap forms: ./examples.sh with a cmake that builds nothing (the build is
 # this one); the batch and GNU parallel recipes on copies of the examples'
 # inputs as cases/ (parallel on this machine, not over SSH); the Slurm script
@@ -78,7 +79,7 @@ for block in "$work/blocks"/*; do
   what="$where: $first"
   case "$kind:$first" in
     # Not commands: synopses, transcripts of output, formulas, listings.
-    "indented:tarvex [OPTIONS] [INPUT]..." | "indented:tarvex --size-for TLIMIT "* | "fenced :tarvex: the transient"* | \
+    "indented:tarvex [OPTIONS] [INPUT]..." | "indented:tarvex --size-for TLIMIT "* | \
     "indented:cli/ (command lines)"* | "indented:tarvex: panel.in: sized"* | "indented:sizing stopped:"* | \
     "indented:... within 40 search runs;"* | "indented:velmor: "* | "indented:ρ cp"* | "indented:conducted into"* | \
     "indented:qs = "* | "indented:msdot = "* | "indented:coll = "* | "indented:T(0, t)"* | "indented:(1/Vm)"* | \
@@ -86,6 +87,12 @@ for block in "$work/blocks"/*; do
       skip "$what (not a command: a synopsis, an output, a formula or a diagram)" ;;
     "indented: "*)
       skip "$what (not a command: what a program prints)" ;;
+    "fenced :tarvex: "* | "fenced :velmor: "*)
+      # A copy of a program's --help: what the program prints, line for line.
+      program=${first%%:*}
+      if "$program" --help >"$work/help" 2>&1 && printf '%s\n' "$body" | diff - "$work/help" >"$work/log"; then
+        pass "$what (what $program --help prints, line for line)"
+      else fail "$what: not what $program --help prints: $(head -n 5 "$work/log" | tr '\n' ' ')"; fi ;;
     "indented:Title of the case: carbon nose cap, sublimation")
       skip "$what (the syntax of a group, not a whole case: it gives no conductivity tables)" ;;
     "indented:./test.sh"*)
@@ -94,6 +101,18 @@ for block in "$work/blocks"/*; do
       skip "$what (the benchmarks take minutes; not a test)" ;;
     "indented:sh docs/physics/"* | "indented:cmake -S . -B build && cmake --build build -j --target tarvex")
       skip "$what (the physics studies have tests of their own, tests/physics-doc.sh; the build is this one)" ;;
+    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:velmor.run(deck, *"*)
+      skip "$what (not a command: a signature)" ;;
+    "indented:cmake --install build --prefix ~/.local --component python")
+      skip "$what (it installs into the user's own ~/.local: tests/python/test_package.py installs into a user base of its own)" ;;
+    "fenced python:# "*)
+      # A script, from the repository root (docs/python.md says where it runs).
+      if lacks python-modules; then skip "$what (no Python modules)"
+      else
+        printf '%s\n' "$body" >"$work/script.py"
+        if runs "PYTHONPATH=build/python /usr/bin/python3 '$work/script.py'"; then pass "$what (a script, run as written)"
+        else fail "$what: $(logline)"; fi
+      fi ;;
     "fenced python:with concurrent.futures"*)
       skip "$what (a fragment: panel and peaks are those of examples/python/thread_study.py, which the Python tests run)" ;;
     "indented:./examples.sh"*)
@@ -186,7 +205,9 @@ for block in "$work/blocks"/*; do
       else fail "$what: $(logline)"; fi ;;
     "fenced python:from paraview.simple import *" | "indented:from paraview.simple import *")
       if lacks pvpython; then skip "$what (no pvpython with xvfb-run)"
-      elif [ ! -f "$root/out/plot/tarvex-field.pvd" ]; then fail "$what: no out/plot from the command before it"
+      elif [ ! -f "$root/out/plot/tarvex-field.pvd" ] &&
+           ! runs "tarvex -q --vtk -o out/plot examples/tarvex-plot/spherecone.in"; then
+        fail "$what: no out/plot: $(logline)"
       else
         printf '%s\nRender()\n' "$body" >"$work/snippet.py"
         if (cd "$root/out/plot" && xvfb-run -a pvpython "$work/snippet.py") >"$work/log" 2>&1; then pass "$what (in out/plot)"
@@ -220,6 +241,13 @@ for block in "$work/blocks"/*; do
       if (cd "$work/deck" && velmor -q --csv vortex.dat) >"$work/log" 2>&1 && ! grep -q ',failed,' "$work/deck/velmor-stations.csv"; then
         pass "$what (velmor solves the deck: status 0)"
       else fail "$what: $(logline)"; fi ;;
+    "fenced diff: constexpr Output outputs[] = {")
+      # A diff of the source: every line it keeps or adds stands in the file as shown.
+      file=$top/velmor/output/outputs.cpp
+      missing=$(printf '%s\n' "$body" | grep '^[ +]' | cut -c2- | while IFS= read -r line; do
+        grep -qxF -- "$line" "$file" || echo "$line"; done)
+      if [ -z "$missing" ]; then pass "$what (the lines it keeps and adds are those of velmor/output/outputs.cpp)"
+      else fail "$what: not in velmor/output/outputs.cpp: $missing"; fi ;;
     "indented:./build/tests/"*)
       if (cd "$root" && sh -c "$first") >"$work/log" 2>&1 && grep -q '^\[  PASSED  \] [1-9]' "$work/log"; then
         pass "$what ($(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*.*/\1/p' "$work/log") tests)"

@@ -112,7 +112,7 @@ echo "minimal-machine: cpack, the .deb installed, its tarvex and example run (\$
 END
 )
 unshare --mount --fork sh -c '
-  mount --bind /dev "$1/dev" && mount -t proc proc "$1/proc" &&
+  mount --rbind /dev "$1/dev" && mount -t proc proc "$1/proc" &&
   exec chroot "$1" /usr/bin/env -i PATH=/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive sh -c "$2"' sh "$root" "$inside" || fail "the README's set-up failed on the minimal machine"
 clear_root

@@ -29,7 +29,13 @@ mkdir "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
 (cd "$work/root/usr" && find . -type f | sort) > "$work/deb.list"
 (cd "$work/tgz"/*/ && find . -type f | sort) > "$work/tgz.list"
-cmp -s "$work/deb.list" "$work/tgz.list" || fail "the .deb and the .tar.gz hold different files"
+# The same files, the Python packages where each package's Python reads them:
+# Debian's lib/python3/dist-packages, the .tar.gz's lib/python3.X/site-packages
+# (the user site, unpacked into ~/.local).
+python_dirs() { sed 's#^\./lib/python3[.0-9]*/\(dist\|site\)-packages/#./PYTHON/#' "$1" | sort; }
+python_dirs "$work/deb.list" > "$work/deb.python"
+python_dirs "$work/tgz.list" > "$work/tgz.python"
+cmp -s "$work/deb.python" "$work/tgz.python" || fail "the .deb and the .tar.gz hold different files"
 for f in bin/tarvex bin/velmor bin/plot-tarvex bin/plot-velmor share/tarvex-velmor/tools/plot-tarvex.sh \
          share/tarvex-velmor/tools/tarvex-plots.gp share/doc/tarvex-velmor/README.md \
          share/doc/tarvex-velmor/docs/tarvex-input.md share/doc/tarvex-velmor/examples/tarvex-plot/spherecone.in; do
@@ -86,9 +92,12 @@ if command -v gnuplot >/dev/null 2>&1; then
 fi
 case "$targets" in
   *tarvex_python*)
-    modules=$(cd "$work/root/usr" && ls -d lib/python3*/dist-packages)
+    modules=lib/python3/dist-packages
+    site=$(cd "$work/tgz"/*/ && ls -d lib/python3.*/site-packages)
     for m in tarvex velmor; do
-      ls "$work/root/usr/$modules/$m".cpython-*.so >/dev/null 2>&1 || fail "the Python module $m is not in the package"
+      ls "$work/root/usr/$modules/$m"/_core.cpython-*.so >/dev/null 2>&1 || fail "the Python package $m is not in the .deb"
+      [ -f "$work/root/usr/$modules/$m"-*.dist-info/METADATA ] || fail "the .deb has no metadata of the Python package $m"
+      [ -f "$(echo "$work/tgz"/*/)$site/$m/__init__.py" ] || fail "the .tar.gz has no Python package $m in $site"
     done
     mkdir "$work/python"
     cp "$examples/tarvex-plot/spherecone.in" "$work/python/"

@@ -88,13 +88,10 @@ def series(pvd):
 
 
 def field_range(vtu):
-    reader = vtkXMLUnstructuredGridReader()
-    reader.SetFileName(str(vtu))
-    reader.Update()
-    grid = reader.GetOutput()
+    grid = grid_of(vtu)
     case = int(grid.GetFieldData().GetArray("case").GetValue(0))
     tau = grid.GetFieldData().GetArray("tau").GetValue(0)
-    return grid.GetPointData().GetArray("temperature").GetRange(), case, tau, grid.GetBounds()
+    return grid.GetPointData().GetArray("t").GetRange(), case, tau, grid.GetBounds()
 
 
 def read_png(png):
@@ -148,38 +145,23 @@ def overlapping_text(view, items, scratch):
     return found
 
 
-def first_line(path):
-    try:
-        with open(path, errors="replace") as f:
-            return f.readline().strip()
-    except OSError:
-        return ""
+def grid_of(vtu):
+    reader = vtkXMLUnstructuredGridReader()
+    reader.SetFileName(str(vtu))
+    reader.Update()
+    return reader.GetOutput()
 
 
-def tarvex_title(d):
-    """The input's name and the title of its first case: from the input when the run
-    directory holds it, else from the run's own files (the debug log names the input,
-    the report starts with the title)."""
-    inputs = sorted(p for p in d.iterdir() if p.suffix in (".in", ".inp", ".dat") and p.is_file())
-    if len(inputs) == 1:
-        return inputs[0].name, first_line(inputs[0])
-    reading = first_line(d / "tarvex.dbg")
-    name = Path(reading[len("Reading from "):]).name if reading.startswith("Reading from ") else ""
-    return name, first_line(d / "tarvex.out")
+def text_of(grid, name):
+    """A text of the file's field data, "" where it has none."""
+    a = grid.GetFieldData().GetAbstractArray(name)
+    return a.GetValue(0) if a is not None and a.GetNumberOfValues() > 0 else ""
 
 
-def velmor_titles(d):
-    """The run title of each case: the line before its hub table in velmor.out."""
-    titles, previous = [], ""
-    try:
-        with open(d / "velmor.out", errors="replace") as f:
-            for line in f:
-                if line.startswith(" HUB OUTPUT DATA FOR"):
-                    titles.append(previous.strip())
-                previous = line
-    except OSError:
-        pass
-    return titles
+def tarvex_title(d, first_file):
+    """The input's name and the title of its first case, as the first print's file carries them."""
+    grid = grid_of(d / first_file)
+    return Path(text_of(grid, "input")).name, text_of(grid, "title")
 
 
 def new_view():
@@ -306,7 +288,7 @@ def tarvex_pictures(d, out, labels, check, problems):
         fail(f"{pvd} lists no print", 2)
     last_time, last_file = prints[-1]
     (tmin, tmax), case, tau, bounds = field_range(d / last_file)
-    name, first = tarvex_title(d)
+    name, first = tarvex_title(d, prints[0][1])
     labels.check_title(name or "the input", first)
 
     reader = OpenDataFile(str(pvd))
@@ -318,11 +300,11 @@ def tarvex_pictures(d, out, labels, check, problems):
     layer = ExtractBlock(Input=reader, Selectors=["/Root/layer"])
     surface = ExtractBlock(Input=reader, Selectors=["/Root/surface"])
     UpdatePipeline(last_time, layer)
-    info = layer.PointData["temperature"].GetRange() if "temperature" in layer.PointData.keys() else None
+    info = layer.PointData["t"].GetRange() if "t" in layer.PointData.keys() else None
     if check and (info is None or tuple(info) != (tmin, tmax)):
         problems.append(f"ParaView reads the temperatures {info} at the last print, its file {(tmin, tmax)}")
 
-    lut = GetColorTransferFunction("temperature")
+    lut = GetColorTransferFunction("t")
     lut.ApplyPreset("Inferno (matplotlib)", True)
     lut.RescaleTransferFunction(tmin, tmax)
     heading = ": ".join(part for part in (name, first) if part)
@@ -334,7 +316,7 @@ def tarvex_pictures(d, out, labels, check, problems):
     shown = Show(layer, view)
     shown.SetRepresentationType("Surface With Edges")
     shown.EdgeColor = [0.85, 0.85, 0.85]
-    ColorBy(shown, ("POINTS", "temperature"))
+    ColorBy(shown, ("POINTS", "t"))
     shown.SetScalarBarVisibility(view, True)
     Render(view)  # the first render resets the camera: before it is placed
     bounds = padded(bounds)
@@ -376,7 +358,7 @@ def tarvex_pictures(d, out, labels, check, problems):
     solid.Angle = -270  # from +r through -r: the gap between +r and the viewer
     solid.Resolution = 72
     body = Show(solid, view)
-    ColorBy(body, ("POINTS", "temperature"))
+    ColorBy(body, ("POINTS", "t"))
     body.SetScalarBarVisibility(view, True)
     body.Ambient = 1.0
     body.Diffuse = 0.0
@@ -418,14 +400,11 @@ def velmor_picture(d, out, labels, check, problems):
     if not blocks:
         fail(f"{vtm} holds no case", 2)
     names = [b.get("name") for b in blocks]
-    titles = velmor_titles(d)
+    titles = [text_of(grid_of(d / b.get("file")), "title") for b in blocks]
     lo, hi, bounds = None, None, [np.inf, -np.inf, np.inf, -np.inf]
     for b in blocks:
-        reader = vtkXMLUnstructuredGridReader()
-        reader.SetFileName(str(d / b.get("file")))
-        reader.Update()
-        grid = reader.GetOutput()
-        vm = vtk_to_numpy(grid.GetPointData().GetArray("VM"))
+        grid = grid_of(d / b.get("file"))
+        vm = vtk_to_numpy(grid.GetPointData().GetArray("vm"))
         used = np.zeros(len(vm), dtype=bool)
         conn = vtk_to_numpy(grid.GetCells().GetConnectivityArray()) if grid.GetNumberOfCells() else np.array([], int)
         used[conn] = True
@@ -440,9 +419,9 @@ def velmor_picture(d, out, labels, check, problems):
     view = new_view()
     reader = OpenDataFile(str(vtm))
     shown = Show(reader, view)
-    ColorBy(shown, ("POINTS", "VM"))
+    ColorBy(shown, ("POINTS", "vm"))
     shown.LineWidth = 5  # a solved station without a solved neighbour is its line
-    lut = GetColorTransferFunction("VM")
+    lut = GetColorTransferFunction("vm")
     lut.ApplyPreset("Viridis (matplotlib)", True)
     if lo is not None:
         lut.RescaleTransferFunction(lo, hi if hi > lo else lo + 1)

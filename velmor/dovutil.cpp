@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/edit.h"
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/text.h"
 #include "format/write.h"
 #include "portable/math.h"
@@ -27,9 +27,9 @@ std::string_view trimleft(std::string_view s) {
   return s.substr(i);
 }
 
-[[noreturn]] void fatal(fio::Units& units, std::string_view text, std::string_view name) {
-  fio::write_list(units, 6, {text, trimright(name)});
-  units.stop(fio::cat(text, trimright(name)));
+[[noreturn]] void fatal(format::Units& units, std::string_view text, std::string_view name) {
+  format::write_list(units, 6, {text, trimright(name)});
+  units.stop(format::cat(text, trimright(name)));
 }
 
 // An 80-column line that the editors fill field by field; the slack behind it
@@ -38,10 +38,10 @@ struct arrayline {
   char text[80 + 64];
   int end = 0;  // columns used
   arrayline() { std::fill(std::begin(text), std::end(text), ' '); }
-  void real(float v) { end += fio::edit_fixed(text + end, static_cast<double>(v), 10, 6); }
-  void index(int i) { end += fio::edit_int(text + end, i, 5, -1); }
-  void write(fio::Units& units, int unit) const {
-    fio::write_list(units, unit, {trimright(std::string_view(text, static_cast<std::size_t>(end)))});
+  void real(float v) { end += format::edit_fixed(text + end, static_cast<double>(v), 10, 6); }
+  void index(int i) { end += format::edit_int(text + end, i, 5, -1); }
+  void write(format::Units& units, int unit) const {
+    format::write_list(units, unit, {trimright(std::string_view(text, static_cast<std::size_t>(end)))});
   }
 };
 
@@ -54,7 +54,7 @@ std::size_t lines(std::span<const float> x, std::span<const float> y,
   return n;
 }
 
-void printcolumns(fio::Units& units, int unit, bool numbered, std::span<const float> x,
+void printcolumns(format::Units& units, int unit, bool numbered, std::span<const float> x,
                   std::span<const float> y, std::span<const float> a1, std::span<const float> a2,
                   std::span<const float> a3, std::span<const float> a4) {
   const std::size_t n = lines(x, y, {a1, a2, a3, a4});
@@ -72,7 +72,7 @@ void printcolumns(fio::Units& units, int unit, bool numbered, std::span<const fl
 
 }  // namespace
 
-void openinputfile(fio::Units& units, int unit, std::string_view name,
+void openinputfile(format::Units& units, int unit, std::string_view name,
                    std::optional<std::string_view> ext) {
   if (units.open_old(unit, trimright(name))) return;
   if (ext) {
@@ -84,20 +84,20 @@ void openinputfile(fio::Units& units, int unit, std::string_view name,
   fatal(units, "FATAL ERROR. Unable to open ", name);
 }
 
-void openoutputfile(fio::Units& units, int unit, std::string_view name) {
+void openoutputfile(format::Units& units, int unit, std::string_view name) {
   const std::string_view file = trimright(name);
   if (units.is_open(unit) && units.name(unit) == file) return;
   if (units.open_replace(unit, file)) return;
   fatal(units, "FATAL ERROR! Unable to open ", name);
 }
 
-void printarrays(fio::Units& units, int unit, std::span<const float> x, std::span<const float> y,
+void printarrays(format::Units& units, int unit, std::span<const float> x, std::span<const float> y,
                  std::span<const float> a1, std::span<const float> a2, std::span<const float> a3,
                  std::span<const float> a4) {
   printcolumns(units, unit, false, x, y, a1, a2, a3, a4);
 }
 
-void printarraysnumbered(fio::Units& units, int unit, std::span<const float> x,
+void printarraysnumbered(format::Units& units, int unit, std::span<const float> x,
                          std::span<const float> y, std::span<const float> a1,
                          std::span<const float> a2, std::span<const float> a3,
                          std::span<const float> a4) {
@@ -107,7 +107,7 @@ void printarraysnumbered(fio::Units& units, int unit, std::span<const float> x,
 void getdatetimestr(char (&str)[15], const std::tm& when) {
   char field[64];
   auto put = [&](int at, int v, int w, int m) {
-    fio::edit_int(field, v, w, m);
+    format::edit_int(field, v, w, m);
     std::copy_n(field, w, str + at);
   };
   put(0, when.tm_hour, 2, 2);
@@ -122,7 +122,7 @@ void getdatetimestr(char (&str)[15], const std::tm& when) {
 void getdatetimestr(char (&str)[15]) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  fio::sys::local_time(now, local);
+  platform::local_time(now, local);
   getdatetimestr(str, local);
 }
 
@@ -135,20 +135,20 @@ void fillarray(float a, float b, std::span<float> x, int mode) {
     const float t = static_cast<float>(k) / static_cast<float>(n - 1);
     float g = t;
     if (mode == 2) {
-      g = 0.5f * (1.0f - pm::cos(3.1415927f * t));
+      g = 0.5f * (1.0f - portable::cos(3.1415927f * t));
     } else if (mode == 3) {
-      g = 1.0f - pm::cos(1.5707964f * t);
+      g = 1.0f - portable::cos(1.5707964f * t);
     } else if (mode == 4) {
-      g = pm::sin(1.5707964f * t);
+      g = portable::sin(1.5707964f * t);
     }
     x[k] = g * (b - a) + a;
   }
 }
 
-void dovassert(fio::Units& units, bool cond, std::optional<std::string_view> msg) {
+void dovassert(format::Units& units, bool cond, std::optional<std::string_view> msg) {
   if (cond) return;
-  fio::write_list(units, 6, {"Assertion failed."});
-  if (msg) fio::write_list(units, 6, {*msg});
+  format::write_list(units, 6, {"Assertion failed."});
+  if (msg) format::write_list(units, 6, {*msg});
 }
 
 }  // namespace velmor

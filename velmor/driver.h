@@ -19,7 +19,7 @@ void startdeck(Run& run, std::string_view deck);
 // Reads the cards of one station into run.st and echoes each into the report.
 void readstation(Run& run);
 
-// The whole run; returns only by ending it (fio::RunEnd).
+// The whole run; returns only by ending it (format::RunEnd).
 [[noreturn]] void driver(Run& run);
 // The whole run on the named first deck, without the prompt.
 [[noreturn]] void driver(Run& run, std::string_view deck);
@@ -28,6 +28,6 @@ void readstation(Run& run);
 // driver on the named deck (none: the name is asked for at the console), then
 // run_ended to every observer once the units are closed. Returns the status the
 // run ended with (2 also when its buffered output could not be written).
-int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> deck);
+int run_program(format::Units& units, const Observers& observers, std::optional<std::string_view> deck);
 
 }  // namespace velmor

@@ -2,7 +2,7 @@
 // before it starts and get its events in the order they were attached; they
 // read the run through the accessors of results.h and must not allocate while
 // a station is solved. An observer may end the run as any routine does
-// (fio::RunEnd).
+// (format::RunEnd).
 #pragma once
 
 #include "format/run.h"
@@ -30,6 +30,6 @@ class Observer {
   ~Observer() = default;
 };
 
-using Observers = fio::ObserverList<Observer>;
+using Observers = format::ObserverList<Observer>;
 
 }  // namespace velmor

@@ -14,13 +14,19 @@ inline std::int32_t case_number(const Run& r) { return r.ncase; }
 inline std::int32_t station_number(const Run& r) { return r.cs.NSTA; }
 // The deck the station was read from.
 inline std::string_view deck_name(const Run& r) { return r.units.name(r.up.in); }
+// The name of a deck that could not be opened (at the prompt or on a name
+// card after NEXT -1), as read; empty when every deck named was opened.
+inline std::string_view unopened_deck(const Run& r) { return {r.opening, r.opening_length}; }
 
-// The 80 characters of the station title without the blanks behind them.
-inline std::string_view station_title(const Run& r) {
-  std::string_view t(reinterpret_cast<const char*>(r.st.STATITLE), sizeof r.st.STATITLE);
+// The 80 characters of a title card without the blanks behind them.
+inline std::string_view card_text(const std::int32_t (&card)[20]) {
+  std::string_view t(reinterpret_cast<const char*>(card), sizeof card);
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return t;
 }
+// The station's title card; the run title card of the deck the case is in.
+inline std::string_view station_title(const Run& r) { return card_text(r.st.STATITLE); }
+inline std::string_view run_title(const Run& r) { return card_text(r.cs.RUNTITLE); }
 
 enum class Ending { solved, choked, failed };
 inline Ending ending(const Run& r) {

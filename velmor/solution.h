@@ -39,8 +39,8 @@ struct solution {
 
 // Everything one velmor run owns.
 struct Run {
-  explicit Run(fio::Units& u) : units(u) {}
-  fio::Units& units;
+  explicit Run(format::Units& u) : units(u) {}
+  format::Units& units;
   unitpair up;
   station st;
   casestate cs;
@@ -49,6 +49,10 @@ struct Run {
   // The files of every deck opened in this run: a chain that leads back to one
   // of them would repeat itself for ever.
   std::vector<std::string> decks;
+  // The name of the deck being opened (at the prompt or on a name card), blanks
+  // behind it cut; empty once it is open.
+  char opening[80] = {};
+  std::size_t opening_length = 0;
   std::int32_t ncase = 0;  // cases started so far; the current case's number
   Observers observers;
 };

@@ -9,32 +9,32 @@
 namespace velmor {
 namespace {
 
-constexpr fio::Format counterrorfmt{"('SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO')"};
-constexpr fio::Format dumpfmt{
+constexpr format::Format counterrorfmt{"('SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO')"};
+constexpr format::Format dumpfmt{
     "(//17X,18HNUMBER OF POINTS =,I4//17X,8HX  ARRAY,6X,8HY  ARRAY/(17X,2G13.5))"};
 
 constexpr float EL = 0.5f;
 constexpr float ER = 0.5f;
 
 // N, then the pairs X(1), Y(1), ..., X(N), Y(N).
-void pointdump(fio::Units& units, int out, const float* X, const float* Y, std::int32_t N) {
+void pointdump(format::Units& units, int out, const float* X, const float* Y, std::int32_t N) {
   float pairs[2 * maxknots];
   const int n = N < 0 ? 0 : N;
   for (int i = 0; i < n; ++i) {
     pairs[2 * i] = X[i];
     pairs[2 * i + 1] = Y[i];
   }
-  fio::write(units, out, dumpfmt, {N, fio::Arg::array(pairs, 2 * n)});
+  format::write(units, out, dumpfmt, {N, format::Arg::array(pairs, 2 * n)});
 }
 
 // Why a run stops at the point error, for the caller of the run.
 constexpr std::string_view splinepoints = "SPLINT ERROR -- adjacent points duplicate, out of sequence or undefined";
 
-void pointerror(fio::Units& units, int out, const float* X, const float* Y, std::int32_t N) {
-  fio::write_list(units, out, {"SPLINT ERROR -- ONE OF THREE POSSIBLE CAUSES"});
-  fio::write_list(units, out, {"   ADJACENT X POINTS ARE DUPLICATES OF EACH OTHER"});
-  fio::write_list(units, out, {"   SOME X POINTS ARE OUT OF SEQUENCE"});
-  fio::write_list(units, out, {"   SOME X POINTS ARE UNDEFINED"});
+void pointerror(format::Units& units, int out, const float* X, const float* Y, std::int32_t N) {
+  format::write_list(units, out, {"SPLINT ERROR -- ONE OF THREE POSSIBLE CAUSES"});
+  format::write_list(units, out, {"   ADJACENT X POINTS ARE DUPLICATES OF EACH OTHER"});
+  format::write_list(units, out, {"   SOME X POINTS ARE OUT OF SEQUENCE"});
+  format::write_list(units, out, {"   SOME X POINTS ARE UNDEFINED"});
   pointdump(units, out, X, Y, N);
 }
 
@@ -106,15 +106,15 @@ void evaluate(const splinefit& f, float x, float& YV, float& YP, float& YPP) {
 
 }  // namespace
 
-void splint(fio::Units& units, int out, splinefit& fit, const float* X, const float* Y,
+void splint(format::Units& units, int out, splinefit& fit, const float* X, const float* Y,
             std::int32_t N, const float* XI, std::int32_t NI, float* YI, float* YPI, float* YPPI) {
   if (N < 2) {
-    fio::write(units, out, counterrorfmt);
+    format::write(units, out, counterrorfmt);
     pointdump(units, out, X, Y, N);
     units.stop("SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO");
   }
   if (N > maxknots) {
-    units.fail(out, fio::cat("splint: ", N, " spline points exceed the storage of 100"));
+    units.fail(out, format::cat("splint: ", N, " spline points exceed the storage of 100"));
   }
   fit.N = N;
   for (int i = 0; i < N; ++i) {
@@ -151,7 +151,7 @@ void splint(fio::Units& units, int out, splinefit& fit, const float* X, const fl
   splent(units, out, fit, XI, NI, YI, YPI, YPPI);
 }
 
-void splent(fio::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI,
+void splent(format::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI,
             float* YI, float* YPI, float* YPPI) {
   if (NI < 1 || fit.N < 2) return;  // nothing to evaluate, or nothing fitted yet
   for (int k = 0; k < NI; ++k) evaluate(fit, XI[k], YI[k], YPI[k], YPPI[k]);

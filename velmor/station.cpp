@@ -45,7 +45,7 @@ void setup(station& st, solution& s) {
   s.CP = st.GAM * (st.AR / (st.GAM - 1.0f));
   s.RHOEXP = 1.0f / (st.GAM - 1.0f);
   s.VCRSQF = ((st.GAM + st.GAM) * st.AR) / (1.0f + st.GAM);
-  s.PHI = pm::atan2(st.ZHUB - st.ZTIP, st.RTIP - st.RHUB);
+  s.PHI = portable::atan2(st.ZHUB - st.ZTIP, st.RTIP - st.RHUB);
   s.SLEN = std::sqrt(square(st.ZTIP - st.ZHUB) + square(st.RTIP - st.RHUB));
   s.DS = s.SLEN / 100.0f;
   st.ALH = (st.ALH / 180.0f) * pi;
@@ -101,12 +101,12 @@ void interpolate(Run& run, splinefit& fit) {
 
 void coefficients(const station& st, solution& s, passterms& t) {
   for (int p = 0; p < npoints; ++p) {
-    const float c = pm::cos(s.ALPHA[p] - s.PHI);
+    const float c = portable::cos(s.ALPHA[p] - s.PHI);
     const float q = s.LAMBDA[p] / s.R[p];
-    s.SINA[p] = pm::sin(s.ALPHA[p] - s.PHI);
+    s.SINA[p] = portable::sin(s.ALPHA[p] - s.PHI);
     s.GCOS[p] = s.CURV[p] * c;
     s.GTAN[p] = s.CURV[p] * (s.SINA[p] / c);
-    s.GSIN[p] = -(pm::sin(s.ALPHA[p]) / s.R[p]);
+    s.GSIN[p] = -(portable::sin(s.ALPHA[p]) / s.R[p]);
     s.GALF[p] = -(s.SINA[p] / c);
     s.GLAM[p] = -(q / s.R[p]);
     s.GSWL[p] = (square(q) / 2.0f) / s.T0[p];
@@ -141,7 +141,7 @@ marchend march(const station& st, solution& s, const passterms& t) {
   float T = statictemperature(s, VT2, VM2, 0);
   if (T <= 0.0f) return VSUBM < 0.0f ? marchend::raise : marchend::lower;
   const float floor = std::fabs(VSUBM / 1000.0f);
-  float F1 = s.WGT[0] * (pm::pow(T / s.T0[0], s.RHOEXP) * s.VM[0]);
+  float F1 = s.WGT[0] * (portable::pow(T / s.T0[0], s.RHOEXP) * s.VM[0]);
   float VMi = VSUBM;  // s.VM[i], carried from point to point
   for (int i = 0; i < npoints - 1; ++i) {
     const int n = i + 1;
@@ -171,7 +171,7 @@ marchend march(const station& st, solution& s, const passterms& t) {
     T = statictemperature(s, VT2, VM2, n);
     if (T <= 0.0f) return VMn < 0.0f ? marchend::raise : marchend::lower;
     if (VMn < 0.0f) return marchend::raise;
-    const float F2 = s.WGT[n] * (pm::pow(T / s.T0[n], s.RHOEXP) * VMn);
+    const float F2 = s.WGT[n] * (portable::pow(T / s.T0[n], s.RHOEXP) * VMn);
     s.FLOW = s.FLOW + (F1 + F2) / 2.0f;
     s.PSINEW[n] = s.FLOW / st.ZMSFL;
     F1 = F2;
@@ -234,8 +234,8 @@ void pointresults(const station& st, solution& s) {
     const float VSQ = square(VT) + square(s.VM[p]);
     s.V[p] = std::sqrt(VSQ);
     s.VVCR[p] = s.V[p] / std::sqrt(s.T0[p] * s.VCRSQF);
-    s.BETA[p] = 180.0f * (pm::atan2(VT, s.VM[p]) / pi);
-    s.PS[p] = pm::pow(1.0f + ((VSQ / (-2.0f)) / s.CP) / s.T0[p], st.GAM * s.RHOEXP) *
+    s.BETA[p] = 180.0f * (portable::atan2(VT, s.VM[p]) / pi);
+    s.PS[p] = portable::pow(1.0f + ((VSQ / (-2.0f)) / s.CP) / s.T0[p], st.GAM * s.RHOEXP) *
               totalpressure(st, s, p);
   }
 }

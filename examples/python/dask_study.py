@@ -22,26 +22,28 @@ results bit for bit.
 import argparse
 import pathlib
 import sys
+from typing import List, Optional
 
-from dask.distributed import Client, LocalCluster, SSHCluster
+from dask.distributed import Client, LocalCluster, SpecCluster, SSHCluster
 
 import tarvex
 
 PANEL = pathlib.Path(__file__).resolve().parents[1] / "tarvex-sizing" / "panel.in"
 
 
-def size(text, q):
+def size(text: str, q: float) -> tarvex.Sizing:
     """One task: the panel sized under a heating pulse of peak q W/m2."""
     return tarvex.size(text, 500.0, overrides={"qctab": [q, q, 2.0e3, 2.0e3]})
 
 
-def study(client, peaks):
+def study(client: Client, peaks: List[float]) -> List[tarvex.Sizing]:
     text = PANEL.read_text()
     futures = client.map(size, [text] * len(peaks), peaks)
-    return client.gather(futures)
+    sizings: List[tarvex.Sizing] = client.gather(futures)
+    return sizings
 
 
-def cluster(args):
+def cluster(args: argparse.Namespace) -> Optional[SpecCluster]:
     if args.scheduler:
         return None
     if args.ssh:
@@ -49,7 +51,7 @@ def cluster(args):
     return LocalCluster(n_workers=args.workers, threads_per_worker=1, dashboard_address=None)
 
 
-def main():
+def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--scheduler", help="address of a running scheduler (host:8786)")
     parser.add_argument("--ssh", help="hosts to start a cluster on over SSH, the scheduler's first")
@@ -68,7 +70,7 @@ def main():
     if args.check:
         text = PANEL.read_text()
         alone = [size(text, q) for q in peaks]
-        same = all(a.report == b.report and a.profile.tobytes() == b.profile.tobytes() for a, b in zip(sizings, alone))
+        same = all(a.report == b.report and a.stations.tobytes() == b.stations.tobytes() for a, b in zip(sizings, alone))
         print(f"{len(peaks)} sizings on the cluster equal the sizings made here" if same else "the sizings differ")
         return 0 if same else 1
     return 0

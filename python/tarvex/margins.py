@@ -23,17 +23,30 @@ import dataclasses
 import math
 import os
 import tomllib
+import warnings
 from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 from scipy import stats
 from scipy.stats import qmc
 
+from . import RunError, RunWarning, SizingStart
+from . import first_case as _first_case
+from . import interrupt as _interrupt
+from . import size as _size
+from ._runs import input_of
+
 __all__ = ["Distribution", "Normal", "LogNormal", "Uniform", "Triangular", "TruncatedNormal", "Factor", "Offset",
            "Uncertain", "METHODS", "draws", "load", "loads", "Study", "StudyInterrupted", "size_distribution",
            "quantile_interval", "layer_mass"]
 
 Array = np.ndarray
+
+# A sample that is not sized, or whose back face still rises at the end, is a
+# status of the study, not a warning of each sizing (a filter of the sizings
+# of this module alone: catch_warnings is not safe in the threads of a pool).
+def _quiet_sizings() -> None:
+    warnings.filterwarnings("ignore", category=RunWarning, module=r"tarvex\.margins\Z")
 
 
 # ---------------------------------------------------------------- distributions
@@ -570,16 +583,10 @@ def rank_correlation(draws_: Array, thickness: Array) -> Array:
 
 # ---------------------------------------------------------------- the sizings of a study
 
-@dataclasses.dataclass(frozen=True)
-class Start:
-    """Where a sample's search starts: a profile (per station; uniform, the
-    factor on the input's profile) and the slopes of the back faces to the
-    logarithm of the thickness (K), one a station, as the nominal sizing
-    found them."""
-
-    profile: Tuple[float, ...]
-    factor: float
-    slopes: Tuple[float, ...]
+# Where a sample's search starts: tarvex's own start of a sizing near the
+# answer (a profile, or the uniform factor, with the slopes of the back faces
+# to the logarithm of the thickness).
+Start = SizingStart
 
 
 @dataclasses.dataclass(frozen=True)
@@ -1177,7 +1184,7 @@ class _Sizer:
     sample's members set (as overrides of the first case, after the user's),
     from a start. Plain data, so that processes and Dask workers get it whole."""
 
-    text: bytes
+    text: str  # the input's text (tarvex.size takes a str with line ends as the text)
     limit: float
     tolerance: float
     uniform: bool
@@ -1185,33 +1192,23 @@ class _Sizer:
     overrides: Tuple[Tuple[Any, Any], ...]
 
     def __call__(self, assignments: Mapping[str, Array], start: Optional[Start]) -> Sized:
-        from . import _core, _overrides
-        first: Dict[str, Any] = {}
         cases: Dict[Any, Any] = {}
         for key, value in self.overrides:
-            if isinstance(key, int):
-                cases[key] = dict(value)
-            else:
-                first[key] = value
+            cases[key] = dict(value) if isinstance(value, tuple) and isinstance(key, int) else value
+        first = {k: v for k, v in cases.items() if not isinstance(k, int)}
+        cases = {k: v for k, v in cases.items() if isinstance(k, int)}
         first.update({m: np.asarray(v, dtype=float).tolist() for m, v in assignments.items()})
         if first:
             cases[1] = {**cases.get(1, {}), **first}
-        parsed = _overrides.parse(cases or None)
-        raw_start = None if start is None else (np.array(start.profile, dtype=float), float(start.factor),
-                                                np.array(start.slopes, dtype=float))
-        raw = _core.size(None, self.text, self.limit, self.tolerance, self.uniform, self.max_runs, parsed, None, {},
-                         True, None, raw_start)
-        from ._runs import error_of
-        error = error_of(raw["ending"])
-        status = int(raw["status"])
-        if error is not None:
-            raise error
-        nxt = raw.get("next")
-        next_start = None if nxt is None else Start(tuple(float(v) for v in nxt[0]), float(nxt[1]),
-                                                    tuple(float(v) for v in nxt[2]))
-        profile = raw.get("profile")
-        return Sized(status, None if profile is None else tuple(float(v) for v in profile), int(raw["runs"]),
-                     raw.get("message") or "", next_start)
+        try:
+            sized = _size(self.text, self.limit, tolerance=self.tolerance, uniform=self.uniform,
+                          max_runs=self.max_runs, overrides=cases or None, debug_log=False, start=start,
+                          search_only=True)
+        except RunError as e:  # a sample that the program refuses or halts at once
+            return Sized(2, None, 0, e.reason, None)
+        profile = sized.profile
+        return Sized(int(sized.status), None if profile is None else tuple(float(v) for v in profile),
+                     int(sized.runs), sized.message or "", sized.next_start)
 
 
 def size_distribution(input: Any, limit: float, uncertain: Sequence[Uncertain], samples: int = 1000,
@@ -1279,36 +1276,26 @@ def size_distribution(input: Any, limit: float, uncertain: Sequence[Uncertain], 
     tarvex.RunError
         The input cannot be read or is refused.
     """
-    from . import _core, _overrides, interrupt
-    from ._runs import input_of, error_of
     items = _uncertain_list(uncertain)
+    _quiet_sizings()  # here: a caller's catch_warnings since the import may have dropped the filter
+    names = sorted({m for u in items for m in u.members} | {"ro", "r", "cordsy"})
+    case = _first_case(input, names, overrides=overrides)  # the input's own errors first
     path, text = input_of(input, "input")
     if text is None:
         with open(path, "rb") as f:
             text = f.read()
-    parsed = _overrides.parse(overrides)
-    names = sorted({m for u in items for m in u.members} | {"ro", "r", "cordsy"})
-    raw = _core.values(None, text, parsed, names)
-    error = error_of(raw["ending"])
-    if error is not None:
-        raise error
-    values = {k: np.asarray(v, dtype=float) for k, v in raw["values"].items()}
-    for u in items:
-        for m in u.members:
-            if m not in values:
-                raise ValueError(f"{m} is no real member of the group D2430")
+    values = dict(case.values)
     frozen_overrides = tuple(sorted(((k, tuple(sorted(v.items())) if isinstance(v, Mapping) else v)
                                      for k, v in (overrides or {}).items()), key=lambda kv: str(kv[0])))
-    sizer = _Sizer(bytes(text), float(limit), float(tolerance), not per_station, int(max_runs), frozen_overrides)
-    # The geometry of the stations from the nominal run (the program's own
-    # values: x, the back face's radius and cos(theta)).
-    geometry: Dict[str, Any] = {}
-
-    l = int(raw["l"])
-    geometry.update(x=np.asarray(raw["x"], dtype=float), back_radius=np.asarray(raw["rs"], dtype=float),
-                    cos_theta=np.asarray(raw["cos_theta"], dtype=float),
-                    radius_of_curvature=values["r"][:l], density=float(values["ro"][0]),
-                    revolution=float(values["cordsy"][0]) == 0)
+    sizer = _Sizer(text.decode("utf-8", "surrogateescape"), float(limit), float(tolerance), not per_station, int(max_runs), frozen_overrides)
+    # The geometry of the stations as the program has it at the case start
+    # (x, the back face's radius and cos(theta)).
+    l = len(case.x)
+    geometry: Dict[str, Any] = dict(x=np.asarray(case.x, dtype=float),
+                                    back_radius=np.asarray(case.back_radius, dtype=float),
+                                    cos_theta=np.asarray(case.cos_theta, dtype=float),
+                                    radius_of_curvature=values["r"][:l], density=float(values["ro"][0]),
+                                    revolution=float(values["cordsy"][0]) == 0)
     return _study(sizer, items, values, geometry, samples, float(reliability), bool(per_station), float(limit),
                   float(tolerance), executor=executor, progress=progress, seed=int(seed), method=method,
-                  confidence=float(confidence), rss_k=float(rss_k), interrupt=interrupt)
+                  confidence=float(confidence), rss_k=float(rss_k), interrupt=_interrupt)

@@ -1,25 +1,14 @@
 #include "tarvex/output/csvfiles.h"
 
-#include <cstdint>
-#include <string_view>
-
-#include "format/csv.h"
+#include "results/write.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
-
-namespace {
-
-constexpr std::string_view surfacefile = "tarvex-surface.csv";
-constexpr std::string_view fieldfile = "tarvex-field.csv";
-constexpr std::string_view surfacenames = "case,tau,n,x,delta,recession,tsurf,tback,mdot,mcdot,msdot,qc,qr,qs,qcomb";
-constexpr std::string_view fieldnames = "case,tau,n,m,x,eta,depth,t";
-
-}  // namespace
+namespace tarvex::output {
 
 void CsvFiles::run_started(const Run& run) {
-  fio::create_csv(run.units, ucsvsurface, surfacefile, surfacenames);
-  fio::create_csv(run.units, ucsvfield, fieldfile, fieldnames);
+  results::create_csv(run.units, ucsvsurface, files[0].name, surface_record);
+  results::create_csv(run.units, ucsvfield, files[1].name, field_record);
 }
 
 void CsvFiles::case_started(const Run& run) {
@@ -27,26 +16,10 @@ void CsvFiles::case_started(const Run& run) {
 }
 
 void CsvFiles::printed(const Run& run) {
-  fio::Units& u = run.units;
-  const std::int32_t ncase = case_number(run);
-  const double tau = model_time(run);
-  for (std::int32_t n = 1; n <= stations(run); ++n) {
-    fio::CsvRecord r(u, ucsvsurface);
-    r.num(ncase).num(tau).num(n).num(position(run, n)).num(thickness(run, n));
-    r.num(start_thickness_(n) - thickness(run, n));
-    r.num(surface_temperature(run, n)).num(back_face_temperature(run, n));
-    r.num(mass_loss_rate(run, n)).num(oxidation_rate(run, n)).num(sublimation_rate(run, n));
-    r.num(convective_heating(run, n)).num(radiative_heating(run, n)).num(net_heat_input(run, n));
-    r.num(combustion_heat(run, n));
-    r.end();
-  }
-  for (std::int32_t n = 1; n <= stations(run); ++n)
-    for (std::int32_t m = 1; m <= rows(run); ++m) {
-      fio::CsvRecord r(u, ucsvfield);
-      r.num(ncase).num(tau).num(n).num(m).num(position(run, n)).num(eta(run, m)).num(depth(run, m, n));
-      r.num(temperature(run, m, n));
-      r.end();
-    }
+  for (int n = 1; n <= stations(run); ++n)
+    results::csv_record(run.units, ucsvsurface, surface_record, SurfaceAt{run, n, start_thickness_});
+  for (int n = 1; n <= stations(run); ++n)
+    for (int m = 1; m <= rows(run); ++m) results::csv_record(run.units, ucsvfield, field_record, FieldAt{run, m, n});
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

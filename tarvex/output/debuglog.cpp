@@ -10,7 +10,7 @@
 #include "tarvex/state/results.h"
 #include "tarvex/state/run.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -26,8 +26,8 @@ const char* figure(double v, char (&text)[32]) {
 std::string size_text(std::int64_t bytes) {
   for (const auto& [unit, name] :
        {std::pair<std::int64_t, const char*>{1000000000, " GB"}, {1000000, " MB"}, {1000, " kB"}})
-    if (bytes >= unit && bytes % unit == 0) return fio::cat(bytes / unit, name);
-  return fio::cat(bytes, " bytes");
+    if (bytes >= unit && bytes % unit == 0) return format::cat(bytes / unit, name);
+  return format::cat(bytes, " bytes");
 }
 
 DebugLogWatch::DebugLogWatch(std::int64_t limit, std::string_view head, std::string_view tail, Tell tell)
@@ -54,4 +54,4 @@ void DebugLogWatch::step_ended(const Run& run) {
   tell_(std::string_view(line_.data(), std::min(static_cast<std::size_t>(std::max(n, 0)), line_.size() - 1)));
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -13,7 +13,7 @@
 
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 class DebugLogWatch final : public Observer {
  public:
@@ -35,4 +35,4 @@ class DebugLogWatch final : public Observer {
 // "1 GB", "20 kB", "1500 bytes".
 std::string size_text(std::int64_t bytes);
 
-}  // namespace tarvex
+}  // namespace tarvex::output

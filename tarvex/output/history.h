@@ -1,18 +1,35 @@
 // The histories of the surface and the back face as a CSV file, an observer of
 // the run: tarvex-history.csv, one record per station at the start of every
-// case and after every time step, so that what happens between prints shows.
+// case and after every time step (the history records of records.h), so that
+// what happens between prints shows.
 // docs/results-csv.md lists its columns.
 #pragma once
 
+#include "results/outputs.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 inline constexpr int ucsvhistory = 17;  // tarvex-history.csv
 
+// The thickness of every station at the start of the run (the first case
+// that has the station): the run's recession counts from it.
+class RunThickness {
+ public:
+  // A station that no case had before starts its recession here.
+  void case_started(const Run& run);
+  const rvec<maxstations>& from() const { return thickness_; }
+
+ private:
+  int stations_ = 0;  // stations whose starting thickness is taken
+  rvec<maxstations> thickness_;
+};
+
 class HistoryFile final : public Observer {
  public:
+  static constexpr results::RunFile files[] = {{"tarvex-history.csv"}};
+
   // With the run files: the file and its header record. A file that cannot be
   // created ends the run with a diagnostic (status 2).
   void run_started(const Run& run) override;
@@ -23,8 +40,8 @@ class HistoryFile final : public Observer {
   void step_ended(const Run& run) override;
 
  private:
-  int run_stations_ = 0;              // stations whose starting thickness is taken
-  rvec<maxstations> run_thickness_;  // the thickness the run started from
+  RunThickness run_thickness_;
+  void records(const Run& run, bool start) const;  // one a station
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

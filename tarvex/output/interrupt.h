@@ -8,12 +8,12 @@
 #include "tarvex/state/observer.h"
 #include "tarvex/state/run.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 class Interrupt final : public Observer {
  public:
   explicit Interrupt(const std::atomic<int>& signal) : signal_(signal) {}
-  bool case_read(Run& run, const fio::Group&) override {
+  bool case_read(Run& run, const format::Group&) override {
     check(run);
     return true;
   }
@@ -27,4 +27,4 @@ class Interrupt final : public Observer {
   }
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -2,7 +2,7 @@
 
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 void Progress::step_ended(const Run& run) {
   ncase.store(case_number(run), std::memory_order_relaxed);
@@ -10,4 +10,4 @@ void Progress::step_ended(const Run& run) {
   endtau.store(end_time(run), std::memory_order_relaxed);
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

@@ -6,7 +6,7 @@
 
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 class Progress final : public Observer {
  public:
@@ -17,4 +17,4 @@ class Progress final : public Observer {
   std::atomic<double> endtau{0.0}; // the end time of the case
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

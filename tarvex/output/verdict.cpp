@@ -1,14 +1,14 @@
 #include "tarvex/output/verdict.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "format/text.h"
-#include "tarvex/run/checkinput.h"
 #include "tarvex/state/results.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 namespace {
 
@@ -20,18 +20,18 @@ std::string figure(double v) {
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-std::string problem_text(const fio::GroupProblem& p) {
-  using What = fio::GroupProblem::What;
-  const std::string at = fio::cat("line ", p.line, ": ");
+std::string problem_text(const format::GroupProblem& p) {
+  using What = format::GroupProblem::What;
+  const std::string at = format::cat("line ", p.line, ": ");
   const std::string name(p.name_text());
   const std::string rest = "; the group was read up to it";
   switch (p.what) {
-    case What::not_a_member: return fio::cat(at, name, " is no member of D2430", rest);
-    case What::no_equals: return fio::cat(at, name, " is not followed by an equals sign", rest);
-    case What::bad_qualifier: return fio::cat(at, "the subscript of ", name, " is malformed or out of bounds", rest);
-    case What::bad_value: return fio::cat(at, "a value of ", name, " does not have the form of its type", rest);
-    case What::too_many: return fio::cat(at, name, " is given more values than it has elements", rest);
-    case What::no_end: return fio::cat(at, "the group D2430 has no end mark", rest);
+    case What::not_a_member: return format::cat(at, name, " is no member of D2430", rest);
+    case What::no_equals: return format::cat(at, name, " is not followed by an equals sign", rest);
+    case What::bad_qualifier: return format::cat(at, "the subscript of ", name, " is malformed or out of bounds", rest);
+    case What::bad_value: return format::cat(at, "a value of ", name, " does not have the form of its type", rest);
+    case What::too_many: return format::cat(at, name, " is given more values than it has elements", rest);
+    case What::no_end: return format::cat(at, "the group D2430 has no end mark", rest);
     case What::none: break;
   }
   return "";
@@ -39,17 +39,15 @@ std::string problem_text(const fio::GroupProblem& p) {
 
 }  // namespace
 
-bool Verdict::case_read(Run& run, const fio::Group& group) {
-  const fio::GroupProblem& p = group_problem(run);
+bool Verdict::case_read(Run& run, const format::Group& group) {
+  const format::GroupProblem& p = group_problem(run);
   if (input_.empty()) input_ = run.units.name(uin);
-  if (p.what == fio::GroupProblem::What::none) return true;
+  if (p.what == format::GroupProblem::What::none) return true;
   problems_.push_back(problem_text(p));
   last_problem_case_ = case_number(run);
-  unread_rejected_ = {};
-  Rejection why;
-  if (!rejectinput(run.in, why)) return true;
+  unread_.clear();
   for (std::size_t k = 0; k < group.members.size(); ++k)
-    if (group.members[k].name == why.member && (group.given.empty() || !group.given[k])) unread_rejected_ = why.member;
+    if (group.given.empty() || !group.given[k]) unread_.push_back(group.members[k].name);
   return true;
 }
 
@@ -70,41 +68,41 @@ void Verdict::printed(const Run& run) {
 }
 
 void Verdict::run_ended(const Run& run, int status) {
-  using Kind = fio::Ending::Kind;
-  const fio::Units& u = run.units;
-  ending_ = fio::ending_of(u, status);
+  using Kind = format::Ending::Kind;
+  const format::Units& u = run.units;
+  ending_ = format::ending_of(u, status);
   std::size_t told = problems_.size();  // the mistake that is a part of the ending's line
   ending_.input = input_;
   if (ending_.kind == Kind::interrupted) {
     // Before its first case it may still have waited for its input or a file.
     const std::string at = case_number(run) == 0 ? std::string("interrupted before its first case")
-                                                 : fio::cat("interrupted at case ", case_number(run), ", tau ",
+                                                 : format::cat("interrupted at case ", case_number(run), ", tau ",
                                                             figure(model_time(run)), " of ", figure(end_time(run)));
-    ending_.message = fio::cat(at, "; the results so far are in ", u.path("*.partial"));
+    ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why. A case rejected for a member that its group,
     // cut short by a mistake, did not assign was most likely rejected for the
     // mistake: the line says both.
-    Rejection why;
-    if (u.stopped_by() == fio::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
-        rejectinput(run.in, why) && why.member == unread_rejected_) {
+    const Rejection& why = rejection(run);
+    if (u.stopped_by() == format::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
+        std::find(unread_.begin(), unread_.end(), why.member) != unread_.end()) {
       told = problems_.size() - 1;
-      ending_.message = fio::cat(problems_[told], ", so the case was rejected: ", why.reason());
+      ending_.message = format::cat(problems_[told], ", so the case was rejected: ", why.reason());
     }
   } else if (!halt_message(run).empty()) {
     ending_.kind = Kind::halted;
     ending_.status = 1;
     ending_.message =
-        fio::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
+        format::cat("case ", case_number(run), " halted at tau ", figure(model_time(run)), ": ", halt_message(run));
   } else if (!u.stop_reason().empty()) {
     ending_.kind = Kind::stopped;
     ending_.status = 2;
-    ending_.message = fio::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
+    ending_.message = format::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
                                u.stop_reason(), " (see tarvex.out)");
   } else if (nonfinite_) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
-    ending_.message = fio::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
+    ending_.message = format::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
                                ", row ", nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ",
                                figure(nonfinite_tau_));
   } else if (!problems_.empty()) {
@@ -112,11 +110,16 @@ void Verdict::run_ended(const Run& run, int status) {
     ending_.status = 1;
     told = 0;
     ending_.message = problems_.front();
+  } else if (case_number(run) == 0) {
+    // An empty file, or one that holds no group D2430 (another program's input).
+    ending_.kind = Kind::suspect;
+    ending_.status = 1;
+    ending_.message = "no case in the input";
   }
   // The mistakes in the groups that are not a part of the ending's own line
   // are told as lines of their own, before it.
   for (std::size_t k = 0; k < problems_.size(); ++k)
-    if (k != told) run.units.diagnostic(fio::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
+    if (k != told) run.units.diagnostic(format::cat(u.program(), ": ", ending_.input, ": ", problems_[k]));
 }
 
-}  // namespace tarvex
+}  // namespace tarvex::output

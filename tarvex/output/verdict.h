@@ -1,6 +1,7 @@
-// How a run ended (fio::Ending): an observer that notes a halt, the first
+// How a run ended (format::Ending): an observer that notes a halt, the first
 // temperature that is not finite (at a print), a group not read to its end,
-// an interrupt, a stop on a message of the report, and the end of the run.
+// an interrupt, a stop on a message of the report, an input without a case,
+// and the end of the run.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 #include "format/run.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 class Verdict final : public Observer {
  public:
@@ -19,24 +20,25 @@ class Verdict final : public Observer {
   // "<program>: <input>: line N: ..." at the end of the run. When the input
   // check then rejects the case of that group, the two are one line: the
   // mistake, "so the case was rejected", and why.
-  bool case_read(Run& run, const fio::Group& group) override;
+  bool case_read(Run& run, const format::Group& group) override;
   void printed(const Run& run) override;
   void run_ended(const Run& run, int status) override;
 
-  const fio::Ending& ending() const { return ending_; }
+  const format::Ending& ending() const { return ending_; }
 
  private:
   std::string input_;                  // as the run names it
   std::vector<std::string> problems_;  // the mistakes of the groups, in the order read
   int last_problem_case_ = 0;          // the case of the last of them
-  // The member for which the input check would reject that case, when its
-  // group did not assign it (it may have come after the mistake); else empty.
-  std::string_view unread_rejected_;
+  // The members that the group of that case did not assign (a mistake may
+  // have come before them): a rejection for one of them is most likely the
+  // mistake's.
+  std::vector<std::string_view> unread_;
   // The first temperature that is not finite.
   bool nonfinite_ = false;
   int nonfinite_case_ = 0, nonfinite_station_ = 0, nonfinite_row_ = 0;
   double nonfinite_tau_ = 0, nonfinite_value_ = 0;
-  fio::Ending ending_;
+  format::Ending ending_;
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

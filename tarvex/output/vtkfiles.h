@@ -1,18 +1,20 @@
 // The field for ParaView, an observer of the run (--vtk): the time series
 // tarvex-field.pvd, which lists for every print two VTK XML files, the layer
 // as a grid of quadrilaterals over the nodes in the body's meridian half-plane
-// (tarvex-field-NNNN.vtu: temperature, depth, eta at every node) and the
-// heated surface as a line through its nodes (tarvex-surface-NNNN.vtu: the
-// values of tarvex-surface.csv). The cases of a run follow one another in
-// time. docs/paraview.md describes the files.
+// (tarvex-field-NNNN.vtu: the field record of every node) and the heated
+// surface as a line through its nodes (tarvex-surface-NNNN.vtu: the surface
+// record of every station), the records of records.h, with the input, the
+// case's title and the unit of every array as field data. The cases of a run
+// follow one another in time. docs/paraview.md describes the files.
 #pragma once
 
 #include <vector>
 
+#include "results/outputs.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
-namespace tarvex {
+namespace tarvex::output {
 
 inline constexpr int uvtkseries = 18;   // tarvex-field.pvd
 inline constexpr int uvtkfield = 19;    // tarvex-field-NNNN.vtu
@@ -20,6 +22,10 @@ inline constexpr int uvtksurface = 20;  // tarvex-surface-NNNN.vtu
 
 class VtkFiles final : public Observer {
  public:
+  static constexpr results::RunFile files[] = {{"tarvex-field.pvd", results::RunFile::Kind::series},
+                                               {"tarvex-field-NNNN.vtu", results::RunFile::Kind::frame},
+                                               {"tarvex-surface-NNNN.vtu", results::RunFile::Kind::frame}};
+
   // With the run files: the time series, without a print yet. A file that
   // cannot be created ends the run with a diagnostic (status 2).
   void run_started(const Run& run) override;
@@ -46,4 +52,4 @@ class VtkFiles final : public Observer {
   void series(const Run& run);
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::output

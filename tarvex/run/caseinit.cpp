@@ -16,7 +16,7 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format initialtau{"(A,5F12.4)"};
+constexpr format::Format initialtau{"(A,5F12.4)"};
 
 // Single-precision values of pi/2, 8/3 and pi/180, carried as doubles.
 constexpr double pid2 = 1.5707963705062866;
@@ -59,7 +59,7 @@ void caseinit(Run& run) {
   // The first step of a case has half the input step size.
   in.deltau = in.deltau / 2;
   pk.tau = in.tauo + in.deltau;
-  fio::write(run.units, udbg, initialtau, {"Initial tauZero,deltau,tau", in.tauo, in.deltau, pk.tau});
+  format::write(run.units, udbg, initialtau, {"Initial tauZero,deltau,tau", in.tauo, in.deltau, pk.tau});
 
   pk.ifirst = 0;
   pk.itt = 1;
@@ -96,8 +96,8 @@ void caseinit(Run& run) {
     pk.delta(n) = in.deltao(n);
     // Converted in place: a later case that does not give theta converts again.
     in.theta(n) = in.theta(n) * degree;
-    pk.sint(n) = pm::sin(in.theta(n));
-    pk.cost(n) = pm::cos(in.theta(n));
+    pk.sint(n) = portable::sin(in.theta(n));
+    pk.cost(n) = portable::cos(in.theta(n));
   }
 
   if (in.iplot != 0) plotstart(run);
@@ -119,7 +119,7 @@ void scalefactors(Run& run) {
       pk.h2(m, n) = 1;
       pk.h3(m, n) = in.rs(n) + pk.y(m, n) * pk.cost(n);
     }
-  fio::write_list(run.units, udbg, {"Scale factors h1,h2,h3 have been computed."});
+  format::write_list(run.units, udbg, {"Scale factors h1,h2,h3 have been computed."});
 }
 
 namespace {
@@ -211,7 +211,7 @@ void properties(Run& run) {
     conductivity(pk.cketa, pk.tt, depth, s, l, in.ttcketa, in.cketatb, in.etatab, in.ncketa, in.neta,
                  run.lookups.cketa);
   }
-  fio::write_list(run.units, udbg, {"Finished DISCOT at tau=", pk.tau});
+  format::write_list(run.units, udbg, {"Finished DISCOT at tau=", pk.tau});
 
   // Thickness slope: central differences inside, one-sided at the last station.
   const double span = pk.twdelxi * in.xo;

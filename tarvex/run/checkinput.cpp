@@ -39,7 +39,7 @@ void append(Rejection& r, int v) {
 template <class T>
 void append_value(Rejection& r, T v) {
   char field[64];
-  put(r.text, r.len, std::string_view(field, static_cast<std::size_t>(fio::edit_list(field, v))));
+  put(r.text, r.len, std::string_view(field, static_cast<std::size_t>(format::edit_list(field, v))));
   const auto res = std::to_chars(field, field + sizeof field, v);
   put(r.plain, r.plain_len, std::string_view(field, static_cast<std::size_t>(res.ptr - field)));
 }
@@ -137,8 +137,9 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
 void checkinput(Run& run) {
   Rejection why;
   if (!rejectinput(run.in, why)) return;
-  fio::write_list(run.units, uout, {why.line()});
-  run.units.reject(fio::cat(" ", why.line()));
+  run.rejected = why;
+  format::write_list(run.units, uout, {why.line()});
+  run.units.reject(format::cat(" ", why.line()));
 }
 
 }  // namespace tarvex

@@ -19,7 +19,7 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format record_text{"(A)"};
+constexpr format::Format record_text{"(A)"};
 constexpr int buffer_length = 80;  // the file name and the case title
 
 std::string_view trimmed(const char* s, int n) {
@@ -29,25 +29,25 @@ std::string_view trimmed(const char* s, int n) {
 
 // Prompts until a named file opens on the input unit. False when the answer is
 // blank or the console has no more input: the run then ends with no file made.
-bool openinput(fio::Units& u) {
+bool openinput(format::Units& u) {
   char name[buffer_length];
   for (;;) {
     std::fill(name, name + buffer_length, ' ');
-    fio::write_list(u, uout, {"Enter the name of the input file:"});
-    if (fio::read_status(u, uin, record_text, {fio::Ref::text(name, buffer_length)}) < 0) return false;
+    format::write_list(u, uout, {"Enter the name of the input file:"});
+    if (format::read_status(u, uin, record_text, {format::Ref::text(name, buffer_length)}) < 0) return false;
     std::string_view file = trimmed(name, buffer_length);
     if (file.empty()) return false;
     if (u.open_old(uin, file)) return true;
-    fio::write_list(u, uout, {"Unable to open this file. Try again."});
+    format::write_list(u, uout, {"Unable to open this file. Try again."});
   }
 }
 
 // The run on the input file open on unit 5: the run files, then the cases.
 void runinput(Run& run) {
-  fio::Units& u = run.units;
-  fio::write_list(u, uout, {"Reading from ", u.name(uin)});
+  format::Units& u = run.units;
+  format::write_list(u, uout, {"Reading from ", u.name(uin)});
   u.create(udbg, "tarvex.dbg");
-  fio::write_list(u, udbg, {"Reading from ", u.name(uin)});
+  format::write_list(u, udbg, {"Reading from ", u.name(uin)});
   u.create(uout, "tarvex.out");
   u.create_tape(utape7, "tarvex.f7");
   u.create_tape(utape8, "tarvex.f8");
@@ -58,28 +58,27 @@ void runinput(Run& run) {
   u.create(ugnu3, "tarvex.gnu3");
   run.observers.publish(&Observer::run_started, run);
 
-  run.hold.tmin = 0;
-  initializeinputquantities(run.in);
-  run.in.dtmax = 2.0;
+  initial_values(run.in, run.hold);
 
   const D2430 d2430(run.in, run.hold);
   std::array<bool, D2430::size> given;  // the members that the case's group assigned
-  const fio::Group group{"D2430", d2430.members, given, &run.problem};
-  char title[buffer_length];
+  const format::Group group{"D2430", d2430.members, given, &run.problem};
+  static_assert(sizeof run.title == buffer_length);
+  char* const title = run.title;
   for (;;) {
-    fio::write_list(u, udbg, {"Starting a new case at statement #1"});
-    if (fio::read_status(u, uin, record_text, {fio::Ref::text(title, buffer_length)}) < 0) return;
+    format::write_list(u, udbg, {"Starting a new case at statement #1"});
+    if (format::read_status(u, uin, record_text, {format::Ref::text(title, buffer_length)}) < 0) return;
     // A failure inside the group is not reported: the case runs with the values
     // assigned before it.
     given.fill(false);
-    if (fio::read_group(u, uin, group) < 0) {
-      fio::write_list(u, uout, {"End of file reading namelist D2430"});
+    if (format::read_group(u, uin, group) < 0) {
+      format::write_list(u, uout, {"End of file reading namelist D2430"});
       return;
     }
     ++run.ncase;
     if (!run.observers.ask(&Observer::case_read, run, group)) continue;
-    fio::write_group(u, udbg, group);
-    fio::write_list(u, uout, {std::string_view(title, buffer_length)});
+    format::write_group(u, udbg, group);
+    format::write_list(u, uout, {std::string_view(title, buffer_length)});
     checkinput(run);
     caseinit(run);
     run.observers.publish(&Observer::case_started, run);
@@ -98,12 +97,13 @@ void driver(Run& run) {
 
 void driver(Run& run, std::string_view input) {
   if (!run.units.open_named(uin, input))
-    run.units.fail(fio::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())));
+    run.units.fail_open(format::cat("cannot open the input file ", input, ": ", std::strerror(run.units.open_error())),
+                        run.units.open_error());
   runinput(run);
 }
 
-int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> input) {
-  return fio::run_program<Run>(units, observers, [&](Run& run) {
+int run_program(format::Units& units, const Observers& observers, std::optional<std::string_view> input) {
+  return format::run_program<Run>(units, observers, [&](Run& run) {
     if (input)
       driver(run, *input);
     else

@@ -10,7 +10,7 @@
 namespace tarvex {
 
 // Returns at a normal end of the run; a halt or a failure ends it by throwing
-// fio::RunEnd.
+// format::RunEnd.
 void driver(Run& run);
 
 // The same run on the named input file, without the prompt: a file that cannot
@@ -21,6 +21,6 @@ void driver(Run& run, std::string_view input);
 // driver on the named input (none: the name is asked for at the console), then
 // run_ended to every observer once the units are closed. Returns the status the
 // run ended with (2 also when its buffered output could not be written).
-int run_program(fio::Units& units, const Observers& observers, std::optional<std::string_view> input);
+int run_program(format::Units& units, const Observers& observers, std::optional<std::string_view> input);
 
 }  // namespace tarvex

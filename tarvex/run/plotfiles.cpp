@@ -10,7 +10,7 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format pair{"(2ES12.4)"};
+constexpr format::Format pair{"(2ES12.4)"};
 
 constexpr int maxstations = rvec<20>::size();
 // The largest record: a contour, one pair per station.
@@ -75,14 +75,14 @@ void contour(Run& run, bool start) {
   writerecord(run, utape7, r);
 }
 
-void separator(Run& run, int unit) { fio::write_list(run.units, unit, {}); }
+void separator(Run& run, int unit) { format::write_list(run.units, unit, {}); }
 
 // The pairs of a frame to tarvex.fig after its heading and to the plot file
 // of its tape, followed by the separator there: one statement, the format
 // writing a pair a line, edited once for both files.
 void frame(Run& run, int plot, const double* v, int l) {
-  fio::write_list(run.units, ufig, {"DATA ", l});
-  fio::write(run.units, {ufig, plot}, pair, {fio::Arg::array(v, 2 * l)});
+  format::write_list(run.units, ufig, {"DATA ", l});
+  format::write(run.units, {ufig, plot}, pair, {format::Arg::array(v, 2 * l)});
   separator(run, plot);
 }
 
@@ -136,7 +136,7 @@ void printrecords(Run& run) {
 void plotoutput(Run& run) {
   // A discarding run keeps no tape records to make frames of.
   if (run.in.iplot == 0 || run.units.discards()) return;
-  fio::Units& u = run.units;
+  format::Units& u = run.units;
   int l = run.in.l;
   for (int unit : {utape7, utape8, utape9}) {
     endtape(run, unit);
@@ -150,17 +150,17 @@ void plotoutput(Run& run) {
     for (int i = 0; i < 2 * l; ++i) v[i] = r.get(i);
     frame(run, ugnu1, v, l);
   }
-  fio::write_list(u, ufig, {"ENDFRAME"});
-  fio::write_list(u, ufig, {"--- TAPE 8 plots..."});
+  format::write_list(u, ufig, {"ENDFRAME"});
+  format::write_list(u, ufig, {"--- TAPE 8 plots..."});
 
   for (int k = 1; k <= run.pk.nprint; ++k) stationframe(run, utape8, ugnu2);
-  fio::write_list(u, ufig, {endframe});
-  fio::write_list(u, ufig, {"--- TAPE 9 plots..."});
+  format::write_list(u, ufig, {endframe});
+  format::write_list(u, ufig, {"--- TAPE 9 plots..."});
 
   if (run.in.ntp(1) == 0) return;
   for (int k = 1; k <= run.pk.nprint; ++k)
     for (int j = 1; j <= run.in.ntp(1); ++j) stationframe(run, utape9, ugnu3);
-  fio::write_list(u, ufig, {endframe});
+  format::write_list(u, ufig, {endframe});
 }
 
 }  // namespace tarvex

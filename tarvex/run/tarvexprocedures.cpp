@@ -7,32 +7,32 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format timeline{"(/,' TAU=',F10.4,14X,'DELTAU=',F9.6)"};
-constexpr fio::Format stagnation{"(/,14X,'QC=',ES11.4,5X,'QR=',ES11.4,5X,'HE=',ES11.4)"};
-constexpr fio::Format surfacestart{"(15X,'T(S,1)=',E11.4)"};
-constexpr fio::Format fieldheading{"(/,14X,'TEMPERATURE (M,N)')"};
-constexpr fio::Format fieldpositions{"(' ETA',6X,'X=',15F8.5/(12X,15F8.5))"};
-constexpr fio::Format fieldrow{"(F6.3,6X,15F8.1/(12X,15F8.1))"};
-constexpr fio::Format blockpositions{"(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))"};
-constexpr fio::Format blockvalues{"(F6.3,6X,10ES12.4/(12X,10ES12.4))"};
-constexpr fio::Format mdotheading{"(/,14X,'MDOT(N)--SURFACE MASS LOSS RATE')"};
-constexpr fio::Format mcdotheading{"(/,14X,'MCDOT(N)--SURFACE MASS LOSS RATE DUE TO OXIDATION')"};
-constexpr fio::Format deltaheading{"(/,14X,'DELTA(N)--MATERIAL THICKNESS')"};
-constexpr fio::Format qratheading{"(/,14X,'QRAT(N)--RATIO OF LOCAL HEATING TO STAGNATION HEATING')"};
-constexpr fio::Format pratheading{"(/,14X,'PRAT(N)--RATIO OF LOCAL PRESS TO STAG PRESS')"};
-constexpr fio::Format qsheading{"(/,14X,'QS(N)--NET HEAT INPUT')"};
-constexpr fio::Format qrrheading{"(/,14X,'QRR(N)--RERADIATION')"};
-constexpr fio::Format qcombheading{"(/,14X,'QCOMB(N)--HEAT DUE TO COMBUSTION FOR OXIDATION')"};
-constexpr fio::Format counters{
+constexpr format::Format timeline{"(/,' TAU=',F10.4,14X,'DELTAU=',F9.6)"};
+constexpr format::Format stagnation{"(/,14X,'QC=',ES11.4,5X,'QR=',ES11.4,5X,'HE=',ES11.4)"};
+constexpr format::Format surfacestart{"(15X,'T(S,1)=',E11.4)"};
+constexpr format::Format fieldheading{"(/,14X,'TEMPERATURE (M,N)')"};
+constexpr format::Format fieldpositions{"(' ETA',6X,'X=',15F8.5/(12X,15F8.5))"};
+constexpr format::Format fieldrow{"(F6.3,6X,15F8.1/(12X,15F8.1))"};
+constexpr format::Format blockpositions{"(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))"};
+constexpr format::Format blockvalues{"(F6.3,6X,10ES12.4/(12X,10ES12.4))"};
+constexpr format::Format mdotheading{"(/,14X,'MDOT(N)--SURFACE MASS LOSS RATE')"};
+constexpr format::Format mcdotheading{"(/,14X,'MCDOT(N)--SURFACE MASS LOSS RATE DUE TO OXIDATION')"};
+constexpr format::Format deltaheading{"(/,14X,'DELTA(N)--MATERIAL THICKNESS')"};
+constexpr format::Format qratheading{"(/,14X,'QRAT(N)--RATIO OF LOCAL HEATING TO STAGNATION HEATING')"};
+constexpr format::Format pratheading{"(/,14X,'PRAT(N)--RATIO OF LOCAL PRESS TO STAG PRESS')"};
+constexpr format::Format qsheading{"(/,14X,'QS(N)--NET HEAT INPUT')"};
+constexpr format::Format qrrheading{"(/,14X,'QRR(N)--RERADIATION')"};
+constexpr format::Format qcombheading{"(/,14X,'QCOMB(N)--HEAT DUE TO COMBUSTION FOR OXIDATION')"};
+constexpr format::Format counters{
     "(/,'     NO. ITER. COL.=',I4,5X,'NO. ITER. ROW=',I4,5X,         'TOTAL NO. ITER.=',I8,5X,"
     "'IROCOL=',I3)"};
-constexpr fio::Format columnheading{"(A,I0)"};
-constexpr fio::Format dumpvalues{"(5E15.5)"};
+constexpr format::Format columnheading{"(A,I0)"};
+constexpr format::Format dumpvalues{"(5E15.5)"};
 
 }  // namespace
 
 void zprint(Run& run) {
-  fio::Units& u = run.units;
+  format::Units& u = run.units;
   const inputscommon& in = run.in;
   const pickcommon& pk = run.pk;
   const int l = in.l;
@@ -42,14 +42,14 @@ void zprint(Run& run) {
     run.observers.publish(&Observer::printed, run);
     return;
   }
-  fio::write_list(u, udbg, {"Entering Zprint. stebol,sig=", in.stebol, pk.sig});
-  fio::write(u, uout, timeline, {pk.tau, in.deltau});
-  fio::write(u, uout, stagnation, {pk.qc1, pk.qr1, pk.he});
-  fio::write(u, uout, surfacestart, {in.t(s, 1)});
-  fio::write(u, uout, fieldheading);
-  fio::write(u, uout, fieldpositions, {fio::Arg::array(pk.x.data(), l)});
+  format::write_list(u, udbg, {"Entering Zprint. stebol,sig=", in.stebol, pk.sig});
+  format::write(u, uout, timeline, {pk.tau, in.deltau});
+  format::write(u, uout, stagnation, {pk.qc1, pk.qr1, pk.he});
+  format::write(u, uout, surfacestart, {in.t(s, 1)});
+  format::write(u, uout, fieldheading);
+  format::write(u, uout, fieldpositions, {format::Arg::array(pk.x.data(), l)});
   for (int m = s; m >= 1; --m)
-    fio::write(u, uout, fieldrow, {pk.eta(m), fio::Arg::array(&pk.ttf(m, 1), l, nodes::rows())});
+    format::write(u, uout, fieldrow, {pk.eta(m), format::Arg::array(&pk.ttf(m, 1), l, nodes::rows())});
 
   // Reradiation of the heated surface, computed for the print only.
   rvec<20> qrr;
@@ -58,7 +58,7 @@ void zprint(Run& run) {
     qrr(n) = pk.sig * ((t * t) * (t * t));
   }
   struct Block {
-    const fio::Format& heading;
+    const format::Format& heading;
     const double* values;
   };
   const Block blocks[] = {
@@ -68,26 +68,26 @@ void zprint(Run& run) {
   };
   bool first = true;
   for (const Block& b : blocks) {
-    fio::write(u, uout, b.heading);
-    if (first) fio::write(u, uout, blockpositions, {fio::Arg::array(pk.x.data(), l)});
+    format::write(u, uout, b.heading);
+    if (first) format::write(u, uout, blockpositions, {format::Arg::array(pk.x.data(), l)});
     first = false;
-    fio::write(u, uout, blockvalues, {pk.eta(s), fio::Arg::array(b.values, l)});
+    format::write(u, uout, blockvalues, {pk.eta(s), format::Arg::array(b.values, l)});
   }
 
-  fio::write(u, uout, counters, {pk.itc, pk.itr, pk.itto, pk.irocol});
+  format::write(u, uout, counters, {pk.itc, pk.itr, pk.itto, pk.irocol});
   run.observers.publish(&Observer::printed, run);
 }
 
-void dumpmatrix(fio::Units& units, int unit, const double* a, int rows, int columns, int ld) {
+void dumpmatrix(format::Units& units, int unit, const double* a, int rows, int columns, int ld) {
   if (units.out(unit).discards()) return;  // nothing of the dump would be kept
   for (std::int32_t j = 1; j <= columns; ++j) {
-    fio::write(units, unit, columnheading, {" COLUMN ", j});
-    fio::write(units, unit, dumpvalues, {fio::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
+    format::write(units, unit, columnheading, {" COLUMN ", j});
+    format::write(units, unit, dumpvalues, {format::Arg::array(a + static_cast<long>(j - 1) * ld, rows)});
   }
 }
 
-void dumpvector(fio::Units& units, int unit, const double* v, int n) {
-  fio::write(units, unit, dumpvalues, {fio::Arg::array(v, n)});
+void dumpvector(format::Units& units, int unit, const double* v, int n) {
+  format::write(units, unit, dumpvalues, {format::Arg::array(v, n)});
 }
 
 }  // namespace tarvex

@@ -16,14 +16,14 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format rowsolution{"(/,'THIS IS A ROW SOLUTION, DELTAU CANNOT CHANGE')"};
-constexpr fio::Format ididit{"(/,' I DID IT--      DELTAU=',E14.5,'TAU=',E14.5)"};
-constexpr fio::Format noconverge{"(/,' TEMPERATURE ITERATION DOES NOT CONVERGE')"};
-constexpr fio::Format diverging{"(/,'TEMPERATURE IS DIVERGING ----- WHY')"};
-constexpr fio::Format ttheading{"(/' TT(M,N)')"};
-constexpr fio::Format ttrow{"(F6.3,6X,15F8.1/(12X,15F8.1))"};
-constexpr fio::Format irocolline{"(/'IROCOL=',I3)"};
-constexpr fio::Format updatetau{"(A,5F12.4)"};
+constexpr format::Format rowsolution{"(/,'THIS IS A ROW SOLUTION, DELTAU CANNOT CHANGE')"};
+constexpr format::Format ididit{"(/,' I DID IT--      DELTAU=',E14.5,'TAU=',E14.5)"};
+constexpr format::Format noconverge{"(/,' TEMPERATURE ITERATION DOES NOT CONVERGE')"};
+constexpr format::Format diverging{"(/,'TEMPERATURE IS DIVERGING ----- WHY')"};
+constexpr format::Format ttheading{"(/' TT(M,N)')"};
+constexpr format::Format ttrow{"(F6.3,6X,15F8.1/(12X,15F8.1))"};
+constexpr format::Format irocolline{"(/'IROCOL=',I3)"};
+constexpr format::Format updatetau{"(A,5F12.4)"};
 
 // The single-precision value of 1e-6: the smallest step size that is tried.
 constexpr double dtfloor = 9.999999974752427e-07;
@@ -34,24 +34,24 @@ constexpr double tchangestart = 1000.0;
 // Halt of the first kind: the printed results, then the reason in the debug log.
 [[noreturn]] void halt(Run& run, std::string_view why) {
   zprint(run);
-  fio::write_list(run.units, udbg, {why});
+  format::write_list(run.units, udbg, {why});
   run.halt = why;
   run.units.stop(why);
 }
 
 // Halt of the second kind: the reason in the report, the iterate that the last
 // sweep started from, the sweep kind and the printed results.
-[[noreturn]] void haltdiverging(Run& run, const fio::Format& why) {
-  fio::Units& u = run.units;
+[[noreturn]] void haltdiverging(Run& run, const format::Format& why) {
+  format::Units& u = run.units;
   pickcommon& pk = run.pk;
-  fio::write(u, uout, why);
-  fio::write(u, uout, ttheading);
+  format::write(u, uout, why);
+  format::write(u, uout, ttheading);
   for (int m = run.in.s; m >= 1; --m)
-    fio::write(u, uout, ttrow, {pk.eta(m), fio::Arg::array(&pk.tt(m, 1), run.in.l, nodes::rows())});
-  fio::write(u, uout, irocolline, {pk.irocol});
+    format::write(u, uout, ttrow, {pk.eta(m), format::Arg::array(&pk.tt(m, 1), run.in.l, nodes::rows())});
+  format::write(u, uout, irocolline, {pk.irocol});
   zprint(run);
   run.halt = "Program halted because of diverging temperature";
-  fio::write_list(u, udbg, {run.halt});
+  format::write_list(u, udbg, {run.halt});
   u.stop(run.halt);
 }
 
@@ -71,7 +71,7 @@ void sweep(Run& run) {
   pickcommon& pk = run.pk;
   properties(run);
   sqaero(run);
-  fio::write_list(run.units, udbg, {"Finished SqAero. IROCOL=", pk.irocol});
+  format::write_list(run.units, udbg, {"Finished SqAero. IROCOL=", pk.irocol});
   if (pk.irocol == 2) {
     row(run);
     pk.itr = pk.itt;
@@ -81,7 +81,7 @@ void sweep(Run& run) {
     pk.itc = pk.itt;
     pk.ifirst = 1;
   }
-  fio::write_list(run.units, udbg, {"Finished column/row. Dump TTF"});
+  format::write_list(run.units, udbg, {"Finished column/row. Dump TTF"});
   dumpmatrix(run.units, udbg, pk.ttf.data(), run.in.s, run.in.l, nodes::rows());
 }
 
@@ -121,7 +121,7 @@ void iterate(Run& run) {
         if (pk.ttf(m, n) <= 0) halt(run, "Program halted because of negative temperatures");
     ++pk.itto;
     if (converged(run)) {
-      fio::write_list(run.units, udbg, {"Loop 400 did not jump to 700"});
+      format::write_list(run.units, udbg, {"Loop 400 did not jump to 700"});
       return;
     }
     bool restarted = false;
@@ -133,7 +133,7 @@ void iterate(Run& run) {
         }
         pk.dtold = in.deltau;
         in.deltau = in.deltau / 2;
-        fio::write(run.units, uout, ididit, {in.deltau, pk.tau});
+        format::write(run.units, uout, ididit, {in.deltau, pk.tau});
         if (in.deltau < dtfloor) haltdiverging(run, noconverge);
         pk.tau = pk.tau - in.deltau;
         restartstep(run);
@@ -144,7 +144,7 @@ void iterate(Run& run) {
       if (pk.itt > 2) haltdiverging(run, diverging);
     }
     if (restarted) continue;
-    fio::write_list(run.units, udbg, {"temp does not meet error criteria. Jump back to 95"});
+    format::write_list(run.units, udbg, {"temp does not meet error criteria. Jump back to 95"});
     pk.tt = pk.ttf;
   }
 }
@@ -241,7 +241,7 @@ void timemarch(Run& run) {
 
     pk.tau = pk.tau + in.deltau;
     sinks(run);
-    fio::write(run.units, udbg, updatetau,
+    format::write(run.units, udbg, updatetau,
                {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
     run.observers.publish(&Observer::step_ended, run);
     if (pk.tau > in.endtau) return;

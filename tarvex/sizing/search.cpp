@@ -105,7 +105,7 @@ void Search::next() {
   // Without a bracket: away from the end found, by a factor or by the slope.
   const bool grow = hot_.has;
   const End& end = grow ? hot_ : cold_;
-  const double bound = start_ + pm::log(grow ? largest_factor : smallest_factor);
+  const double bound = start_ + portable::log(grow ? largest_factor : smallest_factor);
   if (grow ? end.u >= bound : end.u <= bound) {
     state_ = grow ? State::toohot : State::toocold;
     return;

@@ -23,35 +23,35 @@ int held(int l) { return std::clamp(l, 0, maxstations); }
 
 // One run of the whole input on units that discard every file, with the
 // watcher behind the other observers; how it ended.
-fio::Ending discarding(std::string_view input, Watcher& watcher, const Observers& others, const SetUp& set_up) {
-  fio::Units units("tarvex");
+format::Ending discarding(std::string_view input, Watcher& watcher, const Observers& others, const SetUp& set_up) {
+  format::Units units("tarvex");
   if (set_up) set_up(units);
   units.set_discard();
   Observers observers;
   observers.add(others);
   observers.add(watcher);
   const int status = run_program(units, observers, input);
-  return fio::ending_of(units, status);
+  return format::ending_of(units, status);
 }
 
 // A list of stations that names more than one.
 bool several(std::string_view stations) { return stations.find(',') != std::string_view::npos; }
 
 // "1 search run", "2 search runs".
-std::string search_runs(int k) { return fio::cat(k, k == 1 ? " search run" : " search runs"); }
+std::string search_runs(int k) { return format::cat(k, k == 1 ? " search run" : " search runs"); }
 
 // Why the input cannot be sized, or "" when it can.
 std::string refusal(const Watcher& scan, const Band& band) {
   if (scan.l == 0) return "the input holds no case to size";
   if (scan.refused_case != 0 && scan.refused_for_deltao)
-    return fio::cat("case ", scan.refused_case, " gives deltao again: only the thickness of the first case is sized");
+    return format::cat("case ", scan.refused_case, " gives deltao again: only the thickness of the first case is sized");
   if (scan.refused_case != 0)
-    return fio::cat("case ", scan.refused_case, " has l = ", scan.refused_l, " and the first case l = ", scan.l,
+    return format::cat("case ", scan.refused_case, " has l = ", scan.refused_l, " and the first case l = ", scan.l,
                     ": the stations must stay those of the first case");
   for (int n = 1; n <= scan.l; ++n) {
     const double d = scan.given[n - 1];
     if (!(std::isfinite(d) && d > 0))
-      return fio::cat("deltao(", n, ") = ", shortest(d), " of the first case is no thickness to size from");
+      return format::cat("deltao(", n, ") = ", shortest(d), " of the first case is no thickness to size from");
   }
   // The band must lie above where the back face starts: a limit at or below
   // it has nothing to size, and a band that reaches down to it takes a layer
@@ -61,10 +61,10 @@ std::string refusal(const Watcher& scan, const Band& band) {
     if (scan.start[n - 1] > scan.start[hottest - 1]) hottest = n;
   const double start = scan.start[hottest - 1];
   if (!(band.limit > start))
-    return fio::cat("the limit ", figure(band.limit), " is at or below the back face's initial temperature, ",
+    return format::cat("the limit ", figure(band.limit), " is at or below the back face's initial temperature, ",
                     figure(start), " at station ", hottest, " of the first case");
   if (!(band.tolerance < band.limit - start))
-    return fio::cat("the tolerance ", figure(band.tolerance),
+    return format::cat("the tolerance ", figure(band.tolerance),
                     " is not below the limit minus the back face's initial temperature, ", figure(band.limit), " - ",
                     figure(start), " = ", figure(band.limit - start), " (station ", hottest, " of the first case)");
   return "";
@@ -74,19 +74,19 @@ std::string refusal(const Watcher& scan, const Band& band) {
 std::string ending(const Search& s) {
   switch (s.state()) {
     case Search::State::toocold:
-      return fio::cat("the back face stays below the band even at a factor of ", figure(pm::exp(s.cold().u)),
+      return format::cat("the back face stays below the band even at a factor of ", figure(portable::exp(s.cold().u)),
                       " on the given profile: no thickness reaches the limit");
     case Search::State::toohot:
-      return fio::cat("the back face exceeds the limit even at a factor of ", figure(pm::exp(s.hot().u)),
+      return format::cat("the back face exceeds the limit even at a factor of ", figure(portable::exp(s.hot().u)),
                       " on the given profile: no thickness keeps it");
     case Search::State::narrowed:
       if (!s.hot().known)
-        return fio::cat("the profile burns through at a factor of ", figure(pm::exp(s.hot().u)),
-                        " and its back face stays below the band at ", figure(pm::exp(s.cold().u)),
+        return format::cat("the profile burns through at a factor of ", figure(portable::exp(s.hot().u)),
+                        " and its back face stays below the band at ", figure(portable::exp(s.cold().u)),
                         ": it burns through before the back face reaches the limit");
-      return fio::cat("the largest back face jumps from ", figure(s.hot().f), " above the band's middle at a factor of ",
-                      figure(pm::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
-                      figure(pm::exp(s.cold().u)), ": no factor puts it in the band");
+      return format::cat("the largest back face jumps from ", figure(s.hot().f), " above the band's middle at a factor of ",
+                      figure(portable::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
+                      figure(portable::exp(s.cold().u)), ": no factor puts it in the band");
     default:
       return "";
   }
@@ -98,13 +98,13 @@ std::string ending(const Stations& s, const Station* last) {
   const std::string at = n > 0 ? figure(last[n - 1].sized) : std::string();
   switch (s.state()) {
     case Stations::State::toocold:
-      return fio::cat("station ", n, ": the back face stays below the band even at a thickness of ", at, " (",
+      return format::cat("station ", n, ": the back face stays below the band even at a thickness of ", at, " (",
                       figure(smallest_factor), " of the given): no thickness reaches the limit");
     case Stations::State::toohot:
-      return fio::cat("station ", n, ": the back face exceeds the limit even at a thickness of ", at, " (",
+      return format::cat("station ", n, ": the back face exceeds the limit even at a thickness of ", at, " (",
                       figure(largest_factor), " times the given): no thickness keeps it");
     case Stations::State::burning:
-      return fio::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
+      return format::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
                       "below a thickness of ", at, ")");
     case Stations::State::stalled:
       return "no step is left that brings the back faces nearer to the band";
@@ -132,18 +132,18 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
     for (std::size_t j = i + 1; j < runs.size(); ++j) {
       double apart = 0, change = 0;
       for (int n = 0; n < l; ++n) {
-        apart = std::max(apart, std::fabs(pm::log(runs[i].deltao[n] / runs[j].deltao[n])));
+        apart = std::max(apart, std::fabs(portable::log(runs[i].deltao[n] / runs[j].deltao[n])));
         change = std::max(change, std::fabs(runs[i].tb[n] - runs[j].tb[n]));
       }
       if (apart < nearly_equal) jump = std::max(jump, change);
     }
   if (jump <= tolerance) return "";  // not what keeps them from the band
-  std::string text = fio::cat("; the back faces jump by up to ", brief(jump),
+  std::string text = format::cat("; the back faces jump by up to ", brief(jump),
                               " between nearly equal profiles, as the time steps of the run change with the thickness");
   const std::string rising = rising_stations(r);
   if (!rising.empty())
-    text += fio::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
-  return text + fio::cat(": a tolerance above ", brief(jump), " may converge");
+    text += format::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
+  return text + format::cat(": a tolerance above ", brief(jump), " may converge");
 }
 
 // The sizing of one input: its phases are the methods, its state the members.
@@ -153,7 +153,7 @@ class Sizer {
       : input_(input), goal_(goal), others_(others), set_up_(set_up), band_{goal.limit, goal.tolerance},
         middle_(band_.middle()),
         factor_(goal.start != nullptr && goal.start->l != 0 && goal.uniform
-                    ? Search(pm::log(goal.start->factor), band_, goal.start->slope[0][0])
+                    ? Search(portable::log(goal.start->factor), band_, goal.start->slope[0][0])
                     : Search(0.0, band_)) {}
 
   Result size();
@@ -212,45 +212,50 @@ class Sizer {
 bool Sizer::refused() {
   if (!std::isfinite(goal_.limit) || !(std::isfinite(goal_.tolerance) && goal_.tolerance > 0) || goal_.maxruns < 1) {
     r_.why = "the limit must be finite, the tolerance positive and the runs at least 1";
+    r_.cause = format::Ending::Cause::other;
     return true;
   }
   scan_.read_only();
-  const fio::Ending scan = discarding(input_, scan_, {}, set_up_);
+  const format::Ending scan = discarding(input_, scan_, {}, set_up_);
   if (scan.status != 0) {
     r_.why = scan.message;
+    r_.cause = scan.cause;
+    r_.error = scan.error;
     return true;
   }
   r_.why = refusal(scan_, band_);
+  r_.cause = format::Ending::Cause::input_rejected;
   if (!r_.why.empty()) return true;
+  r_.cause = format::Ending::Cause::none;
   l_ = scan_.l;
   r_.l = l_;
   if (const Start* start = goal_.start; start != nullptr && start->l != 0) {
     if (start->l != l_) {
-      r_.why = fio::cat("the start has ", start->l, " stations and the first case l = ", l_);
+      r_.why = format::cat("the start has ", start->l, " stations and the first case l = ", l_);
       return true;
     }
     for (int n = 1; n <= l_ && !goal_.uniform; ++n) {
       const double d = start->deltao[n - 1];
       if (!(std::isfinite(d) && d > 0)) {
-        r_.why = fio::cat("the start's deltao(", n, ") = ", shortest(d), " is no thickness to start from");
+        r_.why = format::cat("the start's deltao(", n, ") = ", shortest(d), " is no thickness to start from");
         return true;
       }
     }
     if (goal_.uniform && !(std::isfinite(start->factor) && start->factor > 0)) {
-      r_.why = fio::cat("the start's factor ", shortest(start->factor), " is no factor to start from");
+      r_.why = format::cat("the start's factor ", shortest(start->factor), " is no factor to start from");
       return true;
     }
     near_ = true;
   }
   double given[maxstations];
-  for (int n = 1; n <= l_; ++n) given[n - 1] = pm::log(scan_.given[n - 1]);
+  for (int n = 1; n <= l_; ++n) given[n - 1] = portable::log(scan_.given[n - 1]);
   stations_ = Stations(l_, given, band_);
   return false;
 }
 
 // Search run k at the current point; false when it ends the sizing (r_.why).
 bool Sizer::measure(int k, SearchRun& run) {
-  const fio::Ending ran = discarding(input_, run.watcher, others_, set_up_);
+  const format::Ending ran = discarding(input_, run.watcher, others_, set_up_);
   const Watcher& w = run.watcher;
   r_.runs = k;
   r_.steps = w.steps;
@@ -260,7 +265,7 @@ bool Sizer::measure(int k, SearchRun& run) {
   for (int n = 1; n <= l_; ++n)
     r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
                                  w.steps > 0, w.rising(n)};
-  if (ran.kind == fio::Ending::Kind::interrupted) {
+  if (ran.kind == format::Ending::Kind::interrupted) {
     r_.end = Result::End::interrupted;
     r_.signal = ran.status - 128;
     return false;
@@ -268,17 +273,21 @@ bool Sizer::measure(int k, SearchRun& run) {
   if (ran.status != 0) {
     // The first search run is the first that computes the input: what it
     // refuses, the sizing cannot start from.
-    if (k == 1) r_.end = Result::End::refused;
-    r_.why = k == 1 ? ran.message : fio::cat("search run ", k, ": ", ran.message);
+    if (k == 1) {
+      r_.end = Result::End::refused;
+      r_.cause = ran.cause;
+      r_.error = ran.error;
+    }
+    r_.why = k == 1 ? ran.message : format::cat("search run ", k, ": ", ran.message);
     return false;
   }
   if (!w.halt.empty() && !r_.burnt_through) {
-    r_.why = fio::cat("search run ", k, " halted: ", w.halt);
+    r_.why = format::cat("search run ", k, " halted: ", w.halt);
     return false;
   }
   for (int n = 1; n <= l_ && !r_.burnt_through; ++n)
     if (!std::isfinite(w.tb[n - 1])) {
-      r_.why = fio::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
+      r_.why = format::cat("search run ", k, ": the back face of station ", n, " is ", shortest(w.tb[n - 1]));
       return false;
     }
   run.inband = !r_.burnt_through;
@@ -336,7 +345,7 @@ void Sizer::start_per_station(const SearchRun& run) {
     then += g[n - 1] * g[n - 1];
   }
   const bool back = have_previous_ && then < now;
-  for (int n = 1; n <= l_; ++n) u[n - 1] = pm::log(scan_.given[n - 1]) + (back ? previous_.u : at);
+  for (int n = 1; n <= l_; ++n) u[n - 1] = portable::log(scan_.given[n - 1]) + (back ? previous_.u : at);
   stations_.start(u, back ? previous_.tb : run.watcher.tb, slope);
   std::copy(slope, slope + l_, lumped_);
   per_station_ = true;
@@ -344,7 +353,7 @@ void Sizer::start_per_station(const SearchRun& run) {
     std::copy(r_.stations, r_.stations + l_, best_);
   } else {
     for (int n = 1; n <= l_; ++n)
-      best_[n - 1] = Station{run.watcher.x[n - 1], scan_.given[n - 1], pm::exp(u[n - 1]), previous_.tb[n - 1],
+      best_[n - 1] = Station{run.watcher.x[n - 1], scan_.given[n - 1], portable::exp(u[n - 1]), previous_.tb[n - 1],
                              previous_.when[n - 1], true};
   }
 }
@@ -363,13 +372,13 @@ void Sizer::station_step(const SearchRun& run) {
 void Sizer::why_stopped() {
   const bool searched = r_.why.empty() || stations_.state() == Stations::State::stalled;
   if (r_.why.empty())
-    r_.why = fio::cat("no profile put every back face in the band within ", search_runs(goal_.maxruns));
+    r_.why = format::cat("no profile put every back face in the band within ", search_runs(goal_.maxruns));
   if (searched) {
     const std::string jumps = hint(r_, l_, completed_, goal_.tolerance);
     if (!jumps.empty())
       r_.why += jumps;
     else if (station_runs_ >= 10)  // a search that had room to go
-      r_.why += fio::cat(
+      r_.why += format::cat(
           "; where conduction along the surface evens the back faces out, their differences hardly follow the "
           "thicknesses: ",
           goal_.uniform_named, " sizes such a profile as a whole");
@@ -387,7 +396,7 @@ bool Sizer::start_near(const SearchRun& run) {
   near_ = false;
   if (r_.burnt_through) return false;
   double u[maxstations];
-  for (int n = 1; n <= l_; ++n) u[n - 1] = pm::log(run.deltao[n - 1]);
+  for (int n = 1; n <= l_; ++n) u[n - 1] = portable::log(run.deltao[n - 1]);
   stations_.start(u, run.watcher.tb, goal_.start->slope);
   for (int n = 0; n < l_; ++n) lumped_[n] = goal_.start->slope[n][n];
   per_station_ = true;
@@ -403,7 +412,7 @@ void Sizer::next_start() {
   next.l = l_;
   for (int n = 1; n <= l_; ++n) next.deltao[n - 1] = r_.stations[n - 1].sized;
   if (goal_.uniform) {
-    next.factor = pm::exp(factor_.u());
+    next.factor = portable::exp(factor_.u());
     next.slope[0][0] = factor_.slope();
   } else {
     // The slopes of the whole profile's move, not the search's estimate of
@@ -432,8 +441,8 @@ void Sizer::search() {
     const bool first = near_ && !goal_.uniform;  // per station, the run at the goal's start
     for (int n = 1; n <= l_; ++n)
       run.deltao[n - 1] = first          ? goal_.start->deltao[n - 1]
-                          : per_station_ ? pm::exp(stations_.u()[n - 1])
-                                         : scan_.given[n - 1] * pm::exp(run.factor);
+                          : per_station_ ? portable::exp(stations_.u()[n - 1])
+                                         : scan_.given[n - 1] * portable::exp(run.factor);
     std::copy(stations_.u(), stations_.u() + l_, run.u);
     if (!measure(k, run)) return;
     if (first) {
@@ -464,16 +473,16 @@ Result size(std::string_view input, const Goal& goal, const Observers& others, c
 }
 
 Result size(std::string_view input, const Goal& goal, const Observers& others, std::string* diagnostics) {
-  return size(input, goal, others, [diagnostics](fio::Units& units) { units.set_diagnostics(diagnostics); });
+  return size(input, goal, others, [diagnostics](format::Units& units) { units.set_diagnostics(diagnostics); });
 }
 
-fio::Ending ending(const Result& r) {
-  using Kind = fio::Ending::Kind;
+format::Ending ending(const Result& r) {
+  using Kind = format::Ending::Kind;
   switch (r.end) {
     case Result::End::interrupted:
       return {Kind::interrupted, 128 + r.signal, "",
-              fio::cat("interrupted in search run ", r.runs, " of the sizing; no file was written")};
-    case Result::End::refused: return {Kind::failed, 2, "", r.why};
+              format::cat("interrupted in search run ", r.runs, " of the sizing; no file was written")};
+    case Result::End::refused: return {Kind::failed, 2, "", r.why, r.cause, r.error};
     case Result::End::stopped: return {Kind::failed, 2, "", "sizing stopped: " + r.why};
     case Result::End::sized: break;
   }
@@ -484,7 +493,7 @@ fio::Ending ending(const Result& r) {
   if (rising.empty()) return {Kind::ended, 0, "", ""};
   const bool one = !several(rising);
   return {Kind::suspect, 1, "",
-          fio::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
+          format::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
                    " still rising at the end of the run: extend endtau")};
 }
 
@@ -493,7 +502,7 @@ std::string rising_stations(const Result& result) {
   int count = 0;
   for (int n = 1; n <= held(result.l); ++n)
     if (result.stations[n - 1].known && result.stations[n - 1].rising) {
-      list += fio::cat(count > 0 ? ", " : " ", n);
+      list += format::cat(count > 0 ? ", " : " ", n);
       ++count;
     }
   return count == 0 ? "" : (count == 1 ? "station" : "stations") + list;

@@ -73,6 +73,10 @@ struct Result {
   };
   End end = End::refused;
   std::string why;        // one line, for refused and stopped
+  // refused: what failed (the input cannot be opened, is refused, ...), as
+  // the run that found it ended, and its errno.
+  format::Ending::Cause cause = format::Ending::Cause::none;
+  int error = 0;
   int signal = 0;         // interrupted: the signal
   int runs = 0;           // search runs made
   int burnthroughs = 0;   // of them, runs that burnt through
@@ -91,7 +95,7 @@ struct Result {
 
 // Sets up the units of every search run (their diagnostics, the name of the
 // input, the interrupt) before they are made to discard every file.
-using SetUp = std::function<void(fio::Units& units)>;
+using SetUp = std::function<void(format::Units& units)>;
 
 // Sizes the first case of the input. others: observers that every search run
 // gets before the sizing's own (a status line, the interrupt).
@@ -104,7 +108,7 @@ Result size(std::string_view input, const Goal& goal, const Observers& others, s
 // with a back face still rising at the end of the run (suspect, 1), refused,
 // stopped or not repeated (failed, 2), interrupted (128 + the signal, no file
 // written).
-fio::Ending ending(const Result& result);
+format::Ending ending(const Result& result);
 
 // The stations whose back face was still rising at the end of the run
 // ("station 3", "stations 1, 2, 3"), or "" when none was.

@@ -52,8 +52,8 @@ Stations::Stations(int l, const double* given, const Band& band)
     : l_(std::clamp(l, 0, maxstations)), band_(band), trust_(doubling) {
   for (int n = 0; n < l_; ++n) {
     u_[n] = given[n];
-    lo_[n] = given[n] + pm::log(smallest_factor);
-    hi_[n] = given[n] + pm::log(largest_factor);
+    lo_[n] = given[n] + portable::log(smallest_factor);
+    hi_[n] = given[n] + portable::log(largest_factor);
   }
 }
 

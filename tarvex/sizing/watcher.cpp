@@ -11,7 +11,7 @@ namespace tarvex::sizing {
 
 namespace {
 
-bool gave(const fio::Group& group, std::string_view name) {
+bool gave(const format::Group& group, std::string_view name) {
   for (std::size_t i = 0; i < group.members.size() && i < group.given.size(); ++i)
     if (group.members[i].name == name) return group.given[i];
   return false;
@@ -22,7 +22,7 @@ int held(int l) { return std::clamp(l, 0, maxstations); }
 
 }  // namespace
 
-bool Watcher::case_read(Run& run, const fio::Group& group) {
+bool Watcher::case_read(Run& run, const format::Group& group) {
   if (case_number(run) == 1) {
     // Reading only, the case is checked here, as its run would check it, so
     // that the number of stations can be trusted.

@@ -17,7 +17,7 @@ class Watcher final : public Observer {
   // Reading only: every case is skipped once its group has been read.
   void read_only() { read_only_ = true; }
 
-  bool case_read(Run& run, const fio::Group& group) override;
+  bool case_read(Run& run, const format::Group& group) override;
   void step_ended(const Run& run) override;
   void run_ended(const Run& run, int status) override;
 

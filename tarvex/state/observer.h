@@ -2,7 +2,7 @@
 // it starts and get its events in the order they were attached; they read the
 // run through the accessors of results.h. Only case_read may change the run
 // (its input quantities); every handler runs while a case computes and must not
-// allocate. An observer may end the run as any routine does (fio::RunEnd).
+// allocate. An observer may end the run as any routine does (format::RunEnd).
 #pragma once
 
 #include "format/namelist.h"
@@ -20,7 +20,7 @@ class Observer {
   // tells which members the group assigned), before the echo. The observer may
   // change the input quantities; false skips the case: nothing is echoed or
   // computed, and the next case is read.
-  virtual bool case_read(Run&, const fio::Group&) { return true; }
+  virtual bool case_read(Run&, const format::Group&) { return true; }
   // The starting state of the case is complete.
   virtual void case_started(const Run&) {}
   // A time step has ended: its time is step_time(run), its field is the
@@ -40,6 +40,6 @@ class Observer {
   ~Observer() = default;
 };
 
-using Observers = fio::ObserverList<Observer>;
+using Observers = format::ObserverList<Observer>;
 
 }  // namespace tarvex

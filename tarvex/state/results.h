@@ -10,6 +10,12 @@
 namespace tarvex {
 
 inline int case_number(const Run& r) { return r.ncase; }
+// The title record of the current case without the blanks behind it.
+inline std::string_view case_title(const Run& r) {
+  std::string_view t(r.title, sizeof r.title);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  return t;
+}
 inline int stations(const Run& r) { return r.in.l; }
 inline int rows(const Run& r) { return r.in.s; }
 
@@ -63,7 +69,10 @@ inline double combustion_heat(const Run& r, int n) { return r.pk.qcomb(n); }
 inline std::string_view halt_message(const Run& r) { return r.halt; }
 // Why the group of the current case was not read to its end mark (what is
 // none when it was).
-inline const fio::GroupProblem& group_problem(const Run& r) { return r.problem; }
+inline const format::GroupProblem& group_problem(const Run& r) { return r.problem; }
+// Why the input check rejected the case that ended the run (member empty
+// when it did not).
+inline const Rejection& rejection(const Run& r) { return r.rejected; }
 // After a burn-through: the station is at or below deltmin.
 inline bool burnt_through(const Run& r, int n) { return !(r.pk.delta(n) > r.in.deltmin); }
 

@@ -10,6 +10,7 @@
 #include "tarvex/state/inputscommon.h"
 #include "tarvex/state/observer.h"
 #include "tarvex/state/pickcommon.h"
+#include "tarvex/state/rejection.h"
 #include "tarvex/state/routinestate.h"
 
 namespace tarvex {
@@ -26,9 +27,9 @@ enum unit : int {
 };
 
 struct Run {
-  explicit Run(fio::Units& u) : units(u) {}
+  explicit Run(format::Units& u) : units(u) {}
 
-  fio::Units& units;
+  format::Units& units;
   inputscommon in;
   holdcommon hold;
   pickcommon pk;
@@ -38,8 +39,10 @@ struct Run {
   colxostate cxo;
   colxlstate cxl;
   int ncase = 0;          // cases started so far; the current case's number
+  char title[80] = {};    // the title record of the current case, as read
   std::string_view halt;  // the message of the halt that ended the run, if one did
-  fio::GroupProblem problem;  // why the last group was not read to its end, if it was not
+  format::GroupProblem problem;  // why the last group was not read to its end, if it was not
+  Rejection rejected;             // why the input check rejected the case, if it did
   Observers observers;
 };
 

@@ -53,15 +53,15 @@ void adjust(Run& run) {
   double incline[stations];
   incline[0] = 0;
   for (int n = 2; n <= l - 1; ++n)
-    incline[n - 1] = pk.pid2 - pm::atan((pk.rss(n + 1) - pk.rss(n - 1)) / (in.zs(n + 1) - in.zs(n - 1)));
-  incline[l - 1] = pk.pid2 - pm::atan((pk.rss(l) - pk.rss(pk.lm1)) / (in.zs(l) - in.zs(pk.lm1)));
+    incline[n - 1] = pk.pid2 - portable::atan((pk.rss(n + 1) - pk.rss(n - 1)) / (in.zs(n + 1) - in.zs(n - 1)));
+  incline[l - 1] = pk.pid2 - portable::atan((pk.rss(l) - pk.rss(pk.lm1)) / (in.zs(l) - in.zs(pk.lm1)));
 
   double vel[stations];
   double g[stations];
   for (int n = 1; n <= l; ++n) {
-    double c = pm::cos(incline[n - 1]);
+    double c = portable::cos(incline[n - 1]);
     in.prat(n) = c * c * (1 - pk.gimach) + pk.gimach;
-    vel[n - 1] = std::sqrt((pk.twogi + 1) * (1 - pm::pow(in.prat(n), pk.expg)));
+    vel[n - 1] = std::sqrt((pk.twogi + 1) * (1 - portable::pow(in.prat(n), pk.expg)));
     g[n - 1] = pk.rss(n) * pk.rss(n) * (in.prat(n) * vel[n - 1]);
   }
 

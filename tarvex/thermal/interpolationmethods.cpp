@@ -14,16 +14,16 @@ namespace tarvex {
 
 namespace {
 
-constexpr fio::Format outoforder{
+constexpr format::Format outoforder{
     "(' Table below out of order for ftlup  at position ',       I5,/' x table is stored in location ', "
     "I6//(8G15.8))"};
 
 // The table report and the end of the run. position is the entry that broke the
 // order (or n+1 when the three-point mode meets a two-entry table).
-[[noreturn]] void tablereport(fio::Units& units, std::int32_t position, int n, const double* xtab,
+[[noreturn]] void tablereport(format::Units& units, std::int32_t position, int n, const double* xtab,
                               const double* ytab) {
-  fio::write(units, uout, outoforder,
-             {position, position, fio::Arg::array(xtab, n), fio::Arg::array(ytab, n)});
+  format::write(units, uout, outoforder,
+             {position, position, format::Arg::array(xtab, n), format::Arg::array(ytab, n)});
   char why[64] = "a table is out of order for ftlup at position ";
   const std::size_t at = std::strlen(why);
   const auto end = std::to_chars(why + at, why + sizeof why, position).ptr;
@@ -44,17 +44,17 @@ int disorder(int n, const double* xt) {
 
 }  // namespace
 
-double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab) {
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab) {
   tableorder unchecked;
   return ftlup(units, x, m, n, xtab, ytab, unchecked);
 }
 
-double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
              tableorder& order) {
   auto xt = [xtab](int i) { return xtab[i - 1]; };
   auto yt = [ytab](int i) { return ytab[i - 1]; };
 
-  if (m == 0) fio::write_list(units, uout, {"ftlup entered with m=0"});
+  if (m == 0) format::write_list(units, uout, {"ftlup entered with m=0"});
   if (n > 1 && !order.checked) {
     int j = disorder(n, xtab);
     if (j != 0) tablereport(units, j, n, xtab, ytab);

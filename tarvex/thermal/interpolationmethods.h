@@ -17,9 +17,9 @@ namespace tarvex {
 // The order is checked at the table's first lookup in a case and remembered in
 // `order`, which the case start clears (tables do not change within a case);
 // without it, at every lookup.
-double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
              tableorder& order);
-double ftlup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab);
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab);
 
 // Two-variable table at (x, z): ztab(1..nz) the second variable, ytab(1..ntot)
 // nz blocks of ntot/nz ordinates. code: sign > 0 one shared block of x values,
@@ -211,7 +211,7 @@ inline double plainline(double x, const double* xt, const double* yt) { return p
 void prepare(twowaytable& table, const double* xtab, const double* ytab, const double* ztab, int ntot, int nz);
 
 // The lookups of the programs: the direct paths where they apply.
-inline double lookup(fio::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
+inline double lookup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
                      tableorder& order) {
   if (order.checked && n > 1 && m != 0 && m != 2 && m != -2) {
     if (order.tame && linear::tame(x))

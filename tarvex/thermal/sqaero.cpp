@@ -33,7 +33,7 @@ double surfacetable(double t, double p, const rvec<7>& ttab, const rvec<28>& tab
 // kinetic rate for zero order; for first and half order the rate limited by the
 // oxidiser supply, tending to ce/coll as the kinetic rate grows.
 double oxidation(const inputscommon& in, double rsto2, double t, double p, double coll) {
-  double k = pm::exp(-(in.bexp / t)) * in.aexp;
+  double k = portable::exp(-(in.bexp / t)) * in.aexp;
   if (in.xorder < 0.5) return k;
   if (in.xorder > 0.5) return (k * p * rsto2 * in.ce) / (k * p * coll * rsto2 + 1);
   double abc = k * k * 4 * p * in.ce * rsto2;
@@ -50,7 +50,7 @@ void sqaero(Run& run) {
   pickcommon& pk = run.pk;
   sqaerostate& sq = run.sq;
   lookupstate& tables = run.lookups;
-  fio::Units& u = run.units;
+  format::Units& u = run.units;
   const int l = in.l;
   const int s = in.s;
 
@@ -101,14 +101,14 @@ void sqaerom(Run& run) {
   pickcommon& pk = run.pk;
   const int s = in.s;
   // The same for every station: once per call (the same value as at each one).
-  const double radius = in.asexp == 0 ? 0 : pm::pow(in.r(1), in.riexp);
+  const double radius = in.asexp == 0 ? 0 : portable::pow(in.r(1), in.riexp);
   for (int n = 1; n <= in.l; ++n) {
     const double t = pk.ttf(s, n);
     const double p = pk.preloc(n);
     if (in.asexp == 0) {
       pk.msdot(n) = 0;
     } else {
-      pk.msdot(n) = ((pm::pow(p, in.psexp) * in.asexp) * pm::exp(-(in.bsexp / t))) * radius;
+      pk.msdot(n) = ((portable::pow(p, in.psexp) * in.asexp) * portable::exp(-(in.bsexp / t))) * radius;
     }
     double coll = (pk.he - pk.hw(n)) / (pk.qcnet(n) * pk.elam(n));
     pk.mcdot(n) = in.aexp == 0 ? 0 : oxidation(in, pk.rsto2, t, p, coll);

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "frontend/programs.h"
 #include "frontend/run.h"
 #include "format/format.h"
 #include "tarvex/output/csvfiles.h"
@@ -244,7 +245,7 @@ std::string testname(const char* path) {
 // Attached behind every other observer, it sees their work of each case too.
 class TarvexCases final : public tarvex::Observer {
  public:
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     window_.emplace();
     return true;
   }
@@ -299,13 +300,13 @@ class PrintEnd final : public tarvex::Observer {
 // CSV files too, with vtk the VTK files, their prints tallied in prints);
 // others: observers attached before the counting one, and prepare sets up the
 // units before the run.
-Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(fio::Units&)>& prepare = {},
+Tally tarvex_cases(std::string_view input, bool csv, const std::function<void(format::Units&)>& prepare = {},
                    std::initializer_list<tarvex::Observer*> others = {}, PrintTally* prints = nullptr) {
-  fio::Units u("tarvex");
+  format::Units u("tarvex");
   if (prepare) prepare(u);
-  tarvex::CsvFiles files;
-  tarvex::HistoryFile history;
-  tarvex::VtkFiles vtk;
+  tarvex::output::CsvFiles files;
+  tarvex::output::HistoryFile history;
+  tarvex::output::VtkFiles vtk;
   PrintTally unused;
   PrintStart start;
   PrintEnd end(start, prints != nullptr ? *prints : unused);
@@ -389,7 +390,7 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   // As a search run of a sizing makes it: on units that discard every file,
   // with the sizing's watcher on the run.
   tarvex::sizing::Watcher watcher;
-  const Tally t = tarvex_cases(input.filename().string(), false, [](fio::Units& u) { u.set_discard(); }, {&watcher});
+  const Tally t = tarvex_cases(input.filename().string(), false, [](format::Units& u) { u.set_discard(); }, {&watcher});
   if (!t.halted) {
     EXPECT_GT(watcher.steps, 0);
   }
@@ -430,15 +431,15 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   TempDir dirs[2];
   Tally tallies[2];
   frontend::Outcome outcomes[2];
-  tarvex::Progress progress[2];
-  tarvex::Verdict verdicts[2];
+  tarvex::output::Progress progress[2];
+  tarvex::output::Verdict verdicts[2];
   // The watch on the debug log, its limit low enough to be passed while a case computes.
   int told[2] = {0, 0};
-  tarvex::DebugLogWatch watches[2] = {
-      tarvex::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice", [&](std::string_view) { ++told[0]; }),
-      tarvex::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice", [&](std::string_view) { ++told[1]; })};
+  tarvex::output::DebugLogWatch watches[2] = {
+      tarvex::output::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice", [&](std::string_view) { ++told[0]; }),
+      tarvex::output::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice", [&](std::string_view) { ++told[1]; })};
   const std::atomic<int> no_signal{0};
-  tarvex::Interrupt interrupts[2] = {tarvex::Interrupt(no_signal), tarvex::Interrupt(no_signal)};
+  tarvex::output::Interrupt interrupts[2] = {tarvex::output::Interrupt(no_signal), tarvex::output::Interrupt(no_signal)};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
@@ -450,7 +451,7 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
       request.stop = &no_signal;
       outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
         tallies[i] = tarvex_cases(
-            inputs[i].string(), true, [&](fio::Units& u) { session.set_up(u); },
+            inputs[i].string(), true, [&](format::Units& u) { session.set_up(u); },
             {&progress[i], &verdicts[i], &watches[i], &interrupts[i]});
         return verdicts[i].ending();
       });
@@ -498,11 +499,11 @@ class VelmorStations final : public velmor::Observer {
 // Every station of the deck and of the decks it chains to, as the program runs
 // them (with csv the CSV files and the VTK files too).
 Tally velmor_stations(std::string_view deck, bool csv, int& solved) {
-  fio::Units u("velmor");
+  format::Units u("velmor");
   u.open_memory_in(5, std::string(deck) + "\n", "console");
   u.open_memory_out(6);
-  velmor::CsvFiles files;
-  velmor::VtkFiles vtk;
+  velmor::output::CsvFiles files;
+  velmor::output::VtkFiles vtk;
   VelmorStations stations;
   velmor::Observers observers;
   if (csv) {

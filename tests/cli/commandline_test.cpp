@@ -11,6 +11,7 @@
 
 #include "format/units.h"
 #include "tests/support/process.h"
+#include "tvm/version.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST(HelpAndVersion, ListEveryOptionAndTheVersion) {
     EXPECT_NE(help.out.find(program == "tarvex" ? "tarvex.out" : "velmor.out"), std::string::npos);
     const ts::RunResult version = ts::run_program(exe, work.path(), std::nullopt, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, program + " " + PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.out, program + " " + TVM_VERSION + "\n");
     EXPECT_TRUE(fs::is_empty(work.path()));
   }
 }

@@ -168,19 +168,19 @@ std::vector<std::string> fields(const std::vector<std::string>& lines, std::size
 // The value edited as the report edits it.
 std::string fixed(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_fixed(buf, v, w, d)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_fixed(buf, v, w, d)));
 }
 std::string sci(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_sci(buf, v, w, d, 0)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_sci(buf, v, w, d, 0)));
 }
 std::string general(double v, int w, int d) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_general(buf, v, w, d, 0, 0)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_general(buf, v, w, d, 0, 0)));
 }
 std::string integer(int v, int w) {
   char buf[128];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_int(buf, v, w, -1)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_int(buf, v, w, -1)));
 }
 
 // ---------------------------------------------------------------- runs

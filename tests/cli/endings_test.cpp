@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "format/fs.h"
+#include "platform/fs.h"
 #include "format/units.h"
 #include "tests/support/process.h"
 
@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"a value of the wrong form, so a refusal", panel_with(" l = 6,", " l = 6, s = 8x,"), 2,
                "tarvex: case.in: line 8: a value of s does not have the form of its type; the group was read up to "
                "it, so the case was rejected: s = 0 is outside 3 to 10\n"},
+        // An input that holds no case at all (nothing computed) is no result to trust.
+        Ending{"no case: an empty file", "", 1, "tarvex: case.in: no case in the input\n"},
+        Ending{"no case: another program's input", ts::read_file(data / "velmor-decks/chain-missing/deck/deck.dat"), 1,
+               "tarvex: case.in: no case in the input\n"},
         Ending{"no member of the group at its end", panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
                                                                " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
                1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
@@ -145,7 +149,10 @@ TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
     fs::copy_file(deck, work / "deck.dat");
     const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "deck.dat"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat\n");
+    // The line says where the chained deck was looked for.
+    EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat (looked for relative to the working "
+                     "directory, " +
+                         fs::canonical(work.path()).string() + ")\n");
     // The report text is as it always was.
     EXPECT_EQ(ts::read_file(work / "velmor.out"),
               ts::records(ts::read_file(data / "velmor-decks/chain-missing/expected/velmor.out")));
@@ -317,7 +324,7 @@ TEST(RunFiles, ADirectoryInUseByAnotherRunIsRefused) {
   ts::TempDir work;
   fs::copy_file(data / "tarvex-cases/plot/tarvex.in", work / "case.in");
   fs::create_directory(work / "busy");
-  fio::sys::DirectoryLock held;
+  platform::DirectoryLock held;
   ASSERT_TRUE(held.acquire((work / "busy").string(), ".tarvex.lock"));
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "busy", "case.in"});
   EXPECT_EQ(r.status, 2);

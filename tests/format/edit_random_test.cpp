@@ -356,11 +356,11 @@ class Checker {
     char* dst = buf_.data();
     int n = 0;
     switch (kind) {
-      case 'F': n = fio::edit_fixed(dst, v, w, d); break;
-      case 'E': n = fio::edit_exp(dst, v, w, d, e); break;
-      case 'S': n = fio::edit_sci(dst, v, w, d, e); break;
-      case 'G': n = fio::edit_general(dst, v, w, d, e, scale); break;
-      case 'L': n = w == fio::list_f64_width ? fio::edit_list(dst, v) : fio::edit_list(dst, static_cast<float>(v)); break;
+      case 'F': n = format::edit_fixed(dst, v, w, d); break;
+      case 'E': n = format::edit_exp(dst, v, w, d, e); break;
+      case 'S': n = format::edit_sci(dst, v, w, d, e); break;
+      case 'G': n = format::edit_general(dst, v, w, d, e, scale); break;
+      case 'L': n = w == format::list_f64_width ? format::edit_list(dst, v) : format::edit_list(dst, static_cast<float>(v)); break;
       default: break;
     }
     bool ok = n == w && std::string(dst, static_cast<std::size_t>(w)) == want;

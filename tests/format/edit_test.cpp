@@ -34,12 +34,12 @@ std::string run(D op, int w, int d, int e, double v) {
   std::vector<char> buf(static_cast<std::size_t>(std::max(w, 64)) + 16, '\x7f');
   int n = 0;
   switch (op) {
-    case D::I: n = fio::edit_int(buf.data(), static_cast<std::int32_t>(v), w, d); break;
-    case D::F: n = fio::edit_fixed(buf.data(), v, w, d); break;
-    case D::E: n = fio::edit_exp(buf.data(), v, w, d, e); break;
-    case D::ES: n = fio::edit_sci(buf.data(), v, w, d, e); break;
-    case D::G: n = fio::edit_general(buf.data(), v, w, d, e, 0); break;
-    case D::GL: n = fio::edit_general(buf.data(), v, w, d, e, 1); break;
+    case D::I: n = format::edit_int(buf.data(), static_cast<std::int32_t>(v), w, d); break;
+    case D::F: n = format::edit_fixed(buf.data(), v, w, d); break;
+    case D::E: n = format::edit_exp(buf.data(), v, w, d, e); break;
+    case D::ES: n = format::edit_sci(buf.data(), v, w, d, e); break;
+    case D::G: n = format::edit_general(buf.data(), v, w, d, e, 0); break;
+    case D::GL: n = format::edit_general(buf.data(), v, w, d, e, 1); break;
   }
   for (std::size_t i = static_cast<std::size_t>(n); i < buf.size(); ++i) {
     if (buf[i] != '\x7f') return "wrote past the field";
@@ -286,15 +286,15 @@ TEST(EditNonfinite, NamesRightJustifiedInTheWholeField) {
 
 std::string list(double v) {
   char buf[64];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_list(buf, v)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_list(buf, v)));
 }
 std::string list(float v) {
   char buf[64];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_list(buf, v)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_list(buf, v)));
 }
 std::string list(std::int32_t v) {
   char buf[64];
-  return std::string(buf, static_cast<std::size_t>(fio::edit_list(buf, v)));
+  return std::string(buf, static_cast<std::size_t>(format::edit_list(buf, v)));
 }
 
 TEST(EditList, DoublesInTwentyFiveColumns) {

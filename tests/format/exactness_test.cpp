@@ -84,35 +84,35 @@ Pair edit(const Field& f, double v, std::int32_t iv) {
   int nb = 0;
   switch (f.family) {
     case Family::e:
-      na = fio::edit_exp(a, v, f.w, f.d, f.e);
-      nb = fio::detail::exact_exp(b, v, f.w, f.d, f.e);
+      na = format::edit_exp(a, v, f.w, f.d, f.e);
+      nb = format::detail::exact_exp(b, v, f.w, f.d, f.e);
       break;
     case Family::es:
-      na = fio::edit_sci(a, v, f.w, f.d, f.e);
-      nb = fio::detail::exact_sci(b, v, f.w, f.d, f.e);
+      na = format::edit_sci(a, v, f.w, f.d, f.e);
+      nb = format::detail::exact_sci(b, v, f.w, f.d, f.e);
       break;
     case Family::f:
-      na = fio::edit_fixed(a, v, f.w, f.d);
-      nb = fio::detail::exact_fixed(b, v, f.w, f.d);
+      na = format::edit_fixed(a, v, f.w, f.d);
+      nb = format::detail::exact_fixed(b, v, f.w, f.d);
       break;
     case Family::g:
-      na = fio::edit_general(a, v, f.w, f.d, f.e, 0);
-      nb = fio::detail::exact_general(b, v, f.w, f.d, f.e, 0);
+      na = format::edit_general(a, v, f.w, f.d, f.e, 0);
+      nb = format::detail::exact_general(b, v, f.w, f.d, f.e, 0);
       break;
     case Family::list_f64:
-      na = fio::edit_list(a, v);
-      nb = fio::detail::exact_general(b, v, fio::list_f64_width, 17, 3, 1);
+      na = format::edit_list(a, v);
+      nb = format::detail::exact_general(b, v, format::list_f64_width, 17, 3, 1);
       break;
     case Family::list_f32: {
       const float x = static_cast<float>(v);
-      na = fio::edit_list(a, x);
-      nb = fio::detail::exact_general(b, static_cast<double>(x), fio::list_f32_width, 8, 2, 1);
+      na = format::edit_list(a, x);
+      nb = format::detail::exact_general(b, static_cast<double>(x), format::list_f32_width, 8, 2, 1);
       break;
     }
     case Family::i:
     case Family::i0:
-      na = fio::edit_int(a, iv, f.family == Family::i0 ? 0 : f.w, f.d);
-      nb = fio::detail::exact_int(b, iv, f.family == Family::i0 ? 0 : f.w, f.d);
+      na = format::edit_int(a, iv, f.family == Family::i0 ? 0 : f.w, f.d);
+      nb = format::detail::exact_int(b, iv, f.family == Family::i0 ? 0 : f.w, f.d);
       break;
   }
   Pair p{std::string(a, static_cast<std::size_t>(na)), std::string(b, static_cast<std::size_t>(nb)), true};
@@ -449,7 +449,7 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
     if (lead == 0) std::snprintf(spec, sizeof spec, "(%d%s)", per, desc);
     else if (gaps) std::snprintf(spec, sizeof spec, "(%d(%dX,%s))", per, lead, desc);
     else std::snprintf(spec, sizeof spec, "(%dX,%d%s)", lead, per, desc);
-    const fio::Format format{std::string_view(spec)};
+    const format::Format format{std::string_view(spec)};
     ASSERT_TRUE(format.ok()) << spec;
     const int count = r.rand(1, 3 * per + 2);
     std::vector<double> reals(static_cast<std::size_t>(count));
@@ -462,12 +462,12 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
     for (int i = 0; i < count; ++i) {
       if (lead > 0 && (gaps || i % per == 0)) want.append(static_cast<std::size_t>(lead), ' ');
       want += edit(f, reals[static_cast<std::size_t>(i)], ints[static_cast<std::size_t>(i)]).exact;
-      if (i % per == per - 1 || i == count - 1) want += fio::default_crlf ? "\r\n" : "\n";
+      if (i % per == per - 1 || i == count - 1) want += format::default_crlf ? "\r\n" : "\n";
     }
-    fio::Units u("test");
+    format::Units u("test");
     u.open_memory_out(1);
-    if (family == Family::i) fio::write(u, 1, format, {fio::Arg::array(ints.data(), count)});
-    else fio::write(u, 1, format, {fio::Arg::array(reals.data(), count)});
+    if (family == Family::i) format::write(u, 1, format, {format::Arg::array(ints.data(), count)});
+    else format::write(u, 1, format, {format::Arg::array(reals.data(), count)});
     const std::string got = u.memory_out(1);
     if (got == want) continue;
     ++failures;
@@ -503,12 +503,12 @@ TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
     char spec[128];
     if (lead == 0) std::snprintf(spec, sizeof spec, "('<',%d%s,'|')", per, desc);
     else std::snprintf(spec, sizeof spec, "('<',%dX,%d%s,'|')", lead, per, desc);
-    const fio::Format format{std::string_view(spec)};
+    const format::Format format{std::string_view(spec)};
     ASSERT_TRUE(format.ok()) << spec;
     const int count = r.rand(1, 3 * per + 2);
     std::vector<double> reals(static_cast<std::size_t>(count));
     std::vector<std::int32_t> ints(static_cast<std::size_t>(count));
-    std::vector<fio::Arg> items;
+    std::vector<format::Arg> items;
     for (int i = 0; i < count; ++i) {
       reals[static_cast<std::size_t>(i)] = r.any();
       ints[static_cast<std::size_t>(i)] = r.integer();
@@ -519,14 +519,14 @@ TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
     }
     std::string want;
     for (int i = 0; i < count; ++i) {
-      if (i % per == 0) want += "<" + std::string(static_cast<std::size_t>(lead), ' ');
+      if (i % per == 0) want.append("<").append(static_cast<std::size_t>(lead), ' ');
       want += edit(f, reals[static_cast<std::size_t>(i)], ints[static_cast<std::size_t>(i)]).exact;
       if (i % per == per - 1) want += "|";
-      if (i % per == per - 1 || i == count - 1) want += fio::default_crlf ? "\r\n" : "\n";
+      if (i % per == per - 1 || i == count - 1) want += format::default_crlf ? "\r\n" : "\n";
     }
-    fio::Units u("test");
+    format::Units u("test");
     u.open_memory_out(1);
-    fio::write(u, 1, format, std::span<const fio::Arg>(items));
+    format::write(u, 1, format, std::span<const format::Arg>(items));
     const std::string got = u.memory_out(1);
     if (got == want) continue;
     ++failures;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using fio::Member;
+using format::Member;
 using T = Member::Type;
 
 struct Vars {
@@ -46,7 +46,7 @@ struct TestGroup {
       {"ntp", 1, {7, 1}, v.ntp},
       {"t", 2, {3, 4}, v.t},
   };
-  fio::Group group() const { return {"D2430", members}; }
+  format::Group group() const { return {"D2430", members}; }
 };
 
 struct Outcome {
@@ -55,10 +55,10 @@ struct Outcome {
 };
 
 Outcome read_one(std::string_view text, TestGroup& g) {
-  fio::Units units("test");
+  format::Units units("test");
   units.open_memory_in(5, text);
   Outcome r;
-  r.status = fio::read_group(units, 5, g.group());
+  r.status = format::read_group(units, 5, g.group());
   std::string_view rec;
   r.next = units.in(5).next_record(rec) ? std::string(rec) : "<eof>";
   return r;
@@ -79,9 +79,9 @@ const double inf = std::numeric_limits<double>::infinity();
 const std::vector<ReadCase>& read_cases() {
   static const std::vector<ReadCase> cases = {
       // Heading search.
-      {"empty file", "", fio::read_eof, nothing},
-      {"no heading", "title\nl = 3 /\n", fio::read_eof, nothing},
-      {"only another group", "&OTHER l=5 /\n", fio::read_eof, nothing},
+      {"empty file", "", format::read_eof, nothing},
+      {"no heading", "title\nl = 3 /\n", format::read_eof, nothing},
+      {"only another group", "&OTHER l=5 /\n", format::read_eof, nothing},
       {"other group skipped", "&OTHER l=5 /\n&D2430 l=3 /\n", 0, [](Vars& v) { v.l = 3; }},
       {"longer name skipped", "&D24301 l=5 /\n&D2430 l=3 /\n", 0, [](Vars& v) { v.l = 3; }},
       {"lower-case name", "&d2430 l=3 /\n", 0, [](Vars& v) { v.l = 3; }},
@@ -101,11 +101,11 @@ const std::vector<ReadCase>& read_cases() {
        [](Vars& v) { v.alphat[0] = 1.0; v.alphat[2] = 3.0; }},
       {"section with copies", "&D2430 alphat(3:4) = 2*7.0 /", 0,
        [](Vars& v) { v.alphat[2] = v.alphat[3] = 7.0; }},
-      {"too many copies", "&D2430 alphat = 11*0.0 /", fio::read_error,
+      {"too many copies", "&D2430 alphat = 11*0.0 /", format::read_error,
        [](Vars& v) { for (double& a : v.alphat) a = 0.0; }},
-      {"eleven values", "&D2430 alphat = 1,2,3,4,5,6,7,8,9,10,11 /", fio::read_error,
+      {"eleven values", "&D2430 alphat = 1,2,3,4,5,6,7,8,9,10,11 /", format::read_error,
        [](Vars& v) { for (int i = 0; i < 10; ++i) v.alphat[i] = i + 1; }},
-      {"copies past a section", "&D2430 alphat(9:) = 3*2.0 /", fio::read_error,
+      {"copies past a section", "&D2430 alphat(9:) = 3*2.0 /", format::read_error,
        [](Vars& v) { v.alphat[8] = v.alphat[9] = 2.0; }},
       {"member named twice", "&D2430 l = 1, aexp = 2, l = 5 /", 0,
        [](Vars& v) { v.l = 5; v.aexp = 2; }},
@@ -118,13 +118,13 @@ const std::vector<ReadCase>& read_cases() {
       {"trailing comma", "&D2430 aexp = 1, /", 0, [](Vars& v) { v.aexp = 1; }},
       {"trailing comma on the next record", "&D2430 aexp = 1\n, l = 2 /", 0,
        [](Vars& v) { v.aexp = 1; v.l = 2; }},
-      {"two commas after a scalar", "&D2430 aexp = 1,, /", fio::read_error, [](Vars& v) { v.aexp = 1; }},
+      {"two commas after a scalar", "&D2430 aexp = 1,, /", format::read_error, [](Vars& v) { v.aexp = 1; }},
       {"null right after the equals sign", "&D2430 aexp = , l = 2 /", 0, [](Vars& v) { v.l = 2; }},
       {"empty value list", "&D2430 aexp = l = 2 /", 0, [](Vars& v) { v.l = 2; }},
       {"r star nulls", "&D2430 alphat = 3*, 4.0 /", 0, [](Vars& v) { v.alphat[3] = 4.0; }},
-      {"r star nulls on a scalar", "&D2430 aexp = 2* /", fio::read_error, nothing},
-      {"repeat count zero", "&D2430 alphat = 0*1.0 /", fio::read_error, nothing},
-      {"asterisk without count", "&D2430 alphat = *1.0 /", fio::read_error, nothing},
+      {"r star nulls on a scalar", "&D2430 aexp = 2* /", format::read_error, nothing},
+      {"repeat count zero", "&D2430 alphat = 0*1.0 /", format::read_error, nothing},
+      {"asterisk without count", "&D2430 alphat = *1.0 /", format::read_error, nothing},
       {"no blanks around equals", "&D2430 l=3,aexp=2/", 0, [](Vars& v) { v.l = 3; v.aexp = 2; }},
       {"end mark right after a value", "&D2430 l=3&END\n", 0, [](Vars& v) { v.l = 3; }},
 
@@ -142,12 +142,12 @@ const std::vector<ReadCase>& read_cases() {
       {"underflow to zero", "&D2430 aexp = 1e-400 /", 0, [](Vars& v) { v.aexp = 0.0; }},
       {"smallest subnormal", "&D2430 aexp = 4.9406564584124654e-324 /", 0,
        [](Vars& v) { v.aexp = std::numeric_limits<double>::denorm_min(); }},
-      {"exponent without digits", "&D2430 aexp = 2.5E /", fio::read_error, nothing},
-      {"two points", "&D2430 aexp = 1.2.3 /", fio::read_error, nothing},
-      {"trailing letter", "&D2430 aexp = 1x /", fio::read_error, nothing},
-      {"lone sign", "&D2430 aexp = - /", fio::read_error, nothing},
-      {"lone point", "&D2430 aexp = . /", fio::read_error, nothing},
-      {"infinity word", "&D2430 aexp = inf /", fio::read_error, nothing},
+      {"exponent without digits", "&D2430 aexp = 2.5E /", format::read_error, nothing},
+      {"two points", "&D2430 aexp = 1.2.3 /", format::read_error, nothing},
+      {"trailing letter", "&D2430 aexp = 1x /", format::read_error, nothing},
+      {"lone sign", "&D2430 aexp = - /", format::read_error, nothing},
+      {"lone point", "&D2430 aexp = . /", format::read_error, nothing},
+      {"infinity word", "&D2430 aexp = inf /", format::read_error, nothing},
       {"integers", "&D2430 ntp = +5, -7, 2147483647, -2147483648, 0 /", 0,
        [](Vars& v) {
          v.ntp[0] = 5;
@@ -156,10 +156,10 @@ const std::vector<ReadCase>& read_cases() {
          v.ntp[3] = -2147483647 - 1;
          v.ntp[4] = 0;
        }},
-      {"integer too large", "&D2430 ntp = 1, 2147483648 /", fio::read_error, [](Vars& v) { v.ntp[0] = 1; }},
-      {"real into an integer", "&D2430 l = 3.0 /", fio::read_error, nothing},
-      {"exponent into an integer", "&D2430 l = 3e1 /", fio::read_error, nothing},
-      {"double sign", "&D2430 l = +-3 /", fio::read_error, nothing},
+      {"integer too large", "&D2430 ntp = 1, 2147483648 /", format::read_error, [](Vars& v) { v.ntp[0] = 1; }},
+      {"real into an integer", "&D2430 l = 3.0 /", format::read_error, nothing},
+      {"exponent into an integer", "&D2430 l = 3e1 /", format::read_error, nothing},
+      {"double sign", "&D2430 l = +-3 /", format::read_error, nothing},
 
       // Qualifiers.
       {"matrix element", "&D2430 t(2,3) = 5.0 /", 0, [](Vars& v) { v.tt(2, 3) = 5.0; }},
@@ -173,7 +173,7 @@ const std::vector<ReadCase>& read_cases() {
       {"stride", "&D2430 t(1:3:2, 4) = 8.0, 9.0 /", 0, [](Vars& v) { v.tt(1, 4) = 8; v.tt(3, 4) = 9; }},
       {"negative stride", "&D2430 alphat(10:1:-3) = 1,2,3,4 /", 0,
        [](Vars& v) { v.alphat[9] = 1; v.alphat[6] = 2; v.alphat[3] = 3; v.alphat[0] = 4; }},
-      {"omitted lower bound", "&D2430 alphat(:2) = 3*1 /", fio::read_error,
+      {"omitted lower bound", "&D2430 alphat(:2) = 3*1 /", format::read_error,
        [](Vars& v) { v.alphat[0] = v.alphat[1] = 1; }},
       {"omitted upper bound", "&D2430 ntp(6:) = 1, 2 /", 0, [](Vars& v) { v.ntp[5] = 1; v.ntp[6] = 2; }},
       {"stride with omitted bounds", "&D2430 ntp(::3) = 3*0 /", 0,
@@ -181,33 +181,33 @@ const std::vector<ReadCase>& read_cases() {
       {"blanks inside the qualifier", "&D2430 alphat( 2 : 3 ) = 2*0 /", 0,
        [](Vars& v) { v.alphat[1] = v.alphat[2] = 0; }},
       {"upper-case name", "&D2430 ALPHAT(2) = 1, L = 4 /", 0, [](Vars& v) { v.alphat[1] = 1; v.l = 4; }},
-      {"subscript zero", "&D2430 alphat(0) = 1 /", fio::read_error, nothing},
-      {"subscript past the bound", "&D2430 alphat(11) = 1 /", fio::read_error, nothing},
-      {"section past the bound", "&D2430 alphat(5:11) = 1 /", fio::read_error, nothing},
-      {"negative subscript", "&D2430 alphat(-1) = 1 /", fio::read_error, nothing},
-      {"qualifier on a scalar", "&D2430 aexp(1) = 1 /", fio::read_error, nothing},
-      {"too few subscripts", "&D2430 t(1) = 1 /", fio::read_error, nothing},
-      {"too many subscripts", "&D2430 t(1,2,3) = 1 /", fio::read_error, nothing},
-      {"stride zero", "&D2430 alphat(1:2:0) = 1 /", fio::read_error, nothing},
-      {"unclosed qualifier", "&D2430 alphat(2 = 1 /", fio::read_error, nothing},
-      {"letter subscript", "&D2430 alphat(a) = 1 /", fio::read_error, nothing},
-      {"empty qualifier", "&D2430 alphat() = 1 /", fio::read_error, nothing},
-      {"values past an empty section", "&D2430 alphat(5:4) = 1 /", fio::read_error, nothing},
+      {"subscript zero", "&D2430 alphat(0) = 1 /", format::read_error, nothing},
+      {"subscript past the bound", "&D2430 alphat(11) = 1 /", format::read_error, nothing},
+      {"section past the bound", "&D2430 alphat(5:11) = 1 /", format::read_error, nothing},
+      {"negative subscript", "&D2430 alphat(-1) = 1 /", format::read_error, nothing},
+      {"qualifier on a scalar", "&D2430 aexp(1) = 1 /", format::read_error, nothing},
+      {"too few subscripts", "&D2430 t(1) = 1 /", format::read_error, nothing},
+      {"too many subscripts", "&D2430 t(1,2,3) = 1 /", format::read_error, nothing},
+      {"stride zero", "&D2430 alphat(1:2:0) = 1 /", format::read_error, nothing},
+      {"unclosed qualifier", "&D2430 alphat(2 = 1 /", format::read_error, nothing},
+      {"letter subscript", "&D2430 alphat(a) = 1 /", format::read_error, nothing},
+      {"empty qualifier", "&D2430 alphat() = 1 /", format::read_error, nothing},
+      {"values past an empty section", "&D2430 alphat(5:4) = 1 /", format::read_error, nothing},
 
       // Other failures: the values before them stay assigned.
-      {"not a member", "&D2430 l = 3, bogus = 1 /", fio::read_error, [](Vars& v) { v.l = 3; }},
-      {"no equals sign", "&D2430 l 3 /", fio::read_error, nothing},
-      {"ampersand not END", "&D2430 l = 3 &D2430 /", fio::read_error, [](Vars& v) { v.l = 3; }},
-      {"end of file before the end mark", "&D2430 l = 3\n aexp = 2\n", fio::read_error,
+      {"not a member", "&D2430 l = 3, bogus = 1 /", format::read_error, [](Vars& v) { v.l = 3; }},
+      {"no equals sign", "&D2430 l 3 /", format::read_error, nothing},
+      {"ampersand not END", "&D2430 l = 3 &D2430 /", format::read_error, [](Vars& v) { v.l = 3; }},
+      {"end of file before the end mark", "&D2430 l = 3\n aexp = 2\n", format::read_error,
        [](Vars& v) { v.l = 3; v.aexp = 2; }},
-      {"value where a name belongs", "&D2430 5 /", fio::read_error, nothing},
+      {"value where a name belongs", "&D2430 5 /", format::read_error, nothing},
 
       // Where the next read starts.
       {"rest of the end record ignored", "&D2430 l=3 / aexp=9\nNEXT\n", 0, [](Vars& v) { v.l = 3; }, "NEXT"},
       {"rest after &END ignored", "&D2430 l=3 &END aexp=9\nNEXT\n", 0, [](Vars& v) { v.l = 3; }, "NEXT"},
-      {"after a failure in the first record", "&D2430 l = 3,, aexp=9 /\nNEXT\n", fio::read_error,
+      {"after a failure in the first record", "&D2430 l = 3,, aexp=9 /\nNEXT\n", format::read_error,
        [](Vars& v) { v.l = 3; }, "NEXT"},
-      {"after a failure in a later record", "&D2430 l=3\n bogus=1 /\nNEXT\n", fio::read_error,
+      {"after a failure in a later record", "&D2430 l=3\n bogus=1 /\nNEXT\n", format::read_error,
        [](Vars& v) { v.l = 3; }, "NEXT"},
       {"end mark alone on its record", "&D2430 l=3\n/\nNEXT\n", 0, [](Vars& v) { v.l = 3; }, "NEXT"},
   };
@@ -230,21 +230,21 @@ TEST(NamelistRead, Cases) {
 // Each read continues where the last one left off, and members that a group
 // does not name keep the values of the earlier group.
 TEST(NamelistRead, GroupAfterGroup) {
-  fio::Units units("test");
+  format::Units units("test");
   units.open_memory_in(5, "case 1\n&D2430 l=1 aexp=2 /\ncase 2\n&D2430 l=2 /\ncase 3\n");
   TestGroup g;
   std::string_view rec;
   ASSERT_TRUE(units.in(5).next_record(rec));
-  EXPECT_EQ(fio::read_group(units, 5, g.group()), 0);
+  EXPECT_EQ(format::read_group(units, 5, g.group()), 0);
   EXPECT_EQ(g.v.l, 1);
   ASSERT_TRUE(units.in(5).next_record(rec));
   EXPECT_EQ(rec, "case 2");
-  EXPECT_EQ(fio::read_group(units, 5, g.group()), 0);
+  EXPECT_EQ(format::read_group(units, 5, g.group()), 0);
   EXPECT_EQ(g.v.l, 2);
   EXPECT_EQ(g.v.aexp, 2.0);
   ASSERT_TRUE(units.in(5).next_record(rec));
-  EXPECT_EQ(fio::read_group(units, 5, g.group()), fio::read_eof);
-  EXPECT_EQ(fio::read_group(units, 5, g.group()), fio::read_eof);
+  EXPECT_EQ(format::read_group(units, 5, g.group()), format::read_eof);
+  EXPECT_EQ(format::read_group(units, 5, g.group()), format::read_eof);
 }
 
 TEST(NamelistRead, RecordsWithCarriageReturns) {
@@ -270,18 +270,18 @@ TEST(NamelistRead, ARepeatCountOfAnySizeFillsTheElementsAndThenFails) {
       const std::string text = std::string("&D2430 l = 4, alphat(2:) = ") + count + (nulls ? "*" : "*1.5") + ", aexp = 2 /";
       SCOPED_TRACE(text);
       TestGroup g;
-      fio::GroupProblem problem;
-      fio::Units units("test");
+      format::GroupProblem problem;
+      format::Units units("test");
       units.open_memory_in(5, text);
-      fio::Group group = g.group();
+      format::Group group = g.group();
       group.problem = &problem;
-      EXPECT_EQ(fio::read_group(units, 5, group), fio::read_error);
+      EXPECT_EQ(format::read_group(units, 5, group), format::read_error);
       Vars want;
       want.l = 4;
       if (!nulls)
         for (int i = 1; i < 10; ++i) want.alphat[i] = 1.5;
       EXPECT_TRUE(g.v == want);
-      EXPECT_EQ(problem.what, fio::GroupProblem::What::too_many);
+      EXPECT_EQ(problem.what, format::GroupProblem::What::too_many);
       EXPECT_EQ(problem.name_text(), "alphat");
     }
   }
@@ -314,9 +314,9 @@ TEST(NamelistWrite, OutputForm) {
       {"k", 1, {12, 1}, w.k},        {"m11", 1, {11, 1}, w.m11},
       {"tt", 2, {2, 3}, w.tt},
   };
-  fio::Units units("test", false);
+  format::Units units("test", false);
   units.open_memory_out(3);
-  fio::write_group(units, 3, {"d2430", members});
+  format::write_group(units, 3, {"d2430", members});
   const char* want =
       "&D2430\n"
       " AEXP=  0.0000000000000000     ,\n"
@@ -340,9 +340,9 @@ TEST(NamelistWrite, OutputForm) {
 TEST(NamelistWrite, CarriageReturnLineEnds) {
   double a = 0;
   const Member members[] = {{"aexp", 0, {1, 1}, &a}};
-  fio::Units units("test", true);
+  format::Units units("test", true);
   units.open_memory_out(3);
-  fio::write_group(units, 3, {"D2430", members});
+  format::write_group(units, 3, {"D2430", members});
   EXPECT_EQ(units.memory_out(3), "&D2430\r\n AEXP=  0.0000000000000000     ,\r\n /\r\n");
 }
 
@@ -356,9 +356,9 @@ TEST(NamelistWrite, ReadsBack) {
   out.v.alphat[6] = 1.7976931348623157e308;
   out.v.l = -2147483647 - 1;
   out.v.tt(2, 2) = 4.9406564584124654e-324;
-  fio::Units units("test", false);
+  format::Units units("test", false);
   units.open_memory_out(3);
-  fio::write_group(units, 3, out.group());
+  format::write_group(units, 3, out.group());
   std::string text = units.memory_out(3);
   TestGroup in;  // starts from other values than out
   in.v.aexp = 0;
@@ -394,23 +394,23 @@ TEST(NamelistRead, GivenMembers) {
   for (const GivenCase& c : cases) {
     TestGroup g;
     bool given[5] = {false, false, false, false, false};
-    fio::Units units("test");
+    format::Units units("test");
     units.open_memory_in(5, c.text);
-    fio::Group group = g.group();
+    format::Group group = g.group();
     group.given = given;
-    EXPECT_EQ(fio::read_group(units, 5, group), c.status) << c.text;
+    EXPECT_EQ(format::read_group(units, 5, group), c.status) << c.text;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(given[i], c.given[i]) << c.text << ": member " << g.members[i].name;
   }
   // A flag already set stays set; no span, no flags.
   TestGroup g;
   bool given[5] = {true, true, true, true, true};
-  fio::Units units("test");
+  format::Units units("test");
   units.open_memory_in(5, "&D2430 l = 2 /\n&D2430 l = 3 /");
-  fio::Group group = g.group();
+  format::Group group = g.group();
   group.given = given;
-  EXPECT_EQ(fio::read_group(units, 5, group), 0);
+  EXPECT_EQ(format::read_group(units, 5, group), 0);
   for (bool b : given) EXPECT_TRUE(b);
-  EXPECT_EQ(fio::read_group(units, 5, g.group()), 0);
+  EXPECT_EQ(format::read_group(units, 5, g.group()), 0);
   EXPECT_EQ(g.v.l, 3);
 }
 

@@ -84,25 +84,25 @@ constexpr std::string_view program_formats[] = {
 
 template <std::size_t... I>
 constexpr bool all_parse(std::index_sequence<I...>) {
-  return (fio::Format(program_formats[I]).ok() && ...);
+  return (format::Format(program_formats[I]).ok() && ...);
 }
 static_assert(all_parse(std::make_index_sequence<std::size(program_formats)>{}));
 
 template <std::size_t... I>
 constexpr bool all_planned(std::index_sequence<I...>) {
-  return (fio::Format(program_formats[I]).has_plan() && ...);
+  return (format::Format(program_formats[I]).has_plan() && ...);
 }
 static_assert(all_planned(std::make_index_sequence<std::size(program_formats)>{}));
 
 TEST(FormatParse, ProgramFormatsParseAtRunTimeToo) {
   for (std::string_view text : program_formats) {
-    fio::Format f(text);
+    format::Format f(text);
     EXPECT_TRUE(f.ok()) << text << ": " << (f.error() ? f.error() : "");
   }
 }
 
 TEST(FormatParse, HollerithTakesExactlyItsCount) {
-  constexpr fio::Format f("(5HV/VCR,1H*,3HNHT)");
+  constexpr format::Format f("(5HV/VCR,1H*,3HNHT)");
   ASSERT_EQ(f.size(), 5);
   EXPECT_EQ(f.literal(f[1]), "V/VCR");
   EXPECT_EQ(f.literal(f[2]), "*");
@@ -110,20 +110,20 @@ TEST(FormatParse, HollerithTakesExactlyItsCount) {
 }
 
 TEST(FormatParse, RevertsToTheLastGroupBeforeTheFinalParenthesis) {
-  constexpr fio::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
-  ASSERT_EQ(f[f.revert_to()].op, fio::Op::open);
+  constexpr format::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
+  ASSERT_EQ(f[f.revert_to()].op, format::Op::open);
   EXPECT_EQ(f[f.revert_to()].repeat, 1);
-  EXPECT_EQ(f[f.revert_to() + 1].op, fio::Op::skip);
+  EXPECT_EQ(f[f.revert_to() + 1].op, format::Op::skip);
   EXPECT_EQ(f[f.revert_to() + 1].w, 12);
-  constexpr fio::Format g("(5E15.5)");
+  constexpr format::Format g("(5E15.5)");
   EXPECT_EQ(g.revert_to(), 1);
 }
 
 TEST(FormatParse, CaseAndBlanksDoNotMatter) {
-  constexpr fio::Format f("( 1x , 2 es 12 . 4 )");
+  constexpr format::Format f("( 1x , 2 es 12 . 4 )");
   ASSERT_TRUE(f.ok());
-  EXPECT_EQ(f[1].op, fio::Op::skip);
-  EXPECT_EQ(f[2].op, fio::Op::scientific);
+  EXPECT_EQ(f[1].op, format::Op::skip);
+  EXPECT_EQ(f[2].op, format::Op::scientific);
   EXPECT_EQ(f[2].repeat, 2);
   EXPECT_EQ(f[2].w, 12);
   EXPECT_EQ(f[2].d, 4);
@@ -134,7 +134,7 @@ TEST(FormatParse, MalformedSpecificationsAreRefused) {
                        "('abc)", "(I5,)",     "(0F8.1)", "(A0)",     "(F0.1)",   "(I99999)",
                        "((((((((((((((((((I5))))))))))))))))))",      "(I5))",    "(E10.2E0)"};
   for (const char* text : bad) {
-    fio::Format f(text);
+    format::Format f(text);
     EXPECT_FALSE(f.ok()) << text;
     EXPECT_NE(f.error(), nullptr) << text;
   }
@@ -145,32 +145,32 @@ TEST(FormatParse, MalformedSpecificationsAreRefused) {
 struct Items {
   std::vector<double> reals;
   std::vector<std::int32_t> ints;
-  std::vector<fio::Arg> args;
+  std::vector<format::Arg> args;
 };
 
-Items items_for(const fio::Format& f, int n, std::mt19937_64& rng) {
+Items items_for(const format::Format& f, int n, std::mt19937_64& rng) {
   Items it;
   it.reals.reserve(static_cast<std::size_t>(n));
   it.ints.reserve(static_cast<std::size_t>(n));
-  fio::Walker w(f);
+  format::Walker w(f);
   std::uniform_int_distribution<int> expo(-12, 12);
   std::uniform_real_distribution<double> mant(-10.0, 10.0);
   for (int k = 0; k < n;) {
-    const fio::Node* d = w.next();
+    const format::Node* d = w.next();
     if (d == nullptr) {
       if (!w.revert()) break;
       continue;
     }
-    if (!fio::is_data(d->op)) continue;
+    if (!format::is_data(d->op)) continue;
     ++k;
-    if (d->op == fio::Op::integer) {
+    if (d->op == format::Op::integer) {
       it.ints.push_back(static_cast<std::int32_t>(rng()) >> (rng() % 31));
-      it.args.push_back(fio::Arg::array(&it.ints.back(), 1));
-    } else if (d->op == fio::Op::character) {
+      it.args.push_back(format::Arg::array(&it.ints.back(), 1));
+    } else if (d->op == format::Op::character) {
       it.args.emplace_back(std::string_view("TEXT"));
     } else {
       it.reals.push_back(mant(rng) * std::pow(10.0, expo(rng)));
-      it.args.push_back(fio::Arg::array(&it.reals.back(), 1));
+      it.args.push_back(format::Arg::array(&it.reals.back(), 1));
     }
   }
   return it;
@@ -179,15 +179,15 @@ Items items_for(const fio::Format& f, int n, std::mt19937_64& rng) {
 TEST(FormatPlan, EveryProgramFormatWritesWhatWalkingItsNodesWrites) {
   std::mt19937_64 rng(11);
   for (std::string_view text : program_formats) {
-    const fio::Format f(text);
+    const format::Format f(text);
     for (int n : {0, 1, 2, 3, 7, 16, 41}) {
       for (int round = 0; round < 4; ++round) {
         const Items it = items_for(f, n, rng);
-        fio::Units u("test", false);
+        format::Units u("test", false);
         u.open_memory_out(1);
         u.open_memory_out(2);
-        fio::write(u, 1, f, it.args);
-        fio::detail::write_walking(u, 2, f, it.args);
+        format::write(u, 1, f, it.args);
+        format::detail::write_walking(u, 2, f, it.args);
         ASSERT_EQ(u.memory_out(1), u.memory_out(2)) << text << " with " << it.args.size() << " items";
       }
     }
@@ -198,38 +198,38 @@ TEST(FormatPlan, GroupsUnrollAndSkipsJoinWhatFollows) {
   // 10(F9.5,3X): one step of ten fields, three blanks before each after the
   // first; the skip before the slash goes with the record. The first pass ends
   // with the group that reversion then repeats.
-  constexpr fio::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
+  constexpr format::Format f("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))");
   static_assert(f.has_plan());
   ASSERT_EQ(f.pass_end(), 5);
   EXPECT_EQ(f.steps()[4].lead, 12);
-  EXPECT_EQ(f.steps()[1].kind, fio::Step::Kind::text);
+  EXPECT_EQ(f.steps()[1].kind, format::Step::Kind::text);
   EXPECT_EQ(f.steps()[1].lead, 6);
   EXPECT_EQ(f.steps()[2].count, 10);
   EXPECT_EQ(f.steps()[2].lead, 0);
   EXPECT_EQ(f.steps()[2].gap, 3);
-  EXPECT_EQ(f.steps()[3].kind, fio::Step::Kind::slash);
+  EXPECT_EQ(f.steps()[3].kind, format::Step::Kind::slash);
   ASSERT_EQ(f.revert_end() - f.revert_begin(), 1);
   EXPECT_EQ(f.steps()[f.revert_begin()].lead, 12);
   EXPECT_EQ(f.steps()[f.revert_begin()].gap, 3);
   // 120(1H*): one literal 120 times.
-  constexpr fio::Format g("(120(1H*))");
+  constexpr format::Format g("(120(1H*))");
   ASSERT_EQ(g.pass_end(), 1);
   EXPECT_EQ(g.steps()[0].count, 120);
   // Too many node visits for a plan: the nodes are walked.
-  constexpr fio::Format h("(32767(32767I5))");
+  constexpr format::Format h("(32767(32767I5))");
   static_assert(h.ok() && !h.has_plan());
 }
 
 TEST(FormatParse, WalkerRepeatsDescriptorsAndGroups) {
-  constexpr fio::Format f("(2I3,2(A,'x'))");
-  fio::Walker w(f);
+  constexpr format::Format f("(2I3,2(A,'x'))");
+  format::Walker w(f);
   std::string ops;
-  for (const fio::Node* n = w.next(); n != nullptr; n = w.next()) {
-    ops += n->op == fio::Op::integer ? 'I' : n->op == fio::Op::character ? 'A' : 'L';
+  for (const format::Node* n = w.next(); n != nullptr; n = w.next()) {
+    ops += n->op == format::Op::integer ? 'I' : n->op == format::Op::character ? 'A' : 'L';
   }
   EXPECT_EQ(ops, "IIALAL");
   EXPECT_TRUE(w.revert());
-  EXPECT_EQ(w.next()->op, fio::Op::character);  // reverts into the group
+  EXPECT_EQ(w.next()->op, format::Op::character);  // reverts into the group
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 namespace {
 
 struct Deck {
-  fio::Units units{"test", false};
+  format::Units units{"test", false};
   explicit Deck(std::string_view text) { units.open_memory_in(1, text, "deck.dat"); }
-  int read(std::string_view spec, std::initializer_list<fio::Ref> items) {
-    fio::Format f(spec);
-    return fio::read_status(units, 1, f, items);
+  int read(std::string_view spec, std::initializer_list<format::Ref> items) {
+    format::Format f(spec);
+    return format::read_status(units, 1, f, items);
   }
 };
 
@@ -48,11 +48,11 @@ float float_of(std::string_view card, std::string_view spec = "(F40.0)") {
   return v;
 }
 
-int status_of(std::string_view card, std::string_view spec, fio::Kind kind) {
+int status_of(std::string_view card, std::string_view spec, format::Kind kind) {
   Deck d(card);
   std::int32_t i = 0;
   double x = 0;
-  return kind == fio::Kind::i32 ? d.read(spec, {i}) : d.read(spec, {x});
+  return kind == format::Kind::i32 ? d.read(spec, {i}) : d.read(spec, {x});
 }
 
 TEST(Read, IntegerFields) {
@@ -66,7 +66,7 @@ TEST(Read, IntegerFields) {
   EXPECT_EQ(int_of("-2147483648", "(I11)"), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(int_of(std::string(30000, '0') + "5", "(I32767)"), 5);
   for (std::string_view bad : {"1 2", "12x", "-", "+ 5", "1.0", "2147483648", "-2147483649", "99999999999999999999"})
-    EXPECT_GT(status_of(bad, "(I20)", fio::Kind::i32), 0) << bad;
+    EXPECT_GT(status_of(bad, "(I20)", format::Kind::i32), 0) << bad;
 }
 
 TEST(Read, RealFields) {
@@ -94,7 +94,7 @@ TEST(Read, RealFields) {
   EXPECT_EQ(real_of("1E-999999", "(F20.0)"), 0.0);
   EXPECT_EQ(real_of("4.9E-324", "(F20.0)"), std::numeric_limits<double>::denorm_min());
   for (std::string_view bad : {"x1.0", "1.5E2 3", "1.5E", "1.2.3", ".", "-", "1.5Q", "INFX", "NAN 1", "1.0E+"})
-    EXPECT_GT(status_of(bad, "(F10.0)", fio::Kind::f64), 0) << bad;
+    EXPECT_GT(status_of(bad, "(F10.0)", format::Kind::f64), 0) << bad;
 }
 
 TEST(Read, RealsRoundOnceToTheItemsPrecision) {
@@ -118,21 +118,21 @@ TEST(Read, CommasEndNumericFields) {
   Deck d("1,2,3\n-4,,5.5,");
   std::int32_t v[16];
   std::fill(std::begin(v), std::end(v), -1);
-  ASSERT_EQ(d.read("(16I5)", {fio::Ref::array(v, 5)}), 0);
+  ASSERT_EQ(d.read("(16I5)", {format::Ref::array(v, 5)}), 0);
   EXPECT_EQ(v[0], 1);
   EXPECT_EQ(v[1], 2);
   EXPECT_EQ(v[2], 3);
   EXPECT_EQ(v[3], 0);
   EXPECT_EQ(v[4], 0);
   double x[3];
-  ASSERT_EQ(d.read("(8F10.0)", {fio::Ref::array(x, 3)}), 0);
+  ASSERT_EQ(d.read("(8F10.0)", {format::Ref::array(x, 3)}), 0);
   EXPECT_EQ(x[0], -4.0);
   EXPECT_EQ(x[1], 0.0);
   EXPECT_EQ(x[2], 5.5);
   // In an A field a comma is an ordinary character.
   Deck t("a,b,c");
   char s[5];
-  ASSERT_EQ(t.read("(A5)", {fio::Ref::text(s, 5)}), 0);
+  ASSERT_EQ(t.read("(A5)", {format::Ref::text(s, 5)}), 0);
   EXPECT_EQ(std::string(s, 5), "a,b,c");
 }
 
@@ -140,18 +140,18 @@ TEST(Read, CardsAndRecords) {
   // Blank cards, short cards and whole-record consumption.
   Deck d("\n  7\n\n" + std::string(100, 'z') + "\nnext\n");
   std::int32_t a[4] = {9, 9, 9, 9};
-  ASSERT_EQ(d.read("(16I5)", {fio::Ref::array(a, 4)}), 0);
+  ASSERT_EQ(d.read("(16I5)", {format::Ref::array(a, 4)}), 0);
   EXPECT_EQ(a[0] + a[1] + a[2] + a[3], 0);
-  ASSERT_EQ(d.read("(16I5)", {fio::Ref::array(a, 4)}), 0);
+  ASSERT_EQ(d.read("(16I5)", {format::Ref::array(a, 4)}), 0);
   EXPECT_EQ(a[0], 7);
   EXPECT_EQ(a[3], 0);
   double x[8];
-  ASSERT_EQ(d.read("(8F10.0)", {fio::Ref::array(x, 8)}), 0);
+  ASSERT_EQ(d.read("(8F10.0)", {format::Ref::array(x, 8)}), 0);
   EXPECT_EQ(x[7], 0.0);
   char title[80];
-  ASSERT_EQ(d.read("(A)", {fio::Ref::text(title, 80)}), 0);
+  ASSERT_EQ(d.read("(A)", {format::Ref::text(title, 80)}), 0);
   EXPECT_EQ(std::string(title, 80), std::string(80, 'z'));
-  ASSERT_EQ(d.read("(A)", {fio::Ref::text(title, 80)}), 0);
+  ASSERT_EQ(d.read("(A)", {format::Ref::text(title, 80)}), 0);
   EXPECT_EQ(std::string(title, 80), "next" + std::string(76, ' '));
   std::int32_t before = 5;
   EXPECT_LT(d.read("(I5)", {before}), 0);  // end of file: the item is unchanged
@@ -160,7 +160,7 @@ TEST(Read, CardsAndRecords) {
   // Reversion reads the next card; the rest of a card is never read.
   Deck r("1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9\n        99\n        77\n");
   double t[9];
-  ASSERT_EQ(r.read("(8F2.0)", {fio::Ref::array(t, 9)}), 0);
+  ASSERT_EQ(r.read("(8F2.0)", {format::Ref::array(t, 9)}), 0);
   EXPECT_EQ(t[7], 8.0);
   EXPECT_EQ(t[8], 0.0);  // the first two columns of the second card
   std::int32_t k = 0;
@@ -179,13 +179,13 @@ TEST(Read, CardsAndRecords) {
 TEST(Read, CharacterFields) {
   Deck d("abcdef\nabcdef\nabcdef\nab\n");
   char s[5];
-  ASSERT_EQ(d.read("(A3)", {fio::Ref::text(s, 5)}), 0);
+  ASSERT_EQ(d.read("(A3)", {format::Ref::text(s, 5)}), 0);
   EXPECT_EQ(std::string(s, 5), "abc  ");
-  ASSERT_EQ(d.read("(A6)", {fio::Ref::text(s, 3)}), 0);
+  ASSERT_EQ(d.read("(A6)", {format::Ref::text(s, 3)}), 0);
   EXPECT_EQ(std::string(s, 3), "def");
-  ASSERT_EQ(d.read("(A)", {fio::Ref::text(s, 5)}), 0);
+  ASSERT_EQ(d.read("(A)", {format::Ref::text(s, 5)}), 0);
   EXPECT_EQ(std::string(s, 5), "abcde");
-  ASSERT_EQ(d.read("(A4)", {fio::Ref::text(s, 3)}), 0);  // the field extends past the record with blanks
+  ASSERT_EQ(d.read("(A4)", {format::Ref::text(s, 3)}), 0);  // the field extends past the record with blanks
   EXPECT_EQ(std::string(s, 3), "b  ");
 }
 
@@ -193,10 +193,10 @@ TEST(Read, TitleCardsRoundTripThroughRawText) {
   std::string card = "  VELMOR TEST DECK,  STATION 3   (20A4) ";
   Deck d(card + "\n");
   std::int32_t raw[20];
-  ASSERT_EQ(d.read("(20A4)", {fio::Ref::raw(raw, 20)}), 0);
+  ASSERT_EQ(d.read("(20A4)", {format::Ref::raw(raw, 20)}), 0);
   d.units.open_memory_out(2);
-  constexpr fio::Format echo{"(20X,20A4)"};
-  fio::write(d.units, 2, echo, {fio::Arg::raw(raw, 20)});
+  constexpr format::Format echo{"(20X,20A4)"};
+  format::write(d.units, 2, echo, {format::Arg::raw(raw, 20)});
   std::string padded = card;
   padded.resize(80, ' ');
   EXPECT_EQ(d.units.memory_out(2), std::string(20, ' ') + padded + "\n");
@@ -208,15 +208,15 @@ TEST(Read, CrLfLinesAndALastLineWithoutLineFeed) {
   ASSERT_EQ(d.read("(I5)", {v}), 0);
   EXPECT_EQ(v, 12);
   char s[4];
-  ASSERT_EQ(d.read("(A)", {fio::Ref::text(s, 4)}), 0);
+  ASSERT_EQ(d.read("(A)", {format::Ref::text(s, 4)}), 0);
   EXPECT_EQ(std::string(s, 4), "abc ");
-  ASSERT_EQ(d.read("(A)", {fio::Ref::text(s, 4)}), 0);
+  ASSERT_EQ(d.read("(A)", {format::Ref::text(s, 4)}), 0);
   EXPECT_EQ(std::string(s, 4), "    ");
   ASSERT_EQ(d.read("(I5)", {v}), 0);
   EXPECT_EQ(v, 7);
   EXPECT_LT(d.read("(I5)", {v}), 0);
   Deck empty("");
-  EXPECT_LT(empty.read("(A)", {fio::Ref::text(s, 4)}), 0);
+  EXPECT_LT(empty.read("(A)", {format::Ref::text(s, 4)}), 0);
 }
 
 TEST(Read, ABadFieldKeepsTheValuesReadBeforeIt) {
@@ -236,16 +236,16 @@ TEST(Read, ABadFieldKeepsTheValuesReadBeforeIt) {
 }
 
 // Without a status the run ends; the diagnostic names the unit and the value.
-std::string diagnostic(std::string_view text, std::string_view spec, std::initializer_list<fio::Ref> items) {
-  fio::Units u("velmor", false);
+std::string diagnostic(std::string_view text, std::string_view spec, std::initializer_list<format::Ref> items) {
+  format::Units u("velmor", false);
   u.open_memory_in(5, text, "deck.dat");
-  fio::Format f(spec);
+  format::Format f(spec);
   std::string line = "<none>";
   int status = 0;
   testing::internal::CaptureStderr();
   try {
-    fio::read(u, 5, f, items);
-  } catch (const fio::RunEnd& e) {
+    format::read(u, 5, f, items);
+  } catch (const format::RunEnd& e) {
     status = e.status;
   }
   line = testing::internal::GetCapturedStderr();
@@ -259,7 +259,7 @@ TEST(Read, DiagnosticsOfReadWithoutStatus) {
   float y = 0;
   char s[8];
   EXPECT_EQ(diagnostic("", "(16I5)", {i}), "velmor: deck.dat: end of file while reading an integer\n");
-  EXPECT_EQ(diagnostic("", "(A)", {fio::Ref::text(s, 8)}),
+  EXPECT_EQ(diagnostic("", "(A)", {format::Ref::text(s, 8)}),
             "velmor: deck.dat: end of file while reading a character value\n");
   EXPECT_EQ(diagnostic("1\n2\n   x1.0\n", "(I5/I5/F10.0)", {i, i, x}),
             "velmor: deck.dat: line 3: bad real value 'x1.0'\n");
@@ -276,7 +276,7 @@ TEST(Read, WideFieldsAndLongRecordsStayInsideTheirBuffers) {
   std::string huge(200000, '7');
   Deck d(huge + "\n" + huge);
   char s[3];
-  ASSERT_EQ(d.read("(A32767)", {fio::Ref::text(s, 3)}), 0);
+  ASSERT_EQ(d.read("(A32767)", {format::Ref::text(s, 3)}), 0);
   EXPECT_EQ(std::string(s, 3), "777");
   double x = 0;
   EXPECT_EQ(d.read("(F32767.0)", {x}), 0);
@@ -284,7 +284,7 @@ TEST(Read, WideFieldsAndLongRecordsStayInsideTheirBuffers) {
   EXPECT_EQ(x, std::numeric_limits<double>::infinity());
   Deck e("5\n");
   std::int32_t v[3] = {};
-  EXPECT_EQ(e.read("(32767(32767(32767I1)))", {fio::Ref::array(v, 3)}), 0);  // fields past the record are blank
+  EXPECT_EQ(e.read("(32767(32767(32767I1)))", {format::Ref::array(v, 3)}), 0);  // fields past the record are blank
   EXPECT_EQ(v[0], 5);
   EXPECT_EQ(v[2], 0);
 }

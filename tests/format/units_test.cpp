@@ -15,7 +15,7 @@ namespace {
 
 namespace ts = testsupport;
 
-constexpr fio::Format line{"(A)"};
+constexpr format::Format line{"(A)"};
 
 // Runs body, which must end the run; returns the status and what it wrote to
 // standard error.
@@ -25,7 +25,7 @@ std::pair<int, std::string> ended(Body body) {
   int status = -1;
   try {
     body();
-  } catch (const fio::RunEnd& e) {
+  } catch (const format::RunEnd& e) {
     status = e.status;
   }
   return {status, testing::internal::GetCapturedStderr()};
@@ -35,23 +35,23 @@ TEST(Units, TextFilesRoundTrip) {
   ts::TempDir dir;
   std::string name = (dir / "report.out").string();
   {
-    fio::Units u("test", false);
+    format::Units u("test", false);
     EXPECT_EQ(u.name(6), "console");
     ASSERT_TRUE(u.open_replace(6, name + "   "));  // trailing blanks are not part of a name
     EXPECT_EQ(u.name(6), name);
-    fio::write(u, 6, line, {"first"});
+    format::write(u, 6, line, {"first"});
     std::string wide(200000, 'w');  // more than one buffer
-    fio::write(u, 6, line, {std::string_view(wide)});
+    format::write(u, 6, line, {std::string_view(wide)});
     EXPECT_EQ(u.close_all(0), 0);
     EXPECT_FALSE(u.is_open(6));
   }
   std::string text = ts::read_file(name);
   EXPECT_EQ(text, "first\n" + std::string(200000, 'w') + "\n");
 
-  fio::Units u("test", false);
+  format::Units u("test", false);
   ASSERT_TRUE(u.open_old(5, name));
   char s[5];
-  fio::read(u, 5, line, {fio::Ref::text(s, 5)});
+  format::read(u, 5, line, {format::Ref::text(s, 5)});
   EXPECT_EQ(std::string(s, 5), "first");
   EXPECT_EQ(u.in(5).record_number(), 1);
   // A failed open leaves the unit as it was.
@@ -61,25 +61,25 @@ TEST(Units, TextFilesRoundTrip) {
   EXPECT_EQ(u.name(5), name);
   EXPECT_FALSE(u.open_replace(6, (dir / "no" / "such" / "dir").string()));
   EXPECT_EQ(u.name(6), "console");
-  fio::read(u, 5, line, {fio::Ref::text(s, 5)});
+  format::read(u, 5, line, {format::Ref::text(s, 5)});
   EXPECT_EQ(std::string(s, 5), "wwwww");
 }
 
 TEST(Units, CrLfFilesAndReopeningAReportStartsItAfresh) {
   ts::TempDir dir;
   std::string name = (dir / "velmor.out").string();
-  fio::Units u("test", true);
+  format::Units u("test", true);
   ASSERT_TRUE(u.open_replace(6, name));
-  fio::write(u, 6, line, {"old report"});
+  format::write(u, 6, line, {"old report"});
   ASSERT_TRUE(u.open_replace(6, name));
-  fio::write(u, 6, line, {"new"});
-  fio::write_list(u, 6, {"x", 1});
+  format::write(u, 6, line, {"new"});
+  format::write_list(u, 6, {"x", 1});
   EXPECT_EQ(u.close_all(0), 0);
   EXPECT_EQ(ts::read_file(name), "new\r\n x           1\r\n");
 }
 
 TEST(Units, InputRecords) {
-  fio::Units u("test", false);
+  format::Units u("test", false);
   struct Case {
     const char* text;
     std::vector<std::string> records;
@@ -92,7 +92,7 @@ TEST(Units, InputRecords) {
   };
   for (const Case& c : cases) {
     u.open_memory_in(1, c.text);
-    fio::TextIn& in = u.in(1);
+    format::TextIn& in = u.in(1);
     std::vector<std::string> got;
     std::string_view r;
     while (in.next_record(r)) got.emplace_back(r);
@@ -106,16 +106,16 @@ TEST(Units, ConsoleInputLineByLine) {
   std::string name = (dir / "stdin").string();
   ts::write_file(name, "deck.dat\r\n" + std::string(3000, 'n') + "\nlast");
   ASSERT_NE(std::freopen(name.c_str(), "rb", stdin), nullptr);
-  fio::Units u("test", false);
+  format::Units u("test", false);
   EXPECT_EQ(u.name(5), "console");
   char s[80];
-  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  format::read(u, 5, line, {format::Ref::text(s, 80)});
   EXPECT_EQ(std::string(s, 80), "deck.dat" + std::string(72, ' '));
-  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  format::read(u, 5, line, {format::Ref::text(s, 80)});
   EXPECT_EQ(std::string(s, 80), std::string(80, 'n'));
-  fio::read(u, 5, line, {fio::Ref::text(s, 80)});
+  format::read(u, 5, line, {format::Ref::text(s, 80)});
   EXPECT_EQ(std::string(s, 4), "last");
-  EXPECT_LT(fio::read_status(u, 5, line, {fio::Ref::text(s, 80)}), 0);
+  EXPECT_LT(format::read_status(u, 5, line, {format::Ref::text(s, 80)}), 0);
   std::fclose(stdin);
 }
 
@@ -123,7 +123,7 @@ TEST(Units, ConsoleInputLineByLine) {
 // that never ends, such as /dev/zero) ends the run. The line end is not part of
 // the record; every other byte is, NUL included.
 TEST(Units, ConsoleRecordLongerThanTheBoundEndsTheRun) {
-  const std::size_t most = fio::TextIn::max_console_record;
+  const std::size_t most = format::TextIn::max_console_record;
   ASSERT_EQ(most, 65536u);
   const std::string full(most, 'x');
   struct Case {
@@ -146,7 +146,7 @@ TEST(Units, ConsoleRecordLongerThanTheBoundEndsTheRun) {
     SCOPED_TRACE(c.input.size());
     ts::write_file(name, c.input);
     ASSERT_NE(std::freopen(name.c_str(), "rb", stdin), nullptr);
-    fio::Units u("test", false);
+    format::Units u("test", false);
     std::string_view record;
     if (c.length > 0) {
       ASSERT_TRUE(u.in(5).next_record(record));
@@ -164,9 +164,9 @@ TEST(Units, ConsoleRecordLongerThanTheBoundEndsTheRun) {
 TEST(Units, TapesFrameRecordsAndEndWhereMarked) {
   ts::TempDir dir;
   std::string name = (dir / "tarvex.f8").string();
-  fio::Units u("test", false);
+  format::Units u("test", false);
   ASSERT_TRUE(u.open_tape(8, name));
-  fio::Tape& t = u.tape(8);
+  format::Tape& t = u.tape(8);
   double a[5] = {1, 2, 3, 4, 5}, b[2] = {-1, -2};
   t.write_record(a, sizeof a);
   t.write_record(b, 0);
@@ -231,9 +231,9 @@ TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
     SCOPED_TRACE(c.ops);
     ts::TempDir dir;
     std::string name = (dir / "tarvex.f9").string();
-    fio::Units u("test", false);
+    format::Units u("test", false);
     ASSERT_TRUE(u.open_tape(9, name));
-    fio::Tape& t = u.tape(9);
+    format::Tape& t = u.tape(9);
     double v[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     double got[9];
     for (const char* op = c.ops; *op != '\0'; ++op) {
@@ -254,9 +254,9 @@ TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
 // A tape on a device, which keeps nothing, can be rewound, ended and written.
 TEST(Units, TapeOnADeviceHasNothingToCut) {
   if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
-  fio::Units u("test", false);
+  format::Units u("test", false);
   ASSERT_TRUE(u.open_tape(7, "/dev/null"));
-  fio::Tape& t = u.tape(7);
+  format::Tape& t = u.tape(7);
   double v[2] = {1, 2};
   t.write_record(v, sizeof v);
   ASSERT_TRUE(t.rewind());
@@ -280,10 +280,10 @@ TEST(Units, DamagedTapesReadAsTheirEnd) {
       std::string("\xfc\xff\xff\xff", 4) + "abcd",                            // a negative count
   };
   for (const std::string& tail : damaged) {
-    fio::Units u("test", false);
+    format::Units u("test", false);
     ASSERT_TRUE(u.open_tape(7, name));
     ts::write_file(name, good + tail);
-    fio::Tape& t = u.tape(7);
+    format::Tape& t = u.tape(7);
     char got[8] = {};
     EXPECT_EQ(t.read_record(got, 8), 4);
     EXPECT_EQ(std::string(got, 4), "abcd");
@@ -294,9 +294,9 @@ TEST(Units, DamagedTapesReadAsTheirEnd) {
 TEST(Units, FailingWritesEndTheRunWithStatus2) {
   // Buffered output that the device refuses is found when the units close.
   {
-    fio::Units u("tarvex", false);
+    format::Units u("tarvex", false);
     ASSERT_TRUE(u.open_replace(3, "/dev/full"));
-    fio::write_list(u, 3, {"Reading from ", "x"});
+    format::write_list(u, 3, {"Reading from ", "x"});
     testing::internal::CaptureStderr();
     EXPECT_EQ(u.close_all(0), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -306,12 +306,12 @@ TEST(Units, FailingWritesEndTheRunWithStatus2) {
   // flushed first and the failure is told once.
   ts::TempDir dir;
   std::string other = (dir / "tarvex.out").string();
-  fio::Units u("tarvex", false);
+  format::Units u("tarvex", false);
   ASSERT_TRUE(u.open_replace(6, other));
   ASSERT_TRUE(u.open_replace(3, "/dev/full"));
-  fio::write(u, 6, line, {"kept"});
-  std::string wide(fio::TextOut::buffer_size + 10, 'x');
-  auto [status, err] = ended([&] { fio::write(u, 3, line, {std::string_view(wide)}); });
+  format::write(u, 6, line, {"kept"});
+  std::string wide(format::TextOut::buffer_size + 10, 'x');
+  auto [status, err] = ended([&] { format::write(u, 3, line, {std::string_view(wide)}); });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(err, "tarvex: unit 3 (/dev/full): write failed: No space left on device\n");
   EXPECT_EQ(ts::read_file(other), "kept\n");
@@ -321,7 +321,7 @@ TEST(Units, FailingWritesEndTheRunWithStatus2) {
 }
 
 TEST(Units, FailingTapeWritesEndTheRun) {
-  fio::Units u("tarvex", false);
+  format::Units u("tarvex", false);
   ASSERT_TRUE(u.open_tape(7, "/dev/full"));
   std::string big(100000, 'x');
   auto [status, err] = ended([&] { u.tape(7).write_record(big.data(), static_cast<std::int32_t>(big.size())); });
@@ -330,7 +330,7 @@ TEST(Units, FailingTapeWritesEndTheRun) {
 }
 
 TEST(Units, MisusedUnitsEndTheRun) {
-  fio::Units u("velmor", false);
+  format::Units u("velmor", false);
   auto [s1, e1] = ended([&] { u.out(4); });
   EXPECT_EQ(s1, 2);
   EXPECT_EQ(e1, "velmor: unit 4: not connected for formatted output\n");
@@ -351,21 +351,21 @@ TEST(Units, DiscardingMakesNoFilesAndKeepsNothing) {
   testing::internal::CaptureStdout();
   int status = -1;
   {
-    fio::Units u("test", false);
+    format::Units u("test", false);
     u.set_directory(dir.path().string());
     u.set_discard();
     EXPECT_TRUE(u.discards());
-    fio::write(u, 6, line, {"not on the console"});
+    format::write(u, 6, line, {"not on the console"});
     ASSERT_TRUE(u.open_replace(3, "report.out"));
     ASSERT_TRUE(u.open_tape(7, "tape.f7"));
     EXPECT_FALSE(u.open_replace(4, "   "));  // a blank name is still no name
     EXPECT_EQ(u.name(3), "report.out");
     EXPECT_TRUE(u.out(3).discards());
     EXPECT_TRUE(u.out(6).discards());
-    fio::write(u, 3, line, {std::string_view(std::string(100000, 'x'))});
-    fio::write_list(u, 3, {"list", 1});
+    format::write(u, 3, line, {std::string_view(std::string(100000, 'x'))});
+    format::write_list(u, 3, {"list", 1});
     const double values[3] = {1, 2, 3};
-    fio::Tape& t = u.tape(7);
+    format::Tape& t = u.tape(7);
     EXPECT_TRUE(t.write_record(values, sizeof values));
     EXPECT_TRUE(t.endfile());
     EXPECT_TRUE(t.rewind());
@@ -375,7 +375,7 @@ TEST(Units, DiscardingMakesNoFilesAndKeepsNothing) {
     ASSERT_TRUE(u.open_replace(3, "other.out"));
     ASSERT_TRUE(u.open_old(5, (dir / "input.txt").string()));
     char s[8];
-    fio::read(u, 5, line, {fio::Ref::text(s, 8)});
+    format::read(u, 5, line, {format::Ref::text(s, 8)});
     EXPECT_EQ(std::string(s, 8), "a record");
     status = u.close_all(0);
   }

@@ -10,31 +10,31 @@
 
 namespace {
 
-std::string written(std::string_view spec, std::initializer_list<fio::Arg> items = {}) {
-  fio::Units u("test", false);
+std::string written(std::string_view spec, std::initializer_list<format::Arg> items = {}) {
+  format::Units u("test", false);
   u.open_memory_out(1);
-  fio::Format f(spec);
-  fio::write(u, 1, f, items);
+  format::Format f(spec);
+  format::write(u, 1, f, items);
   return u.memory_out(1);
 }
 
-std::string listed(std::initializer_list<fio::Arg> items) {
-  fio::Units u("test", false);
+std::string listed(std::initializer_list<format::Arg> items) {
+  format::Units u("test", false);
   u.open_memory_out(1);
-  fio::write_list(u, 1, items);
+  format::write_list(u, 1, items);
   return u.memory_out(1);
 }
 
 // The run ends with status 2; returns the diagnostic line.
-std::string failure(std::string_view spec, std::initializer_list<fio::Arg> items) {
-  fio::Units u("test", false);
+std::string failure(std::string_view spec, std::initializer_list<format::Arg> items) {
+  format::Units u("test", false);
   u.open_memory_out(1);
-  fio::Format f(spec);
+  format::Format f(spec);
   testing::internal::CaptureStderr();
   int status = -1;
   try {
-    fio::write(u, 1, f, items);
-  } catch (const fio::RunEnd& e) {
+    format::write(u, 1, f, items);
+  } catch (const format::RunEnd& e) {
     status = e.status;
   }
   std::string err = testing::internal::GetCapturedStderr();
@@ -65,7 +65,7 @@ TEST(Write, StatementEndsAtTheFirstDescriptorWithoutAnItem) {
   EXPECT_EQ(written("(' HUB OUTPUT DATA FOR ',I4,' STATIONS')", {12}), " HUB OUTPUT DATA FOR   12 STATIONS\n");
   // Empty arrays give no items.
   std::int32_t none[1] = {9};
-  EXPECT_EQ(written("('n',I3)", {fio::Arg::array(none, 0)}), "n\n");
+  EXPECT_EQ(written("('n',I3)", {format::Arg::array(none, 0)}), "n\n");
 }
 
 TEST(Write, FormatReversion) {
@@ -76,25 +76,25 @@ TEST(Write, FormatReversion) {
     std::string field = std::string(i + 1 < 10 ? " " : "") + std::to_string(i + 1) + ".00000";
     (i < 15 ? first : second) += field;
   }
-  EXPECT_EQ(written("(' ETA',6X,'X=',15F8.5/(12X,15F8.5))", {fio::Arg::array(x, 20)}), first + "\n" + second + "\n");
+  EXPECT_EQ(written("(' ETA',6X,'X=',15F8.5/(12X,15F8.5))", {format::Arg::array(x, 20)}), first + "\n" + second + "\n");
 
   // The line ends right after its last field, before the 3X.
-  EXPECT_EQ(written("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))", {fio::Arg::array(x, 2)}),
+  EXPECT_EQ(written("(' ETA',6X,'X=',10(F9.5,3X)/(12X,10(F9.5,3X)))", {format::Arg::array(x, 2)}),
             " ETA      X=  1.00000     2.00000\n");
 
   double z[10] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   std::string g = "    3.000000    ";  // G16.7 of 3.0: F12.6 and four blanks
   std::string row8;
   for (int i = 0; i < 8; ++i) row8 += g;
-  EXPECT_EQ(written("(10X,12HZLAMDA ARRAY/(1HX,8G16.7))", {fio::Arg::array(z, 10)}),
+  EXPECT_EQ(written("(10X,12HZLAMDA ARRAY/(1HX,8G16.7))", {format::Arg::array(z, 10)}),
             blanks(10) + "ZLAMDA ARRAY\nX" + row8 + "\nX" + g + g + "\n");
 
   double e[7] = {1, 1, 1, 1, 1, 1, 1};
   std::string e15 = "    0.10000E+01";
-  EXPECT_EQ(written("(5E15.5)", {fio::Arg::array(e, 7)}), e15 + e15 + e15 + e15 + e15 + "\n" + e15 + e15 + "\n");
+  EXPECT_EQ(written("(5E15.5)", {format::Arg::array(e, 7)}), e15 + e15 + e15 + e15 + e15 + "\n" + e15 + e15 + "\n");
 
   std::int32_t k[3] = {1, 2, 3};
-  EXPECT_EQ(written("('head'/(2X,I3,'|'))", {fio::Arg::array(k, 3)}), "head\n    1|\n    2|\n    3|\n");
+  EXPECT_EQ(written("('head'/(2X,I3,'|'))", {format::Arg::array(k, 3)}), "head\n    1|\n    2|\n    3|\n");
 }
 
 TEST(Write, ItemsOfEveryKind) {
@@ -112,9 +112,9 @@ TEST(Write, ItemsOfEveryKind) {
 
   // Strided arrays: a row of a 3x2 matrix stored with the first index fastest.
   std::int32_t m[6] = {11, 21, 31, 12, 22, 32};
-  EXPECT_EQ(written("(2I3)", {fio::Arg::array(&m[1], 2, 3)}), " 21 22\n");
+  EXPECT_EQ(written("(2I3)", {format::Arg::array(&m[1], 2, 3)}), " 21 22\n");
   const char names[] = "ab" "cd" "ef";
-  EXPECT_EQ(written("(3(A,'.'))", {fio::Arg::texts(names, 3, 2)}), "ab.cd.ef.\n");
+  EXPECT_EQ(written("(3(A,'.'))", {format::Arg::texts(names, 3, 2)}), "ab.cd.ef.\n");
 }
 
 TEST(Write, RawTextCardsComeBackCharacterForCharacter) {
@@ -122,8 +122,8 @@ TEST(Write, RawTextCardsComeBackCharacterForCharacter) {
   card.resize(80, ' ');
   std::int32_t raw[20];
   std::memcpy(raw, card.data(), 80);
-  EXPECT_EQ(written("(20X,20A4)", {fio::Arg::raw(raw, 20)}), blanks(20) + card + "\n");
-  EXPECT_EQ(written("(A6,A2)", {fio::Arg::raw(raw, 2)}), "  DUCT C\n");
+  EXPECT_EQ(written("(20X,20A4)", {format::Arg::raw(raw, 20)}), blanks(20) + card + "\n");
+  EXPECT_EQ(written("(A6,A2)", {format::Arg::raw(raw, 2)}), "  DUCT C\n");
 }
 
 TEST(Write, ListDirected) {
@@ -136,15 +136,15 @@ TEST(Write, ListDirected) {
   EXPECT_EQ(listed({" "}), "  \n");
   EXPECT_EQ(listed({}), " \n");
   std::int32_t v[2] = {1, 2};
-  EXPECT_EQ(listed({fio::Arg::array(v, 2)}), "           1           2\n");
+  EXPECT_EQ(listed({format::Arg::array(v, 2)}), "           1           2\n");
 }
 
 TEST(Write, CrLfRecords) {
-  fio::Units u("test", true);
+  format::Units u("test", true);
   u.open_memory_out(1);
-  constexpr fio::Format f{"(/I2,5X)"};
-  fio::write(u, 1, f, {7});
-  fio::write_list(u, 1, {"x"});
+  constexpr format::Format f{"(/I2,5X)"};
+  format::write(u, 1, f, {7});
+  format::write_list(u, 1, {"x"});
   EXPECT_EQ(u.memory_out(1), "\r\n 7\r\n x\r\n");
 }
 
@@ -152,37 +152,37 @@ TEST(Write, CrLfRecords) {
 // its own writes, wherever its buffer stands, also when the records do not
 // fit in the room the copy reserved, and a unit that discards gets nothing.
 TEST(Write, OneStatementToSeveralUnitsWritesEachTheSameRecords) {
-  constexpr fio::Format pair{"(2ES12.4)"};
-  constexpr fio::Format line{"(A)"};
-  constexpr fio::Format wide{"(I2,3000X,I2)"};
+  constexpr format::Format pair{"(2ES12.4)"};
+  constexpr format::Format line{"(A)"};
+  constexpr format::Format wide{"(I2,3000X,I2)"};
   const double v[] = {1.0, -2.5e-3, 3.25e7, 0.0, -1e-100, 7.0};
-  const std::string frame = written("(2ES12.4)", {fio::Arg::array(v, 6)});
+  const std::string frame = written("(2ES12.4)", {format::Arg::array(v, 6)});
   const std::string far = written("(I2,3000X,I2)", {1, 2});
   ASSERT_EQ(frame.size(), 3 * 25u);
-  fio::Units u("test", false);
+  format::Units u("test", false);
   u.open_memory_out(1);
   u.open_memory_out(2);
-  fio::write_list(u, 2, {"before"});
-  fio::write(u, {1, 2}, pair, {fio::Arg::array(v, 6)});
+  format::write_list(u, 2, {"before"});
+  format::write(u, {1, 2}, pair, {format::Arg::array(v, 6)});
   EXPECT_EQ(u.memory_out(1), frame);
   EXPECT_EQ(u.memory_out(2), " before\n" + frame);
   // Unit 1's buffer all but full: the room for the copy is there, the records are not.
   const std::string filler(99, 'f');
   std::string want1;
   for (int i = 0; i < 649; ++i) {
-    fio::write(u, 1, line, {std::string_view(filler)});
+    format::write(u, 1, line, {std::string_view(filler)});
     want1 += filler + "\n";
   }
-  fio::write(u, {1, 2}, wide, {1, 2});
-  fio::write(u, {2, 1}, pair, {fio::Arg::array(v, 6)});
+  format::write(u, {1, 2}, wide, {1, 2});
+  format::write(u, {2, 1}, pair, {format::Arg::array(v, 6)});
   EXPECT_EQ(u.memory_out(1), frame + want1 + far + frame);
   EXPECT_EQ(u.memory_out(2), " before\n" + frame + far + frame);
-  fio::Units d("test", false);
+  format::Units d("test", false);
   d.set_directory(testing::TempDir());
   d.discard_file("dropped");
   d.create(1, "dropped");
   d.open_memory_out(2);
-  fio::write(d, {1, 2}, pair, {fio::Arg::array(v, 6)});
+  format::write(d, {1, 2}, pair, {format::Arg::array(v, 6)});
   EXPECT_EQ(d.memory_out(2), frame);
 }
 
@@ -200,12 +200,12 @@ TEST(Write, OutputBombsAreRefusedWhenParsed) {
   for (std::string_view spec : {"(32767(32767(1H*)))", "(32767(32767()))", "(I1,32767(32767X),I1)",
                                 "(100(100(105/)))", "(I1,2(2(2(2(2(2(2(2(2(2(2(2(2(2(1000X)))))))))))))))",
                                 "(5(I1,1000(1000(2H**))))"}) {
-    fio::Format f(spec);
+    format::Format f(spec);
     EXPECT_STREQ(f.error(), "format writes too much between two items") << spec;
   }
-  EXPECT_TRUE(fio::Format("(1000(1000X))").ok());
-  EXPECT_TRUE(fio::Format("(32767(32767(32767I5)))").ok());  // every repetition needs an item
-  EXPECT_TRUE(fio::Format("(32767(I1,500(1000(1X))))").ok());
+  EXPECT_TRUE(format::Format("(1000(1000X))").ok());
+  EXPECT_TRUE(format::Format("(32767(32767(32767I5)))").ok());  // every repetition needs an item
+  EXPECT_TRUE(format::Format("(32767(I1,500(1000(1X))))").ok());
   EXPECT_EQ(written("(3(3(3(I2))))", {1, 2}), " 1 2\n");
   EXPECT_EQ(written("(32767(32767(32767I5)))", {1}), "    1\n");
 }

@@ -58,34 +58,34 @@ inline double trig_argument(Bits& g) {
 }
 
 inline const Function functions[] = {
-    {"exp", [](Bits& g) { return bits(pm::exp(g.coin() ? uniform(g, -745.5, 710.0) : uniform(g, -1.0, 1.0))); }},
-    {"log", [](Bits& g) { return bits(pm::log(g.coin() ? magnitude(g, -1022, 1023) : uniform(g, 0.5, 2.0))); }},
+    {"exp", [](Bits& g) { return bits(portable::exp(g.coin() ? uniform(g, -745.5, 710.0) : uniform(g, -1.0, 1.0))); }},
+    {"log", [](Bits& g) { return bits(portable::log(g.coin() ? magnitude(g, -1022, 1023) : uniform(g, 0.5, 2.0))); }},
     {"pow",
      [](Bits& g) {
        double x = magnitude(g, -10, 10);
-       if (g.coin()) return bits(pm::pow(x, uniform(g, -60.0, 60.0)));
-       return bits(pm::pow(-x, static_cast<double>(static_cast<int>(g.next() % 121) - 60)));
+       if (g.coin()) return bits(portable::pow(x, uniform(g, -60.0, 60.0)));
+       return bits(portable::pow(-x, static_cast<double>(static_cast<int>(g.next() % 121) - 60)));
      }},
-    {"sin", [](Bits& g) { return bits(pm::sin(trig_argument(g))); }},
-    {"cos", [](Bits& g) { return bits(pm::cos(trig_argument(g))); }},
-    {"atan", [](Bits& g) { return bits(pm::atan(signed_magnitude(g, -40, 40))); }},
+    {"sin", [](Bits& g) { return bits(portable::sin(trig_argument(g))); }},
+    {"cos", [](Bits& g) { return bits(portable::cos(trig_argument(g))); }},
+    {"atan", [](Bits& g) { return bits(portable::atan(signed_magnitude(g, -40, 40))); }},
     {"atan2",
      [](Bits& g) {
        double y = signed_magnitude(g, -60, 60);
-       return bits(pm::atan2(y, signed_magnitude(g, -60, 60)));
+       return bits(portable::atan2(y, signed_magnitude(g, -60, 60)));
      }},
-    {"expf", [](Bits& g) { return bits(pm::exp(static_cast<float>(uniform(g, -104.0, 89.0)))); }},
+    {"expf", [](Bits& g) { return bits(portable::exp(static_cast<float>(uniform(g, -104.0, 89.0)))); }},
     {"powf",
      [](Bits& g) {
        float x = static_cast<float>(magnitude(g, -6, 6));
-       return bits(pm::pow(x, static_cast<float>(uniform(g, -20.0, 20.0))));
+       return bits(portable::pow(x, static_cast<float>(uniform(g, -20.0, 20.0))));
      }},
-    {"sinf", [](Bits& g) { return bits(pm::sin(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
-    {"cosf", [](Bits& g) { return bits(pm::cos(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
+    {"sinf", [](Bits& g) { return bits(portable::sin(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
+    {"cosf", [](Bits& g) { return bits(portable::cos(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
     {"atan2f",
      [](Bits& g) {
        float y = static_cast<float>(signed_magnitude(g, -30, 30));
-       return bits(pm::atan2(y, static_cast<float>(signed_magnitude(g, -30, 30))));
+       return bits(portable::atan2(y, static_cast<float>(signed_magnitude(g, -30, 30))));
      }},
 };
 

@@ -57,23 +57,23 @@ void expect_binary(double (*f)(double, double), const char* name, std::initializ
 }
 
 TEST(PortableMath, SpecialValuesOfTheOneArgumentFunctions) {
-  expect_unary(pm::exp, "exp",
+  expect_unary(portable::exp, "exp",
                {{nan, nan}, {inf, inf}, {-inf, 0.0}, {0.0, 1.0}, {-0.0, 1.0}, {1e-300, 1.0},
                 {710.0, inf}, {1e300, inf}, {-746.0, 0.0}, {-1e300, 0.0}});
-  expect_unary(pm::log, "log",
+  expect_unary(portable::log, "log",
                {{nan, nan}, {-1.0, nan}, {-inf, nan}, {-least, nan}, {0.0, -inf}, {-0.0, -inf},
                 {inf, inf}, {1.0, 0.0}});
-  expect_unary(pm::sin, "sin",
+  expect_unary(portable::sin, "sin",
                {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 0.0}, {-0.0, -0.0}, {least, least},
                 {-0x1p-30, -0x1p-30}});
-  expect_unary(pm::cos, "cos", {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 1.0}, {-0.0, 1.0}, {least, 1.0}});
-  expect_unary(pm::atan, "atan",
+  expect_unary(portable::cos, "cos", {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 1.0}, {-0.0, 1.0}, {least, 1.0}});
+  expect_unary(portable::atan, "atan",
                {{nan, nan}, {inf, pio2}, {-inf, -pio2}, {0.0, 0.0}, {-0.0, -0.0}, {least, least},
                 {1.0, pio4}, {-1.0, -pio4}, {0x1p1023, pio2}});
 }
 
 TEST(PortableMath, PowFollowsTheSpecialCasesOfC) {
-  expect_binary(pm::pow, "pow",
+  expect_binary(portable::pow, "pow",
                 {
                     // y = +-0 or x = +1: one, even with a NaN
                     {nan, 0.0, 1.0}, {nan, -0.0, 1.0}, {inf, 0.0, 1.0}, {1.0, nan, 1.0}, {1.0, -inf, 1.0},
@@ -106,7 +106,7 @@ TEST(PortableMath, PowFollowsTheSpecialCasesOfC) {
 }
 
 TEST(PortableMath, Atan2FollowsTheSpecialCasesOfC) {
-  expect_binary(pm::atan2, "atan2",
+  expect_binary(portable::atan2, "atan2",
                 {
                     {nan, 1.0, nan}, {1.0, nan, nan}, {nan, nan, nan}, {inf, nan, nan},
                     {0.0, -0.0, pi}, {-0.0, -0.0, -pi}, {0.0, 0.0, 0.0}, {-0.0, 0.0, -0.0},
@@ -126,9 +126,9 @@ TEST(PortableMath, FloatSpecialValuesAndEnds) {
     float (*f)(float);
     float x, want;
   };
-  float (*const expf)(float) = pm::exp;
-  float (*const sinf)(float) = pm::sin;
-  float (*const cosf)(float) = pm::cos;
+  float (*const expf)(float) = portable::exp;
+  float (*const sinf)(float) = portable::sin;
+  float (*const cosf)(float) = portable::cos;
   const F1 unary[] = {
       {expf, nanf, nanf},    {expf, inff, inff},     {expf, -inff, 0.0f},  {expf, 0.0f, 1.0f},
       {expf, 89.0f, inff},   {expf, -104.0f, 0.0f},  {expf, -103.5f, 0x1p-149f},
@@ -142,8 +142,8 @@ TEST(PortableMath, FloatSpecialValuesAndEnds) {
     float (*f)(float, float);
     float x, y, want;
   };
-  float (*const powf)(float, float) = pm::pow;
-  float (*const atan2f)(float, float) = pm::atan2;
+  float (*const powf)(float, float) = portable::pow;
+  float (*const atan2f)(float, float) = portable::atan2;
   const F2 binary[] = {
       {powf, nanf, 0.0f, 1.0f},          {powf, 1.0f, nanf, 1.0f},       {powf, -2.0f, 0.5f, nanf},
       {powf, -2.0f, 3.0f, -8.0f},        {powf, 2.0f, 128.0f, inff},     {powf, -2.0f, 129.0f, -inff},
@@ -244,22 +244,22 @@ TEST(PortableMath, DoubleResultsAreWithinHalfAnUlpAndAlmostAlwaysCorrectlyRounde
   using digest::signed_magnitude;
   using digest::uniform;
   using G = digest::Bits;
-  sweep1("exp over [-745.2, 709.8]", pm::exp, expl_, [](G& g) { return uniform(g, -745.2, 709.8); });
-  sweep1("exp over [-1, 1]", pm::exp, expl_, [](G& g) { return uniform(g, -1.0, 1.0); });
-  sweep1("exp into subnormals [-745.2, -708.4]", pm::exp, expl_, [](G& g) { return uniform(g, -745.2, -708.4); });
-  sweep1("log over all positive doubles", pm::log, logl_, [](G& g) {
+  sweep1("exp over [-745.2, 709.8]", portable::exp, expl_, [](G& g) { return uniform(g, -745.2, 709.8); });
+  sweep1("exp over [-1, 1]", portable::exp, expl_, [](G& g) { return uniform(g, -1.0, 1.0); });
+  sweep1("exp into subnormals [-745.2, -708.4]", portable::exp, expl_, [](G& g) { return uniform(g, -745.2, -708.4); });
+  sweep1("log over all positive doubles", portable::log, logl_, [](G& g) {
     if (g.next() % 16 == 0) return std::bit_cast<double>((g.next() >> 12) | 1);  // subnormal
     return magnitude(g, -1022, 1023);
   });
-  sweep1("log near 1", pm::log, logl_, [](G& g) { return uniform(g, 1.0 - 1e-3, 1.0 + 1e-3); });
-  sweep1("sin over [-10, 10]", pm::sin, sinl_, [](G& g) { return uniform(g, -10.0, 10.0); });
-  sweep1("sin over [-1e6, 1e6]", pm::sin, sinl_, [](G& g) { return uniform(g, -1e6, 1e6); });
-  sweep1("sin of huge arguments", pm::sin, sinl_, [](G& g) { return signed_magnitude(g, 20, 1023); });
-  sweep1("cos over [-10, 10]", pm::cos, cosl_, [](G& g) { return uniform(g, -10.0, 10.0); });
-  sweep1("cos over [-1e6, 1e6]", pm::cos, cosl_, [](G& g) { return uniform(g, -1e6, 1e6); });
-  sweep1("cos of huge arguments", pm::cos, cosl_, [](G& g) { return signed_magnitude(g, 20, 1023); });
-  sweep1("atan over 2^-30 .. 2^30", pm::atan, atanl_, [](G& g) { return signed_magnitude(g, -30, 30); });
-  sweep1("atan over [-4, 4]", pm::atan, atanl_, [](G& g) { return uniform(g, -4.0, 4.0); });
+  sweep1("log near 1", portable::log, logl_, [](G& g) { return uniform(g, 1.0 - 1e-3, 1.0 + 1e-3); });
+  sweep1("sin over [-10, 10]", portable::sin, sinl_, [](G& g) { return uniform(g, -10.0, 10.0); });
+  sweep1("sin over [-1e6, 1e6]", portable::sin, sinl_, [](G& g) { return uniform(g, -1e6, 1e6); });
+  sweep1("sin of huge arguments", portable::sin, sinl_, [](G& g) { return signed_magnitude(g, 20, 1023); });
+  sweep1("cos over [-10, 10]", portable::cos, cosl_, [](G& g) { return uniform(g, -10.0, 10.0); });
+  sweep1("cos over [-1e6, 1e6]", portable::cos, cosl_, [](G& g) { return uniform(g, -1e6, 1e6); });
+  sweep1("cos of huge arguments", portable::cos, cosl_, [](G& g) { return signed_magnitude(g, 20, 1023); });
+  sweep1("atan over 2^-30 .. 2^30", portable::atan, atanl_, [](G& g) { return signed_magnitude(g, -30, 30); });
+  sweep1("atan over [-4, 4]", portable::atan, atanl_, [](G& g) { return uniform(g, -4.0, 4.0); });
 
   auto pow_sweep = [](const char* what, auto args) {
     sweep<double>(
@@ -267,7 +267,7 @@ TEST(PortableMath, DoubleResultsAreWithinHalfAnUlpAndAlmostAlwaysCorrectlyRounde
         [&](G& g, Accuracy<double>& a) {
           double x, y;
           args(g, x, y);
-          a.add(pm::pow(x, y), std::pow(static_cast<L>(x), static_cast<L>(y)), x, y);
+          a.add(portable::pow(x, y), std::pow(static_cast<L>(x), static_cast<L>(y)), x, y);
         },
         1e-4);
   };
@@ -293,7 +293,7 @@ TEST(PortableMath, DoubleResultsAreWithinHalfAnUlpAndAlmostAlwaysCorrectlyRounde
       [](G& g, Accuracy<double>& a) {
         double y = signed_magnitude(g, -60, 60);
         double x = signed_magnitude(g, -60, 60);
-        a.add(pm::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
+        a.add(portable::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
       },
       1e-4);
   sweep<double>(
@@ -301,7 +301,7 @@ TEST(PortableMath, DoubleResultsAreWithinHalfAnUlpAndAlmostAlwaysCorrectlyRounde
       [](G& g, Accuracy<double>& a) {
         double y = signed_magnitude(g, -1022, 1023);
         double x = signed_magnitude(g, -1022, 1023);
-        a.add(pm::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
+        a.add(portable::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
       },
       1e-4);
 }
@@ -316,7 +316,7 @@ TEST(PortableMath, FloatResultsAreCorrectlyRounded) {
       "exp(float) over [-104, 89]",
       [&](G& g, Accuracy<float>& a) {
         float x = f(uniform(g, -104.0, 89.0));
-        a.add(pm::exp(x), std::exp(static_cast<L>(x)), x);
+        a.add(portable::exp(x), std::exp(static_cast<L>(x)), x);
       },
       0);
   sweep<float>(
@@ -324,23 +324,23 @@ TEST(PortableMath, FloatResultsAreCorrectlyRounded) {
       [&](G& g, Accuracy<float>& a) {
         float x = f(magnitude(g, -6, 6));
         float y = f(uniform(g, -20.0, 20.0));
-        a.add(pm::pow(x, y), std::pow(static_cast<L>(x), static_cast<L>(y)), x, y);
+        a.add(portable::pow(x, y), std::pow(static_cast<L>(x), static_cast<L>(y)), x, y);
       },
       0);
   sweep<float>(
       "sin(float), cos(float) over [-10, 10]",
       [&](G& g, Accuracy<float>& a) {
         float x = f(uniform(g, -10.0, 10.0));
-        a.add(pm::sin(x), std::sin(static_cast<L>(x)), x);
-        a.add(pm::cos(x), std::cos(static_cast<L>(x)), x);
+        a.add(portable::sin(x), std::sin(static_cast<L>(x)), x);
+        a.add(portable::cos(x), std::cos(static_cast<L>(x)), x);
       },
       0);
   sweep<float>(
       "sin(float), cos(float) of any float",
       [&](G& g, Accuracy<float>& a) {
         float x = f(signed_magnitude(g, -126, 127));
-        a.add(pm::sin(x), std::sin(static_cast<L>(x)), x);
-        a.add(pm::cos(x), std::cos(static_cast<L>(x)), x);
+        a.add(portable::sin(x), std::sin(static_cast<L>(x)), x);
+        a.add(portable::cos(x), std::cos(static_cast<L>(x)), x);
       },
       0);
   sweep<float>(
@@ -348,7 +348,7 @@ TEST(PortableMath, FloatResultsAreCorrectlyRounded) {
       [&](G& g, Accuracy<float>& a) {
         float y = f(signed_magnitude(g, -30, 30));
         float x = f(signed_magnitude(g, -30, 30));
-        a.add(pm::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
+        a.add(portable::atan2(y, x), std::atan2(static_cast<L>(y), static_cast<L>(x)), y, x);
       },
       0);
 }

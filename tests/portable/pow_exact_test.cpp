@@ -69,7 +69,7 @@ struct Tally {
   }
 
   void compare(float x, float y, float want) {
-    const float got = pm::pow(x, y);
+    const float got = portable::pow(x, y);
     if (std::memcmp(&got, &want, sizeof got) == 0) return;
     if (wrong++ < 8) first << std::hexfloat << "pow(" << x << ", " << y << ") = " << got << ", exact " << want << "\n";
   }

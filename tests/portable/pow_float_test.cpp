@@ -38,7 +38,7 @@ TEST(PowFloat, ExactResultsAndHalfWayPointsAreRoundedOnce) {
           if (!std::isnormal(x)) continue;  // x must keep its bits
           const float y = static_cast<float>(b) / static_cast<float>(root);
           const float want = static_cast<float>(std::ldexp(static_cast<double>(c), s * b));  // rounded once, halves to even
-          const float got = pm::pow(x, y);
+          const float got = portable::pow(x, y);
           ++checked;
           if (got != want && ++wrong <= 10)
             ADD_FAILURE() << "pow(" << std::hexfloat << x << ", " << y << ") = " << got << ", want " << want;
@@ -57,7 +57,7 @@ TEST(PowFloat, PowersOfTwoComeOutOfEveryPath) {
     const float x = std::ldexp(1.0f, e);
     for (float y : {1.0f, 2.0f, -1.0f, 0.5f, 3.0f, 0.25f, -0.75f, 2.5f, 15.0f, -16.0f, 17.0f}) {
       const long double want = std::pow(static_cast<long double>(x), static_cast<long double>(y));
-      const float got = pm::pow(x, y);
+      const float got = portable::pow(x, y);
       if (want < 0x1p-149L || want >= 0x1p128L) continue;  // the double rules, tested elsewhere
       EXPECT_EQ(got, static_cast<float>(want)) << "pow(2^" << e << ", " << y << ")";
     }
@@ -76,7 +76,7 @@ TEST(PowFloat, MarchArgumentsAndLargeExponentsAreCorrectlyRounded) {
     const float x = static_cast<float>(large ? digest::uniform(g, 0.9, 1.1) : digest::uniform(g, 0.3, 1.0));
     const float y = static_cast<float>(large ? digest::uniform(g, 16.0, 200.0) : digest::uniform(g, 2.0, 4.0));
     const long double ref = std::pow(static_cast<long double>(x), static_cast<long double>(y));
-    const float got = pm::pow(x, y);
+    const float got = portable::pow(x, y);
     const float rounded = static_cast<float>(ref);
     if (got == rounded) {
       ++compared;

@@ -146,8 +146,11 @@ def assert_table_matches_csv(table, path, columns=None):
 
 
 def field_records(result):
-    """The records of tarvex-field.csv made from the prints of a result."""
+    """The records of tarvex-field.csv made from the prints of a result (the
+    file has no record of a case's start, print 0)."""
     for p in result.field:
+        if p.print == 0:
+            continue
         for n in range(p.t.shape[0]):
             for m in range(p.t.shape[1]):
                 yield p.case, p.tau, n + 1, m + 1, p.x[n], p.eta[m], p.depth[n, m], p.t[n, m]
@@ -172,13 +175,15 @@ def assert_same_arrays(a, b):
 
 def assert_same_result(a, b):
     """Two tarvex results hold the same values, bit for bit."""
-    assert (a.status, a.message, a.halted_at) == (b.status, b.message, b.halted_at)
+    assert (a.status, a.ending, a.message, a.halted_at) == (b.status, b.ending, b.message, b.halted_at)
     assert_same_arrays(a.surface, b.surface)
+    assert_same_arrays(a.history, b.history)
     assert_same_arrays(a.back_face_peak, b.back_face_peak)
     assert len(a.field) == len(b.field)
     for p, q in zip(a.field, b.field):
-        assert (p.case, p.tau) == (q.case, q.tau)
-        for name in ("t", "x", "eta", "depth"):
+        assert (p.case, p.print, p.tau) == (q.case, q.print, q.tau)
+        assert np.array_equal(p.print_time, q.print_time, equal_nan=True)
+        for name in ("t", "x", "eta", "depth", "delta", "z", "r"):
             assert_same_arrays(getattr(p, name), getattr(q, name))
 
 
@@ -205,3 +210,11 @@ def workdir(tmp_path, monkeypatch):
 def copy_input(path, folder):
     shutil.copy(path, folder)
     return pathlib.Path(path).name
+
+
+def need(module):
+    """A module a test needs beyond numpy and pytest: in CI it must be there (.ci/run
+    installs it), elsewhere the test is skipped without it."""
+    if os.environ.get("CI"):
+        return __import__(module)
+    return pytest.importorskip(module)

@@ -139,7 +139,7 @@ def test_interrupt_stops_the_calls_of_other_threads(module, call):
 
     def one(running):
         try:
-            call(lambda *_: running.set())
+            call(lambda done, *_: done > 0 and running.set())
             ends.append("returned")
         except KeyboardInterrupt:
             ends.append("interrupted")
@@ -157,8 +157,8 @@ def test_interrupt_stops_the_calls_of_other_threads(module, call):
 def test_progress_is_called_from_the_calling_thread():
     seen = []
 
-    def progress(case, tau, endtau):
-        seen.append((threading.get_ident(), case, tau, endtau))
+    def progress(done, total, text):
+        seen.append((threading.get_ident(), done, total, text))
         if len(seen) == 5:
             raise RuntimeError("enough")
 
@@ -166,6 +166,9 @@ def test_progress_is_called_from_the_calling_thread():
         tarvex.run(LONG, overrides=ENDLESS, progress=progress)
     assert len(seen) == 5
     assert {s[0] for s in seen} == {threading.get_ident()}
-    assert all(s[1] == 1 and s[3] == 1e7 for s in seen)
-    taus = [s[2] for s in seen]
-    assert taus == sorted(taus) and taus[0] > 0
+    # At the start, then the time reached in the case of its end time.
+    assert seen[0][1:] == (0.0, seen[0][2], "starting")
+    assert all(s[2] == 1e7 and s[3].startswith("case 1, tau ") and s[3].endswith(" of 1e+07") for s in seen[2:])
+    taus = [s[1] for s in seen]
+    assert taus == sorted(taus) and taus[-1] > 0
+

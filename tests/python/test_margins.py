@@ -84,7 +84,9 @@ def test_the_rss_margin_matches_the_exact_linearised_one(study):
 def test_the_mass_is_the_density_times_the_volume(study):
     # A plane body: per unit width, rho times the thickness over the 0.1 m of the stations.
     assert study.areal_mass_nominal == pytest.approx(1000.0 * study.nominal)
-    assert study.mass_nominal == pytest.approx(1000.0 * 0.1 * study.nominal[1], rel=1e-12)
+    d, x = study.nominal, study.x
+    assert x[-1] - x[0] == pytest.approx(0.1)
+    assert study.mass_nominal == pytest.approx(1000.0 * np.sum((d[1:] + d[:-1]) / 2 * np.diff(x)), rel=1e-12)
     assert study.mass_quantile > study.mass_nominal
     assert not study.revolution
 
@@ -138,8 +140,8 @@ def test_draws_are_reproducible_and_follow_their_distributions():
 
 @pytest.mark.parametrize("n,p,c,expected", [
     (100, 0.9, 0.95, (90, 84, 96)),      # binomial (100, 0.9): P(B <= 83) = 0.0206, P(B <= 95) = 0.9763
-    (1000, 0.9987, 0.95, (999, 995, math.inf)),  # too few samples above the quantile to bound it
-    (20, 0.5, 0.9, (10, 7, 14)),
+    (1000, 0.9987, 0.95, (999, 996, math.inf)),  # P(B <= 995) = 0.0106; too few above the quantile to bound it
+    (20, 0.5, 0.9, (10, 6, 15)),          # P(B <= 5) = 0.0207, P(B <= 6) = 0.0577; P(B <= 14) = 0.9793
 ])
 def test_the_quantile_interval_from_order_statistics(n, p, c, expected):
     assert tm.quantile_interval(np.arange(1.0, n + 1), p, c) == expected
@@ -207,7 +209,9 @@ def test_a_toml_description():
     ('[[uncertain]]\nfactor = "q"\ndistribution = "normal"\nmean = 1\nsd = 1\nscale = 2\n',
      "scale is no parameter of a normal distribution"),
     ('samples = 0\n[[uncertain]]\nfactor = "q"\ndistribution = "normal"\nmean = 1\nsd = 1\n', "samples must be"),
-    ('reliability = 1.5\n', "reliability must lie between"),
+    ('reliability = 1.5\n[[uncertain]]\nfactor = "q"\ndistribution = "normal"\nmean = 1\nsd = 1\n',
+     "reliability must lie between"),
+    ('method = "lhs"\n', "no \\[\\[uncertain\\]\\] input"),
     ('[[uncertain]]\nfactor = "q"\ndistribution = "normal"\nmean = 1\nsd = 1\n'
      '[[uncertain]]\noffset = "Q"\ndistribution = "normal"\nmean = 1\nsd = 1\n', "q is uncertain twice"),
     ('x = [', "not TOML"),

@@ -41,9 +41,9 @@ LONG_CALL = """
     def call():
         if {module!r} == "tarvex":
             tarvex.run({panel!r}, overrides={{"endtau": 1e7}}, output_dir="d", debug_log=False,
-                       progress=lambda *_: started.set())
+                       progress=lambda done, *_: done > 0 and started.set())
         else:
-            velmor.run(long_deck(), output_dir="d", progress=lambda *_: started.set())
+            velmor.run(long_deck(), output_dir="d", progress=lambda done, *_: done > 0 and started.set())
 """
 
 

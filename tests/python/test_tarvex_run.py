@@ -3,7 +3,6 @@ that hold the CSV files' values bit for bit, the same statuses and lines;
 discarding runs, input texts, overrides, and the inputs that raise."""
 
 import os
-import pathlib
 import shutil
 import threading
 
@@ -40,6 +39,7 @@ def test_run_writes_the_files_of_the_command_line_and_returns_their_values(path,
     assert r.message == cli_line(stderr)
     assert_table_matches_csv(r.surface, workdir / "py/tarvex-surface.csv")
     assert_field_matches_csv(r, workdir / "py/tarvex-field.csv")
+    assert_table_matches_csv(r.history, workdir / "py/tarvex-history.csv")
     # The run without files has the same values.
     alone = tarvex.run(name)
     assert_same_result(alone, r)
@@ -194,7 +194,7 @@ def test_a_directory_in_use_is_refused(workdir):
     def long_run():
         try:
             tarvex.run(LONG, output_dir="d", overrides={"endtau": 1e7}, debug_log=False,
-                       progress=lambda *_: started.set())
+                       progress=lambda done, *_: done > 0 and started.set())
         except KeyboardInterrupt:
             outcome.append("interrupted")
 

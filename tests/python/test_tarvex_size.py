@@ -75,9 +75,8 @@ def test_sizings_that_cannot_start_raise(workdir):
         tarvex.size(PANEL, 500.0, overrides={"deltao": [0.02] * 6})
     with pytest.raises(ValueError, match="overrides of case 2 give l: only the thickness of the first case is sized"):
         tarvex.size(PANEL, 500.0, overrides={2: {"l": 4}})
-    with pytest.raises(tarvex.RunError) as e:
+    with pytest.raises(ValueError, match="^limit must be finite$"):
         tarvex.size(PANEL, float("inf"))
-    assert e.value.reason == "the limit must be finite, the tolerance positive and the runs at least 1"
     twocases = PANEL.read_text() + PANEL.read_text().split("\n", 1)[0] + "\n&D2430\n deltao = 6*0.02\n/\n"
     with pytest.raises(tarvex.RunError) as e:
         tarvex.size(twocases, 500.0)

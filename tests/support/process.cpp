@@ -298,7 +298,7 @@ std::optional<std::vector<std::string>> tape_records(std::string_view bytes) {
 }
 
 std::string records(std::string_view text) {
-  if (!fio::default_crlf) return std::string(text);
+  if (!format::default_crlf) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
@@ -326,6 +326,13 @@ std::vector<std::string> names_in(const fs::path& dir) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> folders_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : names_in(dir))
+    if (fs::is_directory(dir / name)) names.push_back(name);
   return names;
 }
 

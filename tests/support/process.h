@@ -89,6 +89,9 @@ std::string test_name(std::string_view what);
 
 // The names in a directory (every kind of entry), sorted.
 std::vector<std::string> names_in(const fs::path& dir);
+// The folders in a directory, sorted: the fixtures of a whole-run test, each
+// found where it lies, so that a new one cannot be skipped.
+std::vector<std::string> folders_in(const fs::path& dir);
 
 // Whether the environment says this is a CI run (CI set and not empty).
 bool in_ci();

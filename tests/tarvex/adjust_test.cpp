@@ -12,7 +12,7 @@
 namespace {
 
 struct Body {
-  fio::Units units{"tarvex", false};
+  format::Units units{"tarvex", false};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;
@@ -206,11 +206,11 @@ struct SphereCone {
       double slope = 0;
       if (n > 1) {
         int lo = n - 1, hi = n < l ? n + 1 : l;  // one-sided at the last station
-        slope = 1.5707963705062866 - pm::atan((rad[hi] - rad[lo]) / (zs[hi - 1] - zs[lo - 1]));
+        slope = 1.5707963705062866 - portable::atan((rad[hi] - rad[lo]) / (zs[hi - 1] - zs[lo - 1]));
       }
-      double c = pm::cos(slope);
+      double c = portable::cos(slope);
       p[n] = c * c * (1 - gimach) + gimach;
-      u[n] = std::sqrt((twogi + 1) * (1 - pm::pow(p[n], expg)));
+      u[n] = std::sqrt((twogi + 1) * (1 - portable::pow(p[n], expg)));
       g[n] = rad[n] * rad[n] * (p[n] * u[n]);
       dist[n] = distance(n, interior);
     }

@@ -15,7 +15,7 @@ namespace {
 constexpr double stebol = 5.669999936230852e-08;
 
 struct Case {
-  fio::Units units{"tarvex", false};
+  format::Units units{"tarvex", false};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;
@@ -275,7 +275,7 @@ TEST(Properties, ASpecificHeatTableOutOfOrderEndsTheRun) {
   int status = -1;
   try {
     tarvex::properties(c.run);
-  } catch (const fio::RunEnd& e) {
+  } catch (const format::RunEnd& e) {
     status = e.status;
   }
   EXPECT_EQ(status, 0);
@@ -300,7 +300,7 @@ TEST(Properties, ATableIsCheckedAtItsFirstLookupInEachCase) {
     tarvex::caseinit(c.run);  // the next case
     tarvex::scalefactors(c.run);
     tarvex::properties(c.run);
-  } catch (const fio::RunEnd& e) {
+  } catch (const format::RunEnd& e) {
     status = e.status;
   }
   EXPECT_EQ(status, 0);

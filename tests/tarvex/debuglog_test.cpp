@@ -42,13 +42,13 @@ TEST_P(DebugLogSize, OneLineOnceTheLogHasPassedItsLimit) {
   const Watched& w = GetParam();
   ts::TempDir dir;
   std::vector<std::string> lines;
-  tarvex::DebugLogWatch watch(w.limit, "tarvex: blunt.in: the log ", "; advice",
+  tarvex::output::DebugLogWatch watch(w.limit, "tarvex: blunt.in: the log ", "; advice",
                               [&](std::string_view line) { lines.emplace_back(line); });
   Steps steps;
   tarvex::Observers observers;
   observers.add(watch);
   observers.add(steps);
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   units.set_directory(dir.path().string());
   if (!w.written) units.discard_file("tarvex.dbg");
   units.open_memory_out(6);
@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Limits, DebugLogSize,
                          [](const ::testing::TestParamInfo<Watched>& info) { return std::string(info.param.what); });
 
 TEST(DebugLogSize, SizesAreSaidInTheirLargestWholeUnit) {
-  EXPECT_EQ(tarvex::size_text(1'000'000'000), "1 GB");
-  EXPECT_EQ(tarvex::size_text(3'000'000'000), "3 GB");
-  EXPECT_EQ(tarvex::size_text(20'000), "20 kB");
-  EXPECT_EQ(tarvex::size_text(2'500'000), "2500 kB");
-  EXPECT_EQ(tarvex::size_text(1'500), "1500 bytes");
+  EXPECT_EQ(tarvex::output::size_text(1'000'000'000), "1 GB");
+  EXPECT_EQ(tarvex::output::size_text(3'000'000'000), "3 GB");
+  EXPECT_EQ(tarvex::output::size_text(20'000), "20 kB");
+  EXPECT_EQ(tarvex::output::size_text(2'500'000), "2500 kB");
+  EXPECT_EQ(tarvex::output::size_text(1'500), "1500 bytes");
 }
 
 }  // namespace

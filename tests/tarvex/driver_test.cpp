@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The group reaches every member where it lives, tmin included.
 TEST(D2430, MembersPointIntoTheRecords) {
-  fio::Units units("test");
+  format::Units units("test");
   tarvex::inputscommon in;
   tarvex::holdcommon hold;
   const tarvex::D2430 d(in, hold);
@@ -97,7 +97,7 @@ TEST(D2430, MembersPointIntoTheRecords) {
   units.open_memory_in(5,
                        "&D2430 aexp=1, zsmax=2, tmin=3, t(2,3)=4, ntp(7)=5, dtmax=6, stebol=7, xo=8,\n"
                        " theta(20)=9, tprime=10, malpha=11, mdmax=12, mdoto(1)=13 /\n");
-  ASSERT_EQ(fio::read_group(units, 5, d.group()), 0);
+  ASSERT_EQ(format::read_group(units, 5, d.group()), 0);
   EXPECT_EQ(in.aexp, 1);
   EXPECT_EQ(in.zsmax, 2);
   EXPECT_EQ(hold.tmin, 3);
@@ -270,7 +270,7 @@ TEST(CheckInput, Ranges) {
 
 // A rejected case ends the run with status 2 after its record in tarvex.out.
 TEST(CheckInput, RejectedCaseEndsTheRun) {
-  fio::Units units("test", false);
+  format::Units units("test", false);
   units.open_memory_out(tarvex::uout);
   tarvex::Run run(units);
   run.in = valid();
@@ -279,7 +279,7 @@ TEST(CheckInput, RejectedCaseEndsTheRun) {
   try {
     tarvex::checkinput(run);
     ADD_FAILURE() << "the case was not rejected";
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     EXPECT_EQ(end.status, 2);
   }
   EXPECT_EQ(units.memory_out(tarvex::uout), " Input rejected: l =          21 is outside 3 to 20\n");

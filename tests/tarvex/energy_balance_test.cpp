@@ -362,7 +362,7 @@ struct Balanced {
 
 Balanced balance(const std::string& input) {
   EnergyBalance b;
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   units.set_discard();
   tarvex::Observers observers;
   observers.add(b);

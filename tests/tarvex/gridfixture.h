@@ -27,7 +27,7 @@ struct Grid {
 
 // Owns the units and the run the routines work on.
 struct State {
-  fio::Units units{"tarvex"};
+  format::Units units{"tarvex"};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;

@@ -31,12 +31,12 @@ struct Lookup {
 };
 
 Lookup lookup(double x, int m, const std::vector<double>& xt, const std::vector<double>& yt) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(6);
   Lookup r;
   try {
     r.y = ftlup(units, x, m, static_cast<int>(xt.size()), xt.data(), yt.data());
-  } catch (const fio::RunEnd& e) {
+  } catch (const format::RunEnd& e) {
     r.stopped = true;
     r.status = e.status;
   }
@@ -167,7 +167,7 @@ TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
 // ever; later lookups with the same record do not check again, and the direct
 // linear path gives the general one's bits.
 TEST(Ftlup, RemembersTheCheckedOrder) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(6);
   std::vector<double> xt = {1, 2, 4, 8}, yt = {10, 20, 40, -80};
   tarvex::tableorder order;
@@ -177,7 +177,7 @@ TEST(Ftlup, RemembersTheCheckedOrder) {
   EXPECT_NO_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), order));
   EXPECT_EQ(units.memory_out(6), "");
   tarvex::tableorder fresh;
-  EXPECT_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), fresh), fio::RunEnd);
+  EXPECT_THROW(ftlup(units, 1.75, 1, 4, xt.data(), yt.data(), fresh), format::RunEnd);
   EXPECT_EQ(units.memory_out(6).rfind(" Table below out of order for ftlup  at position     3\n", 0), 0u);
 }
 
@@ -204,12 +204,12 @@ TEST(Ftlup, TheDirectLinearPathGivesTheGeneralResults) {
     std::string out;
   };
   auto outcome = [](auto&& call) {
-    fio::Units units("tarvex", false);
+    format::Units units("tarvex", false);
     units.open_memory_out(6);
     Outcome o;
     try {
       o.y = call(units);
-    } catch (const fio::RunEnd&) {
+    } catch (const format::RunEnd&) {
       o.stopped = true;
     }
     o.out = units.memory_out(6);
@@ -220,12 +220,12 @@ TEST(Ftlup, TheDirectLinearPathGivesTheGeneralResults) {
     for (std::size_t i = 0; i < t.xt.size(); ++i) yt.push_back(static_cast<double>(i * i) - 0.3 * t.xt[i]);
     for (int m : modes) {
       tarvex::tableorder order;
-      outcome([&](fio::Units& u) { return ftlup(u, 0, m, t.n, t.xt.data(), yt.data(), order); });
+      outcome([&](format::Units& u) { return ftlup(u, 0, m, t.n, t.xt.data(), yt.data(), order); });
       for (double x : xs) {
         SCOPED_TRACE(testing::Message() << "mode " << m << ", x " << x << ", a table of " << t.n);
-        const Outcome general = outcome([&](fio::Units& u) { return ftlup(u, x, m, t.n, t.xt.data(), yt.data()); });
+        const Outcome general = outcome([&](format::Units& u) { return ftlup(u, x, m, t.n, t.xt.data(), yt.data()); });
         const Outcome direct =
-            outcome([&](fio::Units& u) { return tarvex::lookup(u, x, m, t.n, t.xt.data(), yt.data(), order); });
+            outcome([&](format::Units& u) { return tarvex::lookup(u, x, m, t.n, t.xt.data(), yt.data(), order); });
         EXPECT_EQ(std::memcmp(&general.y, &direct.y, sizeof general.y), 0) << general.y << " against " << direct.y;
         EXPECT_EQ(general.stopped, direct.stopped);
         EXPECT_EQ(general.out, direct.out);
@@ -515,12 +515,12 @@ TEST(ShortPaths, FtlupCountsAsItsSearchWalks) {
     const std::vector<double> xt = abscissae(r, n, t);
     std::vector<double> yt(xt.size());
     for (double& y : yt) y = t % 11 == 0 ? 0.0 : (r.unit() - 0.3) * 1e3;
-    fio::Units units("tarvex", false);
+    format::Units units("tarvex", false);
     units.open_memory_out(6);
     tarvex::tableorder order;
     try {
       ftlup(units, 0.5, 1, n, xt.data(), yt.data(), order);
-    } catch (const fio::RunEnd&) {
+    } catch (const format::RunEnd&) {
       continue;  // out of order: every lookup reports it
     }
     for (int k = 0; k < 40; ++k) {

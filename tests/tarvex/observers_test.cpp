@@ -48,8 +48,8 @@ struct Stopped {
 Stopped run_twocases(bool at_case_end) {
   std::atomic<int> signal{0};
   Watch watch(signal, 1, at_case_end);
-  tarvex::Interrupt interrupt(signal);
-  fio::Units units("tarvex");
+  tarvex::output::Interrupt interrupt(signal);
+  format::Units units("tarvex");
   units.set_discard();
   tarvex::Observers observers;
   observers.add(watch);  // first: it sees every step before the interrupt may end the run
@@ -91,7 +91,7 @@ TEST(Verdict, TheFirstTemperatureThatIsNotFiniteMakesTheRunSuspect) {
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.at23);
-    fio::Units units("tarvex", false);
+    format::Units units("tarvex", false);
     tarvex::Run run(units);
     run.in.l = 3;
     run.in.s = 3;
@@ -101,14 +101,14 @@ TEST(Verdict, TheFirstTemperatureThatIsNotFiniteMakesTheRunSuspect) {
       for (int m = 1; m <= 3; ++m) run.pk.ttf(m, n) = 300;
     run.pk.ttf(2, 3) = f.at23;
     run.pk.ttf(3, 3) = f.at33;
-    tarvex::Verdict verdict;
+    tarvex::output::Verdict verdict;
     verdict.printed(run);
     verdict.run_ended(run, 0);
     if (f.message == nullptr) {
-      EXPECT_EQ(verdict.ending().kind, fio::Ending::Kind::ended);
+      EXPECT_EQ(verdict.ending().kind, format::Ending::Kind::ended);
       EXPECT_EQ(verdict.ending().status, 0);
     } else {
-      EXPECT_EQ(verdict.ending().kind, fio::Ending::Kind::suspect);
+      EXPECT_EQ(verdict.ending().kind, format::Ending::Kind::suspect);
       EXPECT_EQ(verdict.ending().status, 1);
       EXPECT_EQ(verdict.ending().message, f.message);
     }

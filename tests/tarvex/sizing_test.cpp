@@ -303,7 +303,7 @@ std::vector<Probe> probes(const sz::Band& b) {
 const sz::Band bands[] = {{500.0, 0.1}, {500.0, 150.0}, {500.0, 1e20}, {-40.0, 0.25}, {1e308, 1e306}};
 
 std::string named(const sz::Band& b, const Probe& p) {
-  return fio::cat(p.what, " of the band ", sz::figure(b.low()), " to ", sz::figure(b.limit));
+  return format::cat(p.what, " of the band ", sz::figure(b.low()), " to ", sz::figure(b.limit));
 }
 
 // A single measurement: in the band it ends the search; outside it the next
@@ -587,7 +587,7 @@ TEST(SizingBand, WholeSizingTakesExactlyTheBand) {
     for (bool uniform : {false, true}) {
       const sz::Goal g = goal(c.limit, uniform, c.tolerance, 1);
       const sz::Result r = sizing(text, g);
-      const std::string what = fio::cat(c.what, uniform ? ", uniform" : ", per station");
+      const std::string what = format::cat(c.what, uniform ? ", uniform" : ", per station");
       EXPECT_EQ(r.runs, 1) << what;
       if (uniform ? c.uniform_sized : c.sized) {
         expectinband(r, g, what.c_str());
@@ -851,7 +851,7 @@ struct Scan final : tarvex::Observer {
     }
     ++steps;
   }
-  bool case_read(tarvex::Run&, const fio::Group&) override {
+  bool case_read(tarvex::Run&, const format::Group&) override {
     ++cases;
     return true;
   }
@@ -863,7 +863,7 @@ TEST(Sizing, WatcherRecordsTheBackFaceOfEveryStepOfEveryCase) {
   const double profile[3] = {0.011, 0.012, 0.013};
   sz::Watcher w(profile);
   Scan scan;
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   units.set_discard();
   tarvex::Observers observers;
   observers.add(w);
@@ -891,7 +891,7 @@ TEST(Sizing, WatcherRecordsTheBackFaceOfEveryStepOfEveryCase) {
 // like the last step, and a back face that only equals its peak at the end
 // peaked before it.
 TEST(Sizing, WatcherTellsABackFaceStillRisingAtTheEnd) {
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   tarvex::Run run{units};
   run.in.l = 3;
   struct Step {
@@ -941,19 +941,19 @@ TEST(Sizing, BackFaceStillRisingAtTheEndIsFlagged) {
     for (bool uniform : {false, true}) {
       const sz::Goal g = goal(c.limit, uniform);
       const sz::Result r = sizing(c.text, g);
-      const std::string what = fio::cat(c.what, uniform ? ", uniform" : ", per station");
+      const std::string what = format::cat(c.what, uniform ? ", uniform" : ", per station");
       expectinband(r, g, what.c_str());
       int flagged = 0;
       std::string names;
       for (int n = 1; n <= r.l; ++n) {
         const sz::Station& st = r.stations[n - 1];
         EXPECT_EQ(st.rising, st.when == r.last) << what << ", station " << n;
-        if (st.rising) names += fio::cat(flagged++ == 0 ? " " : ", ", n);
+        if (st.rising) names += format::cat(flagged++ == 0 ? " " : ", ", n);
       }
       const std::string line =
           c.line != nullptr ? c.line
           : flagged == 0    ? ""
-                            : fio::cat(flagged == 1 ? " Station" : " Stations", names,
+                            : format::cat(flagged == 1 ? " Station" : " Stations", names,
                                        ": still rising at the end of the run: the peak may come later; extend endtau");
       if (c.line == nullptr) {
         EXPECT_GE(flagged, 1) << what;
@@ -1016,9 +1016,9 @@ TEST(Sizing, ProfileLineReadsBackToTheSameDoubles) {
   tarvex::inputscommon in;
   tarvex::holdcommon hold;
   const tarvex::D2430 d2430(in, hold);
-  fio::Units units("tarvex");
+  format::Units units("tarvex");
   units.open_memory_in(5, "&D2430\n" + line + "\n/\n");
-  ASSERT_EQ(fio::read_group(units, 5, d2430.group()), 0) << line;
+  ASSERT_EQ(format::read_group(units, 5, d2430.group()), 0) << line;
   for (int n = 1; n <= l; ++n) EXPECT_EQ(std::memcmp(&in.deltao(n), &profile[n - 1], sizeof(double)), 0) << n;
 }
 

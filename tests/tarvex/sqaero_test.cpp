@@ -17,7 +17,7 @@ namespace {
 // holds 1e6 * (temperature index) + 1e7 * (pressure index); elam is 0.5 and
 // hcomb 1e7 everywhere.
 struct Surface {
-  fio::Units units{"tarvex", false};
+  format::Units units{"tarvex", false};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;
@@ -176,7 +176,7 @@ TEST(Sqaero, DefaultTablesStayInsideTheirArrays) {
 // sqaerom on one station: surface temperature 1000, pressure 4, he 1e7, hw 2e6,
 // qcnet 4e6, elam 0.5, so coll = 8e6 / 2e6 = 4; rsto2 0.375, ce 0.2.
 struct Rates {
-  fio::Units units{"tarvex", false};
+  format::Units units{"tarvex", false};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;

@@ -1,12 +1,13 @@
-// Whole runs of tarvex: each case directory under tests/data/tarvex-cases holds
-// an input file tarvex.in, the expected console output (console) and the nine
-// expected run files. The program runs in a fresh directory with the input
+// Whole runs of tarvex: each case directory under tests/data/tarvex-cases
+// (every one there is) holds an input file tarvex.in, the expected console
+// output (console) and the nine expected run files. The program runs in a fresh directory with the input
 // file's name on standard input; every file it leaves there must match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "format/units.h"
 #include "tests/support/process.h"
@@ -15,32 +16,22 @@ namespace ts = testsupport;
 
 namespace {
 
+// A case directory, and what it holds (its input's first title record).
 struct Case {
-  const char* name;
-  const char* what;
+  std::string name;
+  std::string what;
 };
 
-const Case cases[] = {
-    {"steps", "multi-step case: step halving and doubling, prints with deferral, dtmax"},
-    {"negative", "halt on a negative temperature"},
-    {"deltmin", "halt on a thickness at or below deltmin"},
-    {"rowlimit", "halt at the iteration limit of a row step"},
-    {"minstep", "halt when a column step halved at its iteration limit falls below the minimum"},
-    {"rowstep", "halt when the step control halves a row step below the minimum"},
-    {"diverging", "halt on a node whose change grows from the third iteration on"},
-    {"jump", "halt on a change of 1000 K or more at the second iteration, through the rescan"},
-    {"restart", "iteration limit of a column step: I DID IT-- and the restarted step"},
-    {"plot", "plotting case: tapes 7 to 9 and the plot frames"},
-    {"twocases", "two cases, the second assigning a few members only"},
-    // Uneven walls on a curved body of revolution (curvature radius, surface
-    // angle and distance from the axis varying along it): the thickness slope
-    // aa(n) switches on the mixed terms, and with a reradiating surface they
-    // carry the exchange of reradiation between neighbouring stations.
-    {"taper", "a wall thickening downstream (slope 0.1); heated, back and end faces radiate"},
-    {"taper-noradiation", "the taper with no emissivity on the heated and end faces"},
-    {"sized", "a sized profile thinning downstream on a blunted cone: radiation, sublimation, plots"},
-    {"sized-noradiation", "the sized profile with no emissivity on the heated and end faces"},
-};
+// Every case directory there is.
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  const ts::fs::path root = ts::fs::path(TEST_DATA_DIR) / "tarvex-cases";
+  for (const std::string& name : ts::folders_in(root)) {
+    const std::string input = ts::fs::exists(root / name / "tarvex.in") ? ts::read_file(root / name / "tarvex.in") : "";
+    all.push_back({name, input.substr(0, input.find('\n'))});
+  }
+  return all;
+}
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -73,11 +64,11 @@ TEST_P(WholeCase, MatchesEveryRunFile) {
   EXPECT_EQ(r.err, "") << c.what;
   ts::write_file(dir / "console", r.out);
   ts::TempDir converted;
-  if (fio::default_crlf) copy_expected(expected, converted.path());
-  EXPECT_TRUE(ts::same_files(dir.path(), fio::default_crlf ? converted.path() : expected)) << c.what;
+  if (format::default_crlf) copy_expected(expected, converted.path());
+  EXPECT_TRUE(ts::same_files(dir.path(), format::default_crlf ? converted.path() : expected)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Tarvex, WholeCase, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -11,7 +11,7 @@
 namespace {
 
 struct Report {
-  fio::Units units{"tarvex", false};
+  format::Units units{"tarvex", false};
   tarvex::Run run{units};
   tarvex::inputscommon& in = run.in;
   tarvex::pickcommon& pk = run.pk;
@@ -187,7 +187,7 @@ TEST(Zprint, TwentyStationsContinueOnSecondLines) {
 }
 
 TEST(Dumpmatrix, ColumnByColumnFiveToALine) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(3);
   tarvex::nodes a;
   a(1, 1) = 1, a(2, 1) = 2, a(3, 1) = 3;
@@ -202,7 +202,7 @@ TEST(Dumpmatrix, ColumnByColumnFiveToALine) {
 }
 
 TEST(Dumpmatrix, LongColumnsContinue) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(3);
   double a[7 * 12] = {};
   for (int i = 0; i < 6; ++i) a[11 * 7 + i] = i + 1;
@@ -221,7 +221,7 @@ TEST(Dumpmatrix, LongColumnsContinue) {
 }
 
 TEST(Dumpvector, FiveToALine) {
-  fio::Units units("tarvex", false);
+  format::Units units("tarvex", false);
   units.open_memory_out(3);
   const double v[] = {1, 2, 3, 4, 5, 6, -7};
   tarvex::dumpvector(units, 3, v, 7);

@@ -17,7 +17,7 @@ namespace {
 using testsupport::TempDir;
 
 struct Console {
-  fio::Units units{"velmor", false};  // records end with a line feed
+  format::Units units{"velmor", false};  // records end with a line feed
   Console() { units.open_memory_out(6); }
   const std::string& text() { return units.memory_out(6); }
 };
@@ -27,7 +27,7 @@ template <class F>
 int endstatus(F f) {
   try {
     f();
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     return end.status;
   }
   return -1;
@@ -56,8 +56,8 @@ TEST(OpenInputFile, FallsBackToTheNameWithExtension) {
   // Leading blanks of the extension move behind it, where they are not part of the name.
   velmor::openinputfile(c.units, 5, (dir / "deck1").string() + "  ", "  dat");
   char card[10];
-  constexpr fio::Format a10{"(A10)"};
-  fio::read(c.units, 5, a10, {fio::Ref::text(card, 10)});
+  constexpr format::Format a10{"(A10)"};
+  format::read(c.units, 5, a10, {format::Ref::text(card, 10)});
   EXPECT_EQ(std::string(card, 10), "first card");
   EXPECT_EQ(c.text(), "");
 }
@@ -84,11 +84,11 @@ TEST(OpenOutputFile, ReplacesAnOldFileAndKeepsAFileItAlreadyHolds) {
   const std::string name = (dir / "velmor.out").string();
   testsupport::write_file(name, "old report\n");
   {
-    fio::Units units("velmor", false);
+    format::Units units("velmor", false);
     velmor::openoutputfile(units, 7, name);
-    fio::write_list(units, 7, {"first"});
+    format::write_list(units, 7, {"first"});
     velmor::openoutputfile(units, 7, name + "  ");
-    fio::write_list(units, 7, {"second"});
+    format::write_list(units, 7, {"second"});
     EXPECT_EQ(units.close_all(0), 0);
   }
   EXPECT_EQ(testsupport::read_file(name), " first\n second\n");

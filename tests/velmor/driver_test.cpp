@@ -30,7 +30,7 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 }
 
 struct Cards : ::testing::Test {
-  fio::Units units{"velmor", false};  // records end with a line feed
+  format::Units units{"velmor", false};  // records end with a line feed
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   void deck(std::string_view text) {
     units.open_memory_in(5, text, "deck");
@@ -128,7 +128,7 @@ TEST_F(Cards, TableLargerThanItsStorageEndsTheRunAfterTheIntegerCard) {
   int status = -1;
   try {
     velmor::readstation(*run);
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     status = end.status;
   }
   EXPECT_EQ(status, 2);
@@ -137,7 +137,8 @@ TEST_F(Cards, TableLargerThanItsStorageEndsTheRunAfterTheIntegerCard) {
                          " NHT =          60 exceeds the table size 50\n"}));
 }
 
-// Whole decks. Each case directory holds
+// Whole decks. Each case directory under tests/data/velmor-decks (every one
+// there is) holds
 //   stdin       the standard input (the first deck name)
 //   deck/       files copied into the working directory before the run
 //   expected/   the files the run leaves besides them (absent: none)
@@ -145,7 +146,7 @@ TEST_F(Cards, TableLargerThanItsStorageEndsTheRunAfterTheIntegerCard) {
 //   stderr      the expected standard error (absent: empty)
 //   status      the expected exit status (absent: 0)
 struct DeckCase {
-  const char* name;
+  std::string name;
   friend std::ostream& operator<<(std::ostream& os, const DeckCase& c) { return os << c.name; }
 };
 
@@ -188,32 +189,14 @@ TEST_P(Deck, RunMatchesTheReviewedFiles) {
   }
 }
 
-const DeckCase decks[] = {
-    {"fatal-input"},    // a missing first deck: message on the console, no report
-    {"fatal-output"},   // velmor.out cannot be created
-    {"nht-too-large"},  // NHT 60: the report line, standard error, status 2
-    {"end-of-file"},    // the deck ends inside a station
-    {"bad-field"},      // an integer field with a blank between digits
-    {"nht-one"},        // one-entry tables: the spline's count error ends the run
-    // Two stations of a case, tables against distance on one card, IPRINT 1 and
-    // 0, a leaning station line whose ends lie 0.05 and 0.1 from the first ones.
-    {"two-station-distance"},
-    // Swirl and curvature, nine-entry tables against stream function on two
-    // cards; NEXT 2 starts a second case in the same file.
-    {"stream-function-next2"},
-    {"chained-decks"},  // NEXT -1: the next deck; the report goes on in velmor.out
-    {"chain-missing"},  // NEXT -1 to a missing deck: the fatal message in the report
-    // NEXT -1 back to the first deck: refused, since the chain would never end.
-    {"chain-cycle"},
-    // Near choking: a sonic station, a supersonic and sonic one, a choked one.
-    {"flags"},
-    // Failures by a hub velocity of 0 and by running out of restarts, between
-    // solved stations; failed rows carry the distance of the row before.
-    {"failed-station"},
-    {"station-limit"},  // 100 stations with NEXT 1, then station 1 of a new case
-};
+// Every case directory there is.
+std::vector<DeckCase> decks() {
+  std::vector<DeckCase> all;
+  for (const std::string& name : testsupport::folders_in(fs::path(TEST_DATA_DIR) / "velmor-decks")) all.push_back({name});
+  return all;
+}
 
-INSTANTIATE_TEST_SUITE_P(Velmor, Deck, ::testing::ValuesIn(decks),
+INSTANTIATE_TEST_SUITE_P(Velmor, Deck, ::testing::ValuesIn(decks()),
                          [](const ::testing::TestParamInfo<DeckCase>& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -24,7 +24,7 @@ void settitle(std::int32_t (&title)[20], std::string_view text) {
 std::string padded(std::string_view text) { return std::string(text) + sp(80 - static_cast<int>(text.size())); }
 
 struct Report : ::testing::Test {
-  fio::Units units{"velmor", false};  // records end with a line feed
+  format::Units units{"velmor", false};  // records end with a line feed
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   void SetUp() override {
     units.open_memory_out(6);

@@ -18,7 +18,7 @@ struct Result {
 };
 
 struct Spline : ::testing::Test {
-  fio::Units units{"velmor", false};  // LF records, whatever the build's default
+  format::Units units{"velmor", false};  // LF records, whatever the build's default
   splinefit fit;
   void SetUp() override { units.open_memory_out(6); }
   const std::string& text() { return units.memory_out(6); }
@@ -151,7 +151,7 @@ TEST_F(Spline, FewerThanTwoPointsEndTheRun) {
   try {
     velmor::splint(units, 6, fit, X, Y, 1, X, 1, yi, ypi, yppi);
     FAIL() << "the run goes on";
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_EQ(text(), "SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO\n" + dumphead(1) +
@@ -161,7 +161,7 @@ TEST_F(Spline, FewerThanTwoPointsEndTheRun) {
 TEST_F(Spline, DuplicatePointsEndTheRun) {
   const float X[4] = {0.0f, 1.0f, 1.0f, 2.0f}, Y[4] = {0.0f, 1.0f, 2.0f, 3.0f};
   float yi[1], ypi[1], yppi[1];
-  EXPECT_THROW(velmor::splint(units, 6, fit, X, Y, 4, X, 1, yi, ypi, yppi), fio::RunEnd);
+  EXPECT_THROW(velmor::splint(units, 6, fit, X, Y, 4, X, 1, yi, ypi, yppi), format::RunEnd);
   EXPECT_EQ(text(), pointerror + dumphead(4) + pointline("   0.0000", "   0.0000") +
                         pointline("   1.0000", "   1.0000") + pointline("   1.0000", "   2.0000") +
                         pointline("   2.0000", "   3.0000"));
@@ -170,7 +170,7 @@ TEST_F(Spline, DuplicatePointsEndTheRun) {
 TEST_F(Spline, FirstIntervalEmptyEndsTheRun) {
   const float X[3] = {1.0f, 1.0f, 2.0f}, Y[3] = {5.0f, 6.0f, 7.0f};
   float yi[1], ypi[1], yppi[1];
-  EXPECT_THROW(velmor::splint(units, 6, fit, X, Y, 3, X, 1, yi, ypi, yppi), fio::RunEnd);
+  EXPECT_THROW(velmor::splint(units, 6, fit, X, Y, 3, X, 1, yi, ypi, yppi), format::RunEnd);
   EXPECT_EQ(text().substr(0, pointerror.size()), pointerror);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Spline, MoreKnotsThanTheStorageFail) {
   try {
     velmor::splint(units, 6, fit, X.data(), Y.data(), 101, X.data(), 1, yi, ypi, yppi);
     FAIL() << "the run goes on";
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     EXPECT_EQ(end.status, 2);
   }
 }

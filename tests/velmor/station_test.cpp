@@ -19,7 +19,7 @@ constexpr double cp = gam * gasconst / (gam - 1);
 constexpr double P0 = T0 * RHO0 * gasconst;
 
 struct Station : ::testing::Test {
-  fio::Units units{"velmor", false};  // LF records, whatever the build's default
+  format::Units units{"velmor", false};  // LF records, whatever the build's default
   std::unique_ptr<velmor::Run> run = std::make_unique<velmor::Run>(units);
   velmor::station& st = run->st;
   velmor::solution& sol = run->sol;
@@ -438,7 +438,7 @@ TEST_F(Station, SplineCountErrorEndsTheRunBeforeAnyMarch) {
   try {
     solve();
     FAIL() << "the run goes on";
-  } catch (const fio::RunEnd& end) {
+  } catch (const format::RunEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_EQ(sol.NTOT, 0);

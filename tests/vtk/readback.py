@@ -5,9 +5,10 @@ VTK's (python3-vtk9: vtkXMLUnstructuredGridReader) and meshio's
 
 - tarvex: tarvex-field.pvd lists two files per print (the layer, part 0; the
   surface, part 1) at strictly increasing times; the layer's point data
-  (temperature, depth, eta, x, n, m) are those of tarvex-field.csv at that
+  (n, m, x, eta, depth, t) are those of tarvex-field.csv at that
   print, the surface's those of tarvex-surface.csv, bit for bit, and the field
-  data give the case and tau of the print. The geometry: every station's
+  data give the case and tau of the print, the input's name, the case's title
+  and the unit of every array. The geometry: every station's
   nodes lie on a straight line from the back face, evenly spaced, the surface
   node delta away from the back-face node; the back face stays where the case
   started it; with plot frames, it is the first contour frame of tarvex.gnu1.
@@ -21,7 +22,9 @@ VTK's (python3-vtk9: vtkXMLUnstructuredGridReader) and meshio's
   station, whose block name says so; a failed station's values
   are not a number; the hub and tip points give the station's hub and tip
   values of velmor-stations.csv; the cells are the quadrilaterals between
-  neighbouring points of neighbouring stations, as for tarvex.
+  neighbouring points of neighbouring stations, as for tarvex; the field data
+  give the case, its deck, the input's name, the deck's run title and the unit
+  of every array.
 
 Usage: tests/vtk/readback.py BUILD_DIR
 Prints one line per run and "N passed, N failed"; exit status 1 when any fails.
@@ -39,7 +42,12 @@ from pathlib import Path
 import meshio
 import numpy as np
 import vtk
+from meshio.vtu import _vtu
 from vtk.util.numpy_support import vtk_to_numpy
+
+# meshio 5.0 reads no String array (the texts of the field data): taken as
+# their bytes, which is how the files hold them, a 0 after each text.
+_vtu.vtu_to_numpy_type.setdefault("String", np.dtype(np.uint8))
 
 TOP = Path(__file__).resolve().parent.parent.parent
 
@@ -117,6 +125,27 @@ class Both:
         same(self.mesh.field_data[name], a, f"{self.name}: field data {name}, meshio against VTK")
         return a
 
+    def texts(self, name):
+        """The texts of a String array of the field data, as VTK and as meshio read them."""
+        a = self.grid.GetFieldData().GetAbstractArray(name)
+        expect(a is not None and a.GetDataTypeAsString() == "string", f"{self.name}: no text field data {name}")
+        texts = [a.GetValue(k) for k in range(a.GetNumberOfValues())]
+        codes = bytes(self.mesh.field_data[name].tolist())
+        expect(codes.endswith(b"\0") and codes[:-1].split(b"\0") == [t.encode() for t in texts],
+               f"{self.name}: field data {name}: meshio reads {codes!r}, VTK {texts!r}")
+        return texts
+
+    def units(self):
+        """Every array of the file has its unit in the field data: "name: unit" in "units"."""
+        named = dict(t.split(": ", 1) for t in self.texts("units"))
+        fields = self.grid.GetFieldData()
+        arrays = [fields.GetAbstractArray(k).GetName() for k in range(fields.GetNumberOfArrays())]
+        arrays = [a for a in arrays if a not in ("units", "input", "title")]
+        points = self.grid.GetPointData()
+        arrays += [points.GetArrayName(k) for k in range(points.GetNumberOfArrays())]
+        expect(sorted(named) == sorted(arrays), f"{self.name}: units of {sorted(named)}, arrays {sorted(arrays)}")
+        return named
+
     def points(self):
         a = vtk_to_numpy(self.grid.GetPoints().GetData())
         same(self.mesh.points, a, f"{self.name}: points, meshio against VTK")
@@ -191,7 +220,8 @@ def check_quads(cells, index, columns, rows, xy, what, strips=None):
     expect(len(turns) <= 1, f"{what}: the cells turn both ways")
 
 
-def check_tarvex(work):
+def check_tarvex(work, input_name):
+    report = {line.strip() for line in (work / "tarvex.out").read_text().splitlines()}
     surface = read_csv(work / "tarvex-surface.csv")
     field = read_csv(work / "tarvex-field.csv")
     prints = groups(surface)
@@ -229,10 +259,22 @@ def check_tarvex(work):
             same(grid.field("tau"), column(rows[:1], "tau", np.float64), f"print {k}: tau")
             same(grid.field("print"), np.array([k], dtype=np.int32), f"print {k}: print")
             expect(grid.field("TimeValue")[0] == times[k - 1], f"print {k}: TimeValue")
-        for name, col, dtype in (("temperature", "t", np.float64), ("depth", "depth", np.float64),
-                                 ("eta", "eta", np.float64), ("x", "x", np.float64),
-                                 ("n", "n", np.int32), ("m", "m", np.int32)):
-            same(layer.point(name), column(nodes, col, dtype), f"print {k}: layer {name}")
+        for grid in (layer, surf):
+            expect(grid.texts("input") == [input_name], f"print {k}: input {grid.texts('input')}")
+            title = grid.texts("title")[0]
+            expect(title and title in report, f"print {k}: the title {title!r} is no line of tarvex.out")
+            units = grid.units()
+            expect(units["tau"] == "time" and units["n"] == "" and units["x"] == "length",
+                   f"print {k}: units {units}")
+        expect(layer.units()["t"] == "temperature" and surf.units()["mdot"] == "mass flux",
+               f"print {k}: units of t and mdot")
+        if k == 1:
+            # The title record as read: its first 80 characters.
+            expect(title == (work / input_name).read_text().splitlines()[0][:80].rstrip(),
+                   f"the first print's title {title!r} is not the input's first record")
+        for name, dtype in (("t", np.float64), ("depth", np.float64), ("eta", np.float64), ("x", np.float64),
+                            ("n", np.int32), ("m", np.int32)):
+            same(layer.point(name), column(nodes, name, dtype), f"print {k}: layer {name}")
         for name in ("x", "delta", "recession", "tsurf", "tback", "mdot", "mcdot", "msdot", "qc", "qr", "qs",
                      "qcomb"):
             same(surf.point(name), column(rows, name, np.float64), f"print {k}: surface {name}")
@@ -274,7 +316,18 @@ def check_tarvex(work):
     return f"{len(prints)} prints, {len(field)} nodes" + (", back face = first contour frame" if frames else "")
 
 
-def check_velmor(work):
+def run_titles(work):
+    """The run title of each case: the line before its hub table in velmor.out."""
+    titles, previous = [], ""
+    for line in (work / "velmor.out").read_text().splitlines():
+        if line.startswith(" HUB OUTPUT DATA FOR"):
+            titles.append(previous.strip())
+        previous = line
+    return titles
+
+
+def check_velmor(work, input_name):
+    titles = run_titles(work)
     stations = read_csv(work / "velmor-stations.csv")
     points = read_csv(work / "velmor-points.csv")
     tree = ET.parse(work / "velmor.vtm").getroot()
@@ -296,7 +349,13 @@ def check_velmor(work):
         if not all(ok):
             expect("without a solution" in block.get("name"), f"case {case}: the block name {block.get('name')!r}")
         same(grid.field("case"), np.array([case], dtype=np.int32), f"case {case}: field data")
-        values = {name: grid.point(name) for name in ("V", "VVCR", "VM", "BETA", "PS", "PSI", "S")}
+        expect(grid.texts("deck") == [mine[0]["deck"]], f"case {case}: deck {grid.texts('deck')}")
+        expect(grid.texts("input") == [input_name], f"case {case}: input {grid.texts('input')}")
+        expect(grid.texts("title") == [titles[case - 1]], f"case {case}: title {grid.texts('title')}")
+        units = grid.units()
+        expect(units["vm"] == "velocity" and units["beta"] == "degree" and units["case"] == "",
+               f"case {case}: units {units}")
+        values = {name: grid.point(name) for name in ("v", "vvcr", "vm", "beta", "ps", "psi", "s", "r", "z")}
         number = grid.point("station").reshape(len(mine), 101)
         index = grid.point("i").reshape(len(mine), 101)
         xyz = grid.points().reshape(len(mine), 101, 3)
@@ -318,18 +377,20 @@ def check_velmor(work):
                    f"{what}: numbering")
             row = {name: values[name].reshape(len(mine), 101)[j] for name in values}
             if st["end"] == "failed":
-                for name in ("V", "VM", "BETA", "PS"):
+                for name in ("v", "vm", "beta", "ps"):
                     expect(np.isnan(row[name]).all(), f"{what}: failed, but {name} is a number")
             else:
                 for end, i in (("hub", 0), ("tip", 100)):
-                    for name, col in (("V", "v"), ("VVCR", "vvcr"), ("VM", "vm"), ("BETA", "beta"), ("PS", "ps")):
-                        same(row[name][i:i + 1], column([st], col + end, np.float32), f"{what}: {name} {end}")
+                    for name in ("v", "vvcr", "vm", "beta", "ps"):
+                        same(row[name][i:i + 1], column([st], name + end, np.float32), f"{what}: {name} {end}")
+            same(row["z"], xyz[j, :, 0], f"{what}: z against the points")
+            same(row["r"], xyz[j, :, 1], f"{what}: r against the points")
             printed = [p for p in points if p["case"] == st["case"] and p["station"] == st["station"]]
             expect(len(printed) == int(st["points"]), f"{what}: printed points")
             if printed:
                 at = column(printed, "i", np.int32) - 1
-                for name in ("V", "VVCR", "VM", "BETA", "PS", "PSI", "S"):
-                    same(row[name][at], column(printed, name.lower(), np.float32), f"{what}: {name}")
+                for name in ("v", "vvcr", "vm", "beta", "ps", "psi", "s"):
+                    same(row[name][at], column(printed, name, np.float32), f"{what}: {name}")
                 same(xyz[j, at, 0], column(printed, "z", np.float32), f"{what}: z")
                 same(xyz[j, at, 1], column(printed, "r", np.float32), f"{what}: r")
                 checked += len(printed)
@@ -357,7 +418,7 @@ def main():
                     # A halt or a station without a solution ends with status 1 and its line.
                     expect(run.returncode in (0, 1) and run.stderr.count("\n") == run.returncode,
                            f"status {run.returncode}: {run.stderr.strip()}")
-                    print(f"ok      {label}: {check(work)}")
+                    print(f"ok      {label}: {check(work, input_name)}")
                     passed += 1
                 except Failure as e:
                     print(f"FAILED  {label}: {e}")

@@ -7,7 +7,7 @@
 
 #include "velmor/solution.h"
 
-namespace velmor {
+namespace velmor::output {
 
 class Interrupt final : public Observer {
  public:
@@ -21,4 +21,4 @@ class Interrupt final : public Observer {
   const std::atomic<int>& signal_;
 };
 
-}  // namespace velmor
+}  // namespace velmor::output

@@ -6,7 +6,7 @@
 
 #include "velmor/observer.h"
 
-namespace velmor {
+namespace velmor::output {
 
 class Progress final : public Observer {
  public:
@@ -16,4 +16,4 @@ class Progress final : public Observer {
   std::atomic<int> nstation{0};  // the last station solved
 };
 
-}  // namespace velmor
+}  // namespace velmor::output

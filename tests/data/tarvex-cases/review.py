@@ -214,7 +214,6 @@ def zprint_block(out, k, c, sim, where):
     k += 1
     k = take(out, k, "", where)
     k = take(out, k, " " * 14 + "TEMPERATURE (M,N)", where)
-    xs = [(n - 1) * (p["xo"] / (l - 1)) for n in range(1, l + 1)]
     x = [0.0]
     for n in range(2, l + 1):
         x.append(x[-1] + p["xo"] / (l - 1))

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "format/csv.h"
+#include "results/csv.h"
 #include "format/units.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // The records that body writes on a memory unit whose records end as on Linux.
 template <class Body>
 std::string csv(Body body, bool crlf = false) {
-  fio::Units units("test", crlf);
+  format::Units units("test", crlf);
   units.open_memory_out(1);
   body(units);
   return units.memory_out(1);
@@ -39,8 +39,8 @@ TEST(CsvRecord, QuotesTextOnlyWhenItHoldsACommaAQuoteOrALineEnd) {
       {"semi;colon", "semi;colon"},
   };
   for (const auto& c : cases) {
-    const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+    const std::string out = csv([&](format::Units& u) {
+      results::CsvRecord r(u, 1);
       r.text(c.text).num(std::int32_t{1});
       r.end();
     });
@@ -52,8 +52,8 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
   const double doubles[] = {0.0,     -0.0,   1.0,   0.1,    1.0 / 3.0,  -2.5e-3, 1e16, 5e-324,
                             1.7976931348623157e308, 2.2250738585072014e-308, 123456.789, 299792458.0};
   for (double v : doubles) {
-    const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+    const std::string out = csv([&](format::Units& u) {
+      results::CsvRecord r(u, 1);
       r.num(v);
       r.end();
     });
@@ -66,8 +66,8 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
   }
   const float floats[] = {0.0f, 0.1f, 1.0f / 3.0f, 3.4028235e38f, 1e-45f, 101325.0f};
   for (float v : floats) {
-    const std::string out = csv([&](fio::Units& u) {
-      fio::CsvRecord r(u, 1);
+    const std::string out = csv([&](format::Units& u) {
+      results::CsvRecord r(u, 1);
       r.num(v);
       r.end();
     });
@@ -78,8 +78,8 @@ TEST(CsvRecord, NumbersReadBackToTheSameValue) {
 }
 
 TEST(CsvRecord, WritesTheShortestForm) {
-  const std::string out = csv([](fio::Units& u) {
-    fio::CsvRecord r(u, 1);
+  const std::string out = csv([](format::Units& u) {
+    results::CsvRecord r(u, 1);
     r.num(0.1).num(0.1f).num(1e16).num(-0.0).num(2.5).num(std::int32_t{-2147483647 - 1}).num(std::int32_t{0});
     r.end();
   });
@@ -89,8 +89,8 @@ TEST(CsvRecord, WritesTheShortestForm) {
 
 TEST(CsvRecord, NonFiniteNumbersAreNanInfAndMinusInf) {
   const double inf = std::numeric_limits<double>::infinity();
-  const std::string out = csv([&](fio::Units& u) {
-    fio::CsvRecord r(u, 1);
+  const std::string out = csv([&](format::Units& u) {
+    results::CsvRecord r(u, 1);
     r.num(std::numeric_limits<double>::quiet_NaN()).num(-std::numeric_limits<double>::quiet_NaN());
     r.num(inf).num(-inf).num(std::numeric_limits<float>::quiet_NaN()).num(-std::numeric_limits<float>::infinity());
     r.end();
@@ -99,12 +99,12 @@ TEST(CsvRecord, NonFiniteNumbersAreNanInfAndMinusInf) {
 }
 
 TEST(CsvRecord, EmptyFieldsKeepTheirPlaceAndRecordsEndAsTheUnitsDo) {
-  const auto body = [](fio::Units& u) {
-    fio::write_csv_header(u, 1, "a,b,c");
-    fio::CsvRecord r(u, 1);
+  const auto body = [](format::Units& u) {
+    results::write_csv_header(u, 1, "a,b,c");
+    results::CsvRecord r(u, 1);
     r.empty().num(std::int32_t{2}).empty();
     r.end();
-    fio::CsvRecord s(u, 1);
+    results::CsvRecord s(u, 1);
     s.empty();
     s.end();
   };

@@ -1,8 +1,8 @@
-#include "format/vtk.h"
+#include "results/vtk.h"
 
 #include <charconv>
 
-namespace fio {
+namespace results {
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr int room = 32;  // the longest shortest form of a double has 24 charac
 constexpr char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 template <class T>
-void number(TextOut& out, T v) {
+void number(format::TextOut& out, T v) {
   char* at = out.reserve(room);
   const std::to_chars_result r = std::to_chars(at, at + room, v);
   out.commit(static_cast<int>(r.ptr - at));
@@ -84,6 +84,33 @@ void VtkXml::array_end() {
   line("</DataArray>");
 }
 
+void VtkXml::strings_start(std::string_view name, int count) {
+  put("<Array type=\"String\" Name=\"").put(name).put("\" NumberOfTuples=\"").num(std::int32_t{count});
+  line("\" format=\"ascii\">");
+  stringbytes_ = 0;
+}
+
+void VtkXml::string_bytes(std::string_view text) {
+  constexpr int perline = 20;
+  for (const char c : text) {
+    if (stringbytes_ > 0) {
+      if (stringbytes_ % perline == 0)
+        out_.end_record();
+      else
+        out_.put(' ');
+    }
+    num(std::int32_t{static_cast<unsigned char>(c)});
+    ++stringbytes_;
+  }
+}
+
+void VtkXml::string_end() { string_bytes(std::string_view("\0", 1)); }
+
+void VtkXml::strings_end() {
+  out_.end_record();
+  line("</Array>");
+}
+
 void VtkXml::byte(std::uint8_t b) {
   held_ = (held_ << 8) | b;
   if (++heldbytes_ < 3) return;
@@ -110,4 +137,4 @@ void VtkXml::flush_base64() {
   heldbytes_ = 0;
 }
 
-}  // namespace fio
+}  // namespace results

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "format/units.h"
-#include "format/vtk.h"
+#include "results/vtk.h"
 
 namespace {
 
 template <class Body>
 std::string xml(Body body, bool crlf = false) {
-  fio::Units units("test", crlf);
+  format::Units units("test", crlf);
   units.open_memory_out(1);
-  fio::VtkXml x(units, 1);
+  results::VtkXml x(units, 1);
   body(x);
   return units.memory_out(1);
 }
@@ -55,7 +55,7 @@ std::string between(const std::string& text, const std::string& open, const std:
 
 TEST(VtkXml, FiniteValuesAreAsciiInTheirShortestForm) {
   const double values[] = {0.1, 1e300, -2.5e-308, 5e-324, 0.0, -0.0, 3.0};
-  const std::string text = xml([&](fio::VtkXml& x) { x.array<double>("t", 1, 7, [&](int k) { return values[k]; }); });
+  const std::string text = xml([&](results::VtkXml& x) { x.array<double>("t", 1, 7, [&](int k) { return values[k]; }); });
   EXPECT_EQ(text,
             "<DataArray type=\"Float64\" Name=\"t\" NumberOfTuples=\"7\" format=\"ascii\">\n"
             "0.1 1e+300 -2.5e-308 5e-324 0 -0\n"
@@ -64,7 +64,7 @@ TEST(VtkXml, FiniteValuesAreAsciiInTheirShortestForm) {
 }
 
 TEST(VtkXml, TuplesOfComponentsAndTheIntegerTypes) {
-  const std::string text = xml([](fio::VtkXml& x) {
+  const std::string text = xml([](results::VtkXml& x) {
     x.array<float>("Points", 3, 2, [](int k) { return k == 4 ? 0.1f : static_cast<float>(k); });
     x.array<std::int32_t>("offsets", 1, 2, [](int k) { return 4 * (k + 1); });
     x.array<std::uint8_t>("types", 1, 2, [](int) { return std::uint8_t{9}; });
@@ -83,7 +83,7 @@ TEST(VtkXml, AnArrayWithAValueThatIsNotFiniteIsBinaryWithEveryBit) {
   const double all[] = {nan, -inf, 0.1, inf};
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    const std::string text = xml([&](fio::VtkXml& x) { x.array<double>("t", 1, n, [&](int k) { return all[k]; }); });
+    const std::string text = xml([&](results::VtkXml& x) { x.array<double>("t", 1, n, [&](int k) { return all[k]; }); });
     ASSERT_NE(text.find("format=\"binary\">\n"), std::string::npos) << text;
     const std::vector<std::uint8_t> bytes = unbase64(between(text, "format=\"binary\">\n", "\n</DataArray>"));
     ASSERT_EQ(bytes.size(), 8u + 8u * static_cast<unsigned>(n));
@@ -98,7 +98,7 @@ TEST(VtkXml, AnArrayWithAValueThatIsNotFiniteIsBinaryWithEveryBit) {
   }
   // Floats: four bytes each.
   const float fnan = std::numeric_limits<float>::quiet_NaN();
-  const std::string text = xml([&](fio::VtkXml& x) { x.array<float>("v", 1, 2, [&](int k) { return k ? 1.5f : fnan; }); });
+  const std::string text = xml([&](results::VtkXml& x) { x.array<float>("v", 1, 2, [&](int k) { return k ? 1.5f : fnan; }); });
   const std::vector<std::uint8_t> bytes = unbase64(between(text, "format=\"binary\">\n", "\n</DataArray>"));
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(bytes[0], 8);
@@ -108,7 +108,7 @@ TEST(VtkXml, AnArrayWithAValueThatIsNotFiniteIsBinaryWithEveryBit) {
 }
 
 TEST(VtkXml, TheFileFrameEndsRecordsAsTheUnitDoes) {
-  const std::string lf = xml([](fio::VtkXml& x) {
+  const std::string lf = xml([](results::VtkXml& x) {
     x.begin("Collection");
     x.end();
   });
@@ -117,7 +117,7 @@ TEST(VtkXml, TheFileFrameEndsRecordsAsTheUnitDoes) {
             "<VTKFile type=\"Collection\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n"
             "</VTKFile>\n");
   const std::string crlf = xml(
-      [](fio::VtkXml& x) {
+      [](results::VtkXml& x) {
         x.begin("Collection");
         x.end();
       },
@@ -131,14 +131,14 @@ TEST(VtkXml, TheFileFrameEndsRecordsAsTheUnitDoes) {
 namespace {
 
 TEST(VtkXml, SeriesFilesAreNumberedWithAtLeastFourDigits) {
-  fio::FileName buf;
-  EXPECT_EQ(fio::numbered_file(buf, "tarvex-field-", 1), "tarvex-field-0001.vtu");
-  EXPECT_EQ(fio::numbered_file(buf, "tarvex-field-", 9999), "tarvex-field-9999.vtu");
-  EXPECT_EQ(fio::numbered_file(buf, "velmor-case-", 123456), "velmor-case-123456.vtu");
+  results::FileName buf;
+  EXPECT_EQ(results::numbered_file(buf, "tarvex-field-", 1), "tarvex-field-0001.vtu");
+  EXPECT_EQ(results::numbered_file(buf, "tarvex-field-", 9999), "tarvex-field-9999.vtu");
+  EXPECT_EQ(results::numbered_file(buf, "velmor-case-", 123456), "velmor-case-123456.vtu");
 }
 
 TEST(VtkXml, AttributeTextHasItsMarkupCharactersAsReferences) {
-  const std::string text = xml([](fio::VtkXml& x) { x.attribute("a&b <c> \"d\" 'e'"); });
+  const std::string text = xml([](results::VtkXml& x) { x.attribute("a&b <c> \"d\" 'e'"); });
   EXPECT_EQ(text, "a&amp;b &lt;c&gt; &quot;d&quot; 'e'");
 }
 

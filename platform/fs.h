@@ -1,6 +1,6 @@
-// The platform layer of the units: the few file operations that differ between
-// systems. Text files are opened in binary mode; the units write their own
-// line ends.
+// The platform layer: the few file operations that differ between systems,
+// for the units of the format engine, the run layer and the command line.
+// Text files are opened in binary mode; the units write their own line ends.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fio::sys {
+namespace platform {
 
 std::FILE* open_read(const char* name);     // existing file, read only
 std::FILE* open_write(const char* name);    // created anew (or emptied), write only
@@ -76,4 +76,4 @@ class DirectoryLock {
 #endif
 };
 
-}  // namespace fio::sys
+}  // namespace platform

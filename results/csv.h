@@ -12,11 +12,11 @@
 
 #include "format/units.h"
 
-namespace fio {
+namespace results {
 
 class CsvRecord {
  public:
-  CsvRecord(Units& units, int unit) : out_(units.out(unit)) {}
+  CsvRecord(format::Units& units, int unit) : out_(units.out(unit)) {}
   CsvRecord(const CsvRecord&) = delete;
   CsvRecord& operator=(const CsvRecord&) = delete;
 
@@ -28,17 +28,12 @@ class CsvRecord {
   void end() { out_.end_record(); }
 
  private:
-  TextOut& out_;
+  format::TextOut& out_;
   bool first_ = true;
   void separate();
 };
 
 // The header record: the names as given, already separated by commas.
-void write_csv_header(Units& units, int unit, std::string_view names);
+void write_csv_header(format::Units& units, int unit, std::string_view names);
 
-// Creates the file on the unit (in the run's directory) and writes its header
-// record. A file that cannot be created ends the run: "cannot create <path>:
-// <reason>" on the unit, exit status 2.
-void create_csv(Units& units, int unit, std::string_view file, std::string_view names);
-
-}  // namespace fio
+}  // namespace results

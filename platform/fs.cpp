@@ -1,4 +1,4 @@
-#include "format/fs.h"
+#include "platform/fs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +28,7 @@
 #include <unistd.h>
 #endif
 
-namespace fio::sys {
+namespace platform {
 
 std::FILE* open_read(const char* name) { return std::fopen(name, "rb"); }
 std::FILE* open_write(const char* name) { return std::fopen(name, "wb"); }
@@ -276,4 +276,4 @@ void DirectoryLock::release() {
 
 #endif
 
-}  // namespace fio::sys
+}  // namespace platform

@@ -16,7 +16,7 @@
 
 #include "format/units.h"
 
-namespace fio {
+namespace results {
 
 // The name of the k-th file of a series: "<stem>NNNN.vtu", k with at least
 // four digits, held in buf.
@@ -25,7 +25,7 @@ std::string_view numbered_file(FileName& buf, std::string_view stem, int k);
 
 class VtkXml {
  public:
-  VtkXml(Units& units, int unit) : out_(units.out(unit)) {}
+  VtkXml(format::Units& units, int unit) : out_(units.out(unit)) {}
   VtkXml(const VtkXml&) = delete;
   VtkXml& operator=(const VtkXml&) = delete;
 
@@ -57,11 +57,20 @@ class VtkXml {
   template <class T, class Value>
   void array(std::string_view name, int components, int count, Value value);
 
+  // A String array (an Array element of type String) of count texts, each
+  // given by string_bytes() and ended by string_end(): its bytes as numbers,
+  // each text ended by a 0, as VTK writes and reads them.
+  void strings_start(std::string_view name, int count);
+  void string_bytes(std::string_view text);
+  void string_end();
+  void strings_end();
+
  private:
-  TextOut& out_;
+  format::TextOut& out_;
   // Base64 of a byte stream.
   std::uint32_t held_ = 0;
   int heldbytes_ = 0;
+  int stringbytes_ = 0;  // numbers written of the current String array
   void byte(std::uint8_t b);
   void bytes(std::uint64_t bits, int n);  // n bytes of bits, least significant first
   void flush_base64();
@@ -125,4 +134,4 @@ void VtkXml::array(std::string_view name, int components, int count, Value value
   array_end();
 }
 
-}  // namespace fio
+}  // namespace results

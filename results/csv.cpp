@@ -1,18 +1,18 @@
-#include "format/csv.h"
+#include "results/csv.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <type_traits>
 
-namespace fio {
+namespace results {
 
 namespace {
 
 constexpr int room = 32;  // the longest shortest form of a double has 24 characters
 
 template <class T>
-void number(TextOut& out, T v) {
+void number(format::TextOut& out, T v) {
   if constexpr (std::is_floating_point_v<T>) {
     if (std::isnan(v)) {
       out.put("nan");  // without the sign that to_chars may give it
@@ -69,15 +69,10 @@ CsvRecord& CsvRecord::empty() {
   return *this;
 }
 
-void write_csv_header(Units& units, int unit, std::string_view names) {
-  TextOut& out = units.out(unit);
+void write_csv_header(format::Units& units, int unit, std::string_view names) {
+  format::TextOut& out = units.out(unit);
   out.put(names);
   out.end_record();
 }
 
-void create_csv(Units& units, int unit, std::string_view file, std::string_view names) {
-  units.create(unit, file);
-  write_csv_header(units, unit, names);
-}
-
-}  // namespace fio
+}  // namespace results
