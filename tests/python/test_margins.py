@@ -119,6 +119,39 @@ def test_samples_start_near_their_answer(study):
     assert np.mean(study.runs[32:]) <= np.mean(study.runs[:32])
 
 
+# The slab wearing away by a sublimation that runs even cold (the layer
+# recedes by a rate of 200 exp(-3300 K / Tsurface) kg/(m2 s), its position not
+# adjusted, and halts at 10 mm): under a weak heating the layer is eaten down
+# to 10 mm before its back face warms to the band, at any thickness the search
+# tries; a stronger one reaches the band first.
+WEARING = SLAB.text().replace(" errort", " asexp = 200.0, bsexp = 3300.0, deltmin = 0.01, iadjust = 0,"
+                                         " npstag = 1, pstagtb = 1.0e5\n errort")
+
+
+def test_samples_that_burn_through_are_counted_and_sort_above_every_other():
+    heating = [tm.Factor("qctab", tm.Normal(1.0, 0.15), name="flux")]
+    study = tm.size_distribution(WEARING, LIMIT, heating, samples=32, reliability=0.5, seed=3, tolerance=TOLERANCE)
+    failed = study.status == 2
+    assert 0 < study.failed == np.count_nonzero(failed) < 16
+    assert study.complete
+    # The weak heatings: every failed draw lies below every sized one.
+    assert study.draws[failed, 0].max() < study.draws[~failed, 0].min()
+    assert np.all(np.isinf(study.sized[failed])) and np.all(np.isfinite(study.sized[~failed]))
+    assert sum(study.reasons.values()) == study.failed
+    assert all("burns through" in why for why in study.reasons)
+    # The quantile over every sample, the failed ones thicker than the bound.
+    for n in range(3):
+        assert study.quantile[n] == tm.quantile_interval(study.sized[:, n], 0.5)[0]
+        assert study.quantile[n] == np.sort(study.sized[:, n])[15]
+    # Where more than the part 1 - reliability failed, the quantile is beyond
+    # every sized sample: inf, never the thickest sized one.
+    strict = tm.size_distribution(WEARING, LIMIT, heating, samples=32, reliability=1 - study.failed / 64, seed=3,
+                                  tolerance=TOLERANCE)
+    assert strict.failed == study.failed and np.all(np.isinf(strict.quantile))
+    assert any(f"{study.failed} not sized (counted as thicker than any bound)" in line
+               for line in strict.report("wearing.in"))
+
+
 # ---------------------------------------------------------------- the parts
 
 def test_draws_are_reproducible_and_follow_their_distributions():
@@ -224,3 +257,60 @@ def test_a_toml_description_it_cannot_take(text, why):
 def test_uncertain_members_must_be_members():
     with pytest.raises(ValueError, match="qtab is no real member"):
         tm.size_distribution(SLAB.text(), LIMIT, [tm.Factor("qtab", tm.Normal(1, 0.1))], samples=4)
+
+
+# ---------------------------------------------------------------- the console script
+
+SCRIPT = pathlib.Path(os.environ.get("BUILD_DIR", SOURCE / "build")) / "python/bin/tarvex-margins"
+SLAB_TOML = """
+method = "lhs"
+seed = 7
+[[uncertain]]
+factor = "qctab"
+distribution = "normal"
+mean = 1.0
+sd = 0.08
+name = "flux"
+[[uncertain]]
+factor = ["ckxitab", "cketatb"]
+distribution = "uniform"
+low = 0.9
+high = 1.1
+name = "conductivity"
+"""
+
+
+def margins_files(tmp_path):
+    (tmp_path / "slab.in").write_text(SLAB.text())
+    (tmp_path / "slab.toml").write_text(SLAB_TOML)
+    return ["slab.in", "--limit", "500", "--uncertain", "slab.toml", "--reliability", str(RELIABILITY), "-o", "out"]
+
+
+@pytest.mark.watchdog(60)
+def test_the_console_script_writes_the_report_the_records_the_run_and_the_pictures(tmp_path):
+    done = subprocess.run([str(SCRIPT), *margins_files(tmp_path), "--samples", "64", "--plots", "-j", "4"],
+                          cwd=tmp_path, capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    out = tmp_path / "out"
+    report = (out / "tarvex-margins.txt").read_text()
+    assert report == done.stdout and "64 of 64 done, 64 sized" in report
+    # The same study as the module's with the same seed: the same quantile.
+    study = slab_study()
+    assert f"{study.quantile[1]:.6g}" in report
+    records = (out / "tarvex-margins.csv").read_text().splitlines()
+    assert len(records) == 1 + 64 and records[0].startswith("sample,")
+    for name in ("tarvex.out", "margins-distribution.png", "margins-profile.png", "margins-shares.png"):
+        assert (out / name).stat().st_size > 0, name
+
+
+@pytest.mark.watchdog(60)
+def test_ctrl_c_stops_the_console_script_with_the_samples_done(tmp_path):
+    process = subprocess.Popen([str(SCRIPT), *margins_files(tmp_path), "--samples", "20000", "-j", "2"],
+                               cwd=tmp_path, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    time.sleep(2.0)
+    process.send_signal(signal.SIGINT)
+    stdout, stderr = process.communicate(timeout=40)
+    assert process.returncode == 130, stderr
+    assert "interrupted after" in stderr
+    report = (tmp_path / "out/tarvex-margins.txt").read_text()
+    assert "of 20000 done" in report and "(interrupted)" in report
