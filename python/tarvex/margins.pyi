@@ -127,6 +127,7 @@ class Study:
     mass_nominal: float
     mass_quantile: float
     revolution: bool
+    nominal_runs: int
     def __init__(self, **fields: Any) -> None: ...
     @property
     def complete(self) -> bool: ...

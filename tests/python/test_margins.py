@@ -314,3 +314,28 @@ def test_ctrl_c_stops_the_console_script_with_the_samples_done(tmp_path):
     assert "interrupted after" in stderr
     report = (tmp_path / "out/tarvex-margins.txt").read_text()
     assert "of 20000 done" in report and "(interrupted)" in report
+
+
+@pytest.mark.watchdog(150)  # a kernel to start and 1000 sizings: seconds alone, more under load
+def test_the_margins_notebook_runs_headless_and_saves_its_pictures(tmp_path, monkeypatch):
+    for module in ("nbclient", "ipykernel", "matplotlib", "pandas"):
+        pytest.importorskip(module)
+    import nbclient
+    import nbformat
+
+    path = [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
+    monkeypatch.setenv("PYTHONPATH", os.pathsep.join(path))
+    monkeypatch.setenv("STUDY_IMAGES", str(tmp_path))
+    monkeypatch.setenv("MPLBACKEND", "Agg")
+    monkeypatch.setenv("PYDEVD_DISABLE_FILE_VALIDATION", "1")
+    monkeypatch.delenv("STUDY_EXAMPLES", raising=False)
+    notebook = nbformat.read(SOURCE / "examples/notebooks/heat-shield-margins.ipynb", as_version=4)
+    nbclient.NotebookClient(notebook, timeout=600, kernel_name="python3",
+                            resources={"metadata": {"path": str(SOURCE)}}).execute()
+    errors = [o for c in notebook.cells if c.cell_type == "code" for o in c.outputs if o.output_type == "error"]
+    assert errors == []
+    for name in ("margins-distribution.png", "margins-profile.png", "margins-shares.png"):
+        picture = (tmp_path / name).read_bytes()
+        assert picture.startswith(b"\x89PNG") and len(picture) > 10000, name
+    text = "".join(o.get("text", "") for c in notebook.cells if c.cell_type == "code" for o in c.outputs)
+    assert "1000 samples sized in" in text
