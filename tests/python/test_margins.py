@@ -11,14 +11,12 @@ import os
 import pathlib
 import signal
 import subprocess
-import sys
 import time
 
 import numpy as np
 import pytest
 from scipy import stats
 
-import tarvex
 import tarvex.margins as tm
 from conftest import SOURCE
 from slab import Slab
