@@ -18,6 +18,9 @@
 #   a batch of 64 tarvex runs             -j cores (at most 16) vs -j 1
 #   the Python module (where built)       64 runs through ThreadPoolExecutor(cores) vs -j cores;
 #                                         a discarding run vs the program's run with its files
+#   a margin study (where built)          tarvex.margins.size_distribution of the sizing case,
+#                                         MARGIN_SAMPLES samples (1000), vs one deterministic
+#                                         per-station sizing of it through tarvex.size
 # With BASE, a Release build directory of another commit configured with
 # -DTVM_BUILD_BENCHMARKS=ON (-DBUILD_BENCHMARKS=ON before 1.2.0) and built,
 # every figure is measured for its binaries too, the two side by side and
@@ -219,6 +222,8 @@ if [ -n "$python" ]; then
   rm -rf "$work/batch/py"; sync
   bp=$(faster "$bp" "$(batchrun "$build" "$cores")")
   pd=$(pymod discard "$work/inputs/nosecap.in")
+  echo "running a margin study of ${MARGIN_SAMPLES:-1000} samples ..."
+  pm=$(PYTHONPATH=$python /usr/bin/python3 "$top/bench/margins.py" "$work/inputs/nosecap.in" 1000 "${MARGIN_SAMPLES:-1000}")
 fi
 
 # ---------------------------------------------------------------- the table
@@ -312,6 +317,7 @@ row "whole sizing (search + final run), s" '%.3f' \
 row "time per search run (discarding), ms" '%.1f' \
   "($(val new BM_TarvexSizing BM_TarvexSizing real_time)-$(val new BM_TarvexLargeCase BM_TarvexLargeCase real_time))/$sruns" \
   "($(val old BM_TarvexSizing BM_TarvexSizing real_time)-$(val old BM_TarvexLargeCase BM_TarvexLargeCase real_time))/$sruns"
+[ -n "$base" ] && printf '  %-46s %12s %12s %8s\n' "  (aim: a search run at most 0.8 of the one before)" "" "" ""
 
 heading "velmor: 100 stations, tables against stream function, every page printed"
 row "whole deck (in process), ms" '%.2f' \
@@ -350,4 +356,15 @@ if [ -n "$python" ]; then
   printf '  %-46s %12s\n' "one discarding run through the module (no file), s" "$(calc '%.3f' "$(field "$pd" seconds)")"
   printf '  %-46s %12s\n' "  discarding / the program's run with its files" \
     "$(calc '%.2f' "$(field "$pd" seconds)/$(sec t1 new)")"
+  echo
+  echo "Margin study of the sizing case (tarvex.margins, $(field "$pm" samples) samples, $cores cores): this tree"
+  printf '  %-46s %12s\n' "one per-station sizing (tarvex.size), s" "$(calc '%.3f' "$(field "$pm" sizing)")"
+  printf '  %-46s %12s\n' "  its search runs" "$(field "$pm" sizing_runs)"
+  printf '  %-46s %12s\n' "the study (with its $(field "$pm" one_at_a_time) one-at-a-time sizings), s" \
+    "$(calc '%.2f' "$(field "$pm" study)")"
+  printf '  %-46s %12s   (aim: at most 25)\n' "  study / one sizing" \
+    "$(calc '%.1f' "$(field "$pm" study)/$(field "$pm" sizing)")"
+  printf '  %-46s %12s\n' "mean search runs per sample" "$(field "$pm" mean_runs)"
+  printf '  %-46s %12s\n' "  the nominal sizing's, from the input's profile" "$(field "$pm" nominal_runs)"
+  printf '  %-46s %12s\n' "samples not sized" "$(field "$pm" failed)"
 fi

@@ -195,14 +195,47 @@ struct SizeJob {
   frontend::Outcome outcome;
 };
 
+// A start of a search from Python: (profile (l,), factor, slopes (l, l)),
+// float64 arrays (the package checks them).
+sz::Start start_of(const py::object& start) {
+  sz::Start s;
+  if (start.is_none()) return s;
+  const py::tuple t = start.cast<py::tuple>();
+  const auto profile = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(t[0]);
+  const auto slopes = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(t[2]);
+  if (!profile || profile.ndim() != 1 || profile.shape(0) < 1 || profile.shape(0) > tarvex::maxstations)
+    throw py::value_error("start: a profile of 1 to 20 stations");
+  const auto l = static_cast<int>(profile.shape(0));
+  if (!slopes || slopes.ndim() != 2 || slopes.shape(0) != l || slopes.shape(1) != l)
+    throw py::value_error("start: slopes of l x l");
+  s.l = l;
+  for (int n = 0; n < l; ++n) {
+    s.deltao[n] = profile.at(n);
+    for (int k = 0; k < l; ++k) s.slope[n][k] = slopes.at(n, k);
+  }
+  s.factor = t[1].cast<double>();
+  return s;
+}
+
+py::object next_of(const sz::Start& next) {
+  if (next.l == 0) return py::none();
+  std::vector<double> profile(next.deltao, next.deltao + next.l);
+  py::array_t<double> slopes({next.l, next.l});
+  for (int n = 0; n < next.l; ++n)
+    for (int k = 0; k < next.l; ++k) slopes.mutable_at(n, k) = next.slope[n][k];
+  return py::make_tuple(array_of(std::move(profile)), next.factor, slopes);
+}
+
 py::dict size(const py::bytes& path, const py::object& text, double limit, double tolerance, bool uniform, int max_runs,
               const py::list& overrides, const py::object& output_dir, const py::dict& outputs, bool debug_log,
-              const py::object& progress) {
+              const py::object& progress, const py::object& start, bool search_only) {
   const tarvex::output::OutputOptions options = options_of(outputs, debug_log);
   const Input in(path, text, "input");
   const std::vector<CaseOverrides> cases = overrides_of(overrides);
   check_cases(cases, in.path());
-  const sz::Goal goal{limit, tolerance, uniform, max_runs};
+  const sz::Start near = start_of(start);
+  sz::Goal goal{limit, tolerance, uniform, max_runs};
+  if (near.l != 0) goal.start = &near;
   const Where where = where_of(output_dir);
   Call call;
   const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
@@ -217,6 +250,11 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
           shown.add(j.count);
           shown.add(j.run.progress);
           shown.add(interrupt);
+          if (search_only) {  // the search runs alone: no run of the sized profile, no report
+            j.result = sz::size(session.request().input, goal, shown,
+                                [&](format::Units& u) { session.set_up_discarding(u); });
+            return sz::ending(j.result);
+          }
           auto final_run = [&](frontend::Session& s, tarvex::Observer* first) {
             // first: the sizing's watcher, which gives the run the profile.
             j.sizing_done.store(true);
@@ -259,12 +297,80 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
   }
   r["stations"] = array_of(std::move(rows));
   r["runs"] = res.runs;
+  r["started"] = res.started;
+  r["next"] = next_of(res.next);
   py::list report;
-  for (const std::string& line : sz::report(res, goal, j.outcome.ending.input)) report.append(py::bytes(line));
+  if (!search_only)
+    for (const std::string& line : sz::report(res, goal, j.outcome.ending.input)) report.append(py::bytes(line));
   r["report"] = report;
   r["deltao_line"] = py::bytes(sz::deltao_line(deltao, res.l));
   r["result"] = sized && j.ran ? py::object(results_of(j.run.collector, std::move(j.peaks), j.ending, j.console))
                                : py::object(py::none());
+  return r;
+}
+
+// What a run of the input has in its first case: the named real members as
+// its group and the overrides set them, and the stations' places.
+class FirstCase final : public tarvex::Observer {
+ public:
+  explicit FirstCase(const std::vector<std::string>& names) : values(names.size()), names_(names) {
+    x.reserve(tarvex::maxstations);
+    rs.reserve(tarvex::maxstations);
+    cos_theta.reserve(tarvex::maxstations);
+  }
+  bool case_read(tarvex::Run& run, const format::Group& group) override {
+    if (tarvex::case_number(run) != 1) return true;
+    for (const format::Member& m : group.members)
+      for (std::size_t k = 0; k < names_.size(); ++k)
+        if (m.type == format::Member::Type::f64 && names_[k] == m.name)
+          values[k].assign(m.f64, m.f64 + m.extent[0] * m.extent[1]);
+    return true;
+  }
+  void case_started(const tarvex::Run& run) override {
+    if (tarvex::case_number(run) != 1) return;
+    l = tarvex::stations(run);
+    for (int n = 1; n <= l; ++n) {
+      x.push_back(tarvex::position(run, n));
+      rs.push_back(tarvex::back_face_r(run, n));
+      cos_theta.push_back(tarvex::cos_theta(run, n));
+    }
+  }
+  std::vector<std::vector<double>> values;  // by names; empty: no real member of that name
+  int l = 0;
+  std::vector<double> x, rs, cos_theta;
+
+ private:
+  const std::vector<std::string>& names_;
+};
+
+py::dict values(const py::bytes& path, const py::object& text, const py::list& overrides,
+                const std::vector<std::string>& names) {
+  const tarvex::output::OutputOptions options = options_of(py::dict(), false);
+  const Input in(path, text, "input");
+  const std::vector<CaseOverrides> cases = overrides_of(overrides);
+  check_cases(cases, in.path());
+  const Where where = where_of(py::none());
+  Call call;
+  const frontend::Request request = request_of(frontend::tarvex_program, in, where, call);
+  Overrides set(cases);
+  FirstCase first(names);
+  frontend::Outcome outcome;
+  call.run([&] {
+    outcome = frontend::run(request, [&](frontend::Session& session) {
+      return frontend::run_tarvex(session, options, {&set, &first}, {});
+    });
+  }, [] {});
+  raise_if_interrupted(outcome.ending);
+  py::dict r;
+  r["ending"] = ending_tuple(outcome.ending);
+  py::dict named;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (!first.values[k].empty()) named[py::str(names[k])] = array_of(std::vector<double>(first.values[k]));
+  r["values"] = named;
+  r["l"] = first.l;
+  r["x"] = array_of(std::move(first.x));
+  r["rs"] = array_of(std::move(first.rs));
+  r["cos_theta"] = array_of(std::move(first.cos_theta));
   return r;
 }
 
@@ -314,7 +420,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("debug_log"), py::arg("progress"));
   m.def("size", &size, py::arg("path"), py::arg("text"), py::arg("limit"), py::arg("tolerance"), py::arg("uniform"),
         py::arg("max_runs"), py::arg("overrides"), py::arg("output_dir"), py::arg("outputs"), py::arg("debug_log"),
-        py::arg("progress"));
+        py::arg("progress"), py::arg("start"), py::arg("search_only"));
+  m.def("values", &values, py::arg("path"), py::arg("text"), py::arg("overrides"), py::arg("names"));
   m.def("members", &members);
   m.def("outputs", [] { return option_list(results::options_of(tarvex::output::set())); });
   m.def("interrupt", &interrupt_all);

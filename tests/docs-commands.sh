@@ -60,6 +60,7 @@ for d in tarvex velmor python tests; do [ -d "$build/$d" ] && ln -s "$build/$d" 
 cp "$build/CMakeCache.txt" "$root/build/"
 ln -s "$build/tarvex/tarvex" "$work/bin/tarvex"
 ln -s "$build/velmor/velmor" "$work/bin/velmor"
+[ -x "$build/python/bin/tarvex-margins" ] && ln -s "$build/python/bin/tarvex-margins" "$work/bin/tarvex-margins"
 PATH=$work/bin:$PATH
 export PATH
 HOME=$work/home
@@ -101,7 +102,8 @@ for block in "$work/blocks"/*; do
       skip "$what (the benchmarks take minutes; not a test)" ;;
     "indented:sh docs/physics/"* | "indented:cmake -S . -B build && cmake --build build -j --target tarvex")
       skip "$what (the physics studies have tests of their own, tests/physics-doc.sh; the build is this one)" ;;
-    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:velmor.run(deck, *"*)
+    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:velmor.run(deck, *"* | \
+    "indented:tarvex-margins INPUT --limit"*)
       skip "$what (not a command: a signature)" ;;
     "indented:cmake --install build --prefix ~/.local --component python")
       skip "$what (it installs into the user's own ~/.local: tests/python/test_package.py installs into a user base of its own)" ;;
@@ -189,6 +191,27 @@ for block in "$work/blocks"/*; do
     "indented:PYTHONPATH=build/python /usr/bin/python3 examples/python/dask_study.py"*)
       if lacks python-modules; then skip "$what (no Python modules)"
       elif runs "$first"; then pass "$what (the first line; the other two need a running cluster or SSH hosts)"
+      else fail "$what: $(logline)"; fi ;;
+    "fenced toml:"*)
+      # A description of uncertain inputs: tarvex.margins reads it.
+      if lacks python-modules; then skip "$what (no Python modules)"
+      else
+        printf '%s\n' "$body" >"$work/uncertain.toml"
+        if runs "PYTHONPATH=build/python /usr/bin/python3 -c 'import tarvex.margins as tm; tm.load(\"$work/uncertain.toml\")'"; then
+          pass "$what (tarvex.margins reads it)"
+        else fail "$what: $(logline)"; fi
+      fi ;;
+    "indented:cd examples/tarvex-sizing && tarvex-margins "*)
+      if lacks python-modules; then skip "$what (no Python modules)"
+      elif runs "PYTHONPATH=\$PWD/build/python; export PYTHONPATH; $body" && [ -s "$root/out/margins/tarvex-margins.txt" ] &&
+           [ -s "$root/out/margins/margins-profile.png" ] && [ -s "$root/out/margins/tarvex.out" ]; then
+        pass "$what"
+      else fail "$what: $(logline)"; fi ;;
+    "indented:STUDY_IMAGES=\$PWD/out/margins-notebook "*)
+      if lacks python-modules || lacks nbconvert; then skip "$what (no Python modules or no jupyter-nbconvert)"
+      elif runs "$body" && [ -s "$root/out/margins-notebook/heat-shield-margins.ipynb" ] &&
+           [ -s "$root/out/margins-notebook/margins-shares.png" ]; then
+        pass "$what"
       else fail "$what: $(logline)"; fi ;;
     "indented:STUDY_IMAGES="*)
       if lacks python-modules || lacks nbconvert; then skip "$what (no Python modules or no jupyter-nbconvert)"

@@ -14,20 +14,22 @@ from __future__ import annotations
 
 import math
 import os
-from typing import Any, Mapping, Optional, Tuple
+from typing import Any, Mapping, Optional, Sequence, Tuple
+
+import numpy as np
 
 from . import _core, _overrides
 from ._members import Member, members as _all_members
 from ._overrides import OverrideWarning
-from ._results import Field, Print, Result, Sizing
+from ._results import Field, FirstCase, Print, Result, Sizing, SizingStart
 from ._runs import (DirectoryInUse, Ending, InputNotFound, InputRejected, InputUnreadable, OutputError, PathLike,
                     Progress, RunError, RunOutOfMemory, RunWarning, ending_of, error_of, flag, input_of, integer,
                     optional_path, progress_of, real, warn_if_not_ended)
 from ._version import __version__
 
-__all__ = ["DirectoryInUse", "Ending", "Field", "InputNotFound", "InputRejected", "InputUnreadable", "Member",
+__all__ = ["DirectoryInUse", "Ending", "Field", "FirstCase", "InputNotFound", "InputRejected", "InputUnreadable", "Member",
            "OutputError", "OverrideWarning", "Print", "Result", "RunError", "RunOutOfMemory", "RunWarning", "Sizing",
-           "__version__", "handle_signals", "interrupt", "members", "run", "size"]
+           "SizingStart", "__version__", "first_case", "handle_signals", "interrupt", "members", "run", "size"]
 
 #: overrides: {member: value} for the first case, or {case: {member: value}}.
 Overrides = Mapping[Any, Any]
@@ -144,7 +146,8 @@ def run(input: PathLike, *, overrides: Optional[Overrides] = None, output_dir: O
 
 def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool = False,
          max_runs: int = 40, overrides: Optional[Overrides] = None, output_dir: Optional[PathLike] = None,
-         csv: bool = False, vtk: bool = False, debug_log: bool = True, progress: Optional[Progress] = None) -> Sizing:
+         csv: bool = False, vtk: bool = False, debug_log: bool = True, progress: Optional[Progress] = None,
+         start: Optional[SizingStart] = None, search_only: bool = False) -> Sizing:
     """Sizes ``deltao`` of the first case as ``tarvex --size-for LIMIT INPUT``
     does: the thinnest profile whose back face stays at or below the limit.
 
@@ -176,6 +179,15 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
         search runs made (with the part of the current one), ``total``
         ``max_runs``, ``text`` such as "run 3: case 1, tau 12.5 of 400";
         then "the sized profile: case 1, tau ..." for its run.
+    start : SizingStart, optional
+        Start the search near the answer: its first run at ``start.profile``
+        (per station) or ``start.factor`` (uniform), steered from there by
+        ``start.slopes`` (``Sizing.next_start`` of a nearby case, or a
+        prediction). A start whose number of stations differs from the
+        input's is refused (ValueError).
+    search_only : bool
+        The search runs alone: no run of the sized profile (``Sizing.result``
+        None), no report, and no file (not with output_dir).
 
     Returns
     -------
@@ -205,8 +217,11 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
     parsed = _overrides.parse(overrides)
     _overrides.refuse_sized(parsed)
     directory, csv, vtk, debug_log = _files(output_dir, csv, vtk, debug_log)
+    alone = flag(search_only, "search_only")
+    if alone and directory is not None:
+        raise ValueError("search_only=True makes no file: give no output_dir")
     raw = _core.size(path, text, limit_k, tolerance_k, flag(uniform, "uniform"), runs, parsed, directory,
-                     {"csv": csv, "vtk": vtk}, debug_log, progress_of(progress))
+                     {"csv": csv, "vtk": vtk}, debug_log, progress_of(progress), _start_of(start), alone)
     ending, status, shown, message = ending_of(raw["ending"])
     if raw["stopped"]:
         ending = Ending.STOPPED
@@ -216,9 +231,74 @@ def size(input: PathLike, limit: float, *, tolerance: float = 0.1, uniform: bool
             raise error
     sized = Sizing(shown, status, ending, message, raw["profile"], raw["stations"], raw["runs"],
                    [os.fsdecode(line) for line in raw["report"]], os.fsdecode(raw["deltao_line"]),
-                   None if raw["result"] is None else _result(raw["result"]))
+                   None if raw["result"] is None else _result(raw["result"]), raw["started"],
+                   None if raw["next"] is None else _next_start(raw["next"]))
     warn_if_not_ended(sized.status, sized.input, sized.message)
     return sized
+
+
+def _start_of(start: Optional[SizingStart]) -> Optional[Tuple[Any, float, Any]]:
+    if start is None:
+        return None
+    if not isinstance(start, tuple) or len(start) != 3:
+        raise TypeError("start must be a tarvex.SizingStart (profile, factor, slopes)")
+    profile = np.asarray(start[0], dtype=float)
+    slopes = np.asarray(start[2], dtype=float)
+    factor = real(start[1], "start.factor")
+    if profile.ndim != 1 or not 1 <= profile.size <= 20 or slopes.shape != (profile.size, profile.size):
+        raise ValueError("start: a profile of 1 to 20 stations and slopes of stations x stations")
+    if not (np.all(np.isfinite(profile)) and np.all(np.isfinite(slopes)) and math.isfinite(factor)):
+        raise ValueError("start: every value must be finite")
+    return profile, factor, slopes
+
+
+def _next_start(raw: Tuple[Any, float, Any]) -> SizingStart:
+    return SizingStart(tuple(float(v) for v in raw[0]), float(raw[1]),
+                       tuple(tuple(float(v) for v in row) for row in raw[2]))
+
+
+def first_case(input: PathLike, members: Sequence[str], *, overrides: Optional[Overrides] = None) -> FirstCase:
+    """The first case of an input as the program reads it: the real members
+    asked for and the places of the stations.
+
+    It runs the input (no file, no debug log) and keeps what the first case
+    had when it started.
+
+    Parameters
+    ----------
+    input : str, bytes or os.PathLike
+        The input, as for :func:`run`.
+    members : sequence of str
+        Names of real members of the group D2430 (:func:`members`).
+    overrides : dict, optional
+        As for :func:`run`.
+
+    Returns
+    -------
+    FirstCase
+
+    Raises
+    ------
+    ValueError
+        A name that is no real member of the group.
+    InputNotFound, InputUnreadable, InputRejected, RunError
+        As for :func:`run`.
+    """
+    path, text = input_of(input, "input")
+    reals = {m.name for m in _all_members() if m.type == "real"}
+    names = [str(m) for m in members]
+    for name in names:
+        if name not in reals:
+            raise ValueError(f"{name} is no real member of the group D2430")
+    parsed = _overrides.parse(overrides)
+    raw = _core.values(path, text, parsed, names)
+    error = error_of(raw["ending"])
+    if error is not None:
+        raise error
+    if int(raw["l"]) == 0:
+        raise RunError(os.fsdecode(path) if text is None else "<input text>", "the first case did not start")
+    return FirstCase({k: np.asarray(v, dtype=float) for k, v in raw["values"].items()}, raw["x"], raw["rs"],
+                     raw["cos_theta"])
 
 
 def interrupt() -> None:

@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import collections.abc
 import math
-from typing import TYPE_CHECKING, Any, Iterator, List, Optional, Tuple, Union, overload
+from typing import TYPE_CHECKING, Any, Dict, Iterator, List, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
 
@@ -304,6 +304,53 @@ class Result:
         return ds
 
 
+class SizingStart(NamedTuple):
+    """Where the search of a sizing starts (``tarvex.size(start=...)``): near
+    the answer, as the sizing of a nearby case (``Sizing.next_start``) or a
+    prediction from several leaves it.
+
+    Attributes
+    ----------
+    profile : tuple of float
+        Per station: the thickness of the first search run, m (per station
+        sizing).
+    factor : float
+        Uniform sizing: the factor on the input's profile of the first run.
+    slopes : tuple of tuple of float
+        [n][m]: d Tb(n) / d ln deltao(m), K, as the nearby search last
+        estimated it (uniform: [0][0], d max Tb / d ln factor); 0 where
+        unknown.
+    """
+
+    profile: Tuple[float, ...]
+    factor: float
+    slopes: Tuple[Tuple[float, ...], ...]
+
+
+class FirstCase(NamedTuple):
+    """The first case of an input as the program reads it
+    (``tarvex.first_case``).
+
+    Attributes
+    ----------
+    values : dict of str to numpy.ndarray
+        The real members asked for, every element as the group and the
+        overrides set them (in the member's unit).
+    x : numpy.ndarray
+        Per station the distance along the surface from the stagnation
+        point, m.
+    back_radius : numpy.ndarray
+        Per station the back face's distance from the axis, m.
+    cos_theta : numpy.ndarray
+        Per station the cosine of the body angle.
+    """
+
+    values: Dict[str, Array]
+    x: Array
+    back_radius: Array
+    cos_theta: Array
+
+
 class Sizing:
     """The result of a sizing (``tarvex.size``).
 
@@ -334,15 +381,23 @@ class Sizing:
         The profile as a line for the input group.
     result : Result or None
         The run of the sized profile (the run whose files ``output_dir``
-        gets), None when the search stopped.
+        gets), None when the search stopped or ran alone
+        (``search_only``).
+    started : bool
+        The search began at the ``start`` it was given (False: at the
+        input's profile, also when the start did not fit).
+    next_start : SizingStart or None
+        Where the sizing of a nearby case may start: the sized profile with
+        the search's last slopes (None when not sized).
     """
 
     __slots__ = ("input", "status", "ending", "message", "profile", "stations", "runs", "report", "deltao_line",
-                 "result")
+                 "result", "started", "next_start")
 
     def __init__(self, input: str, status: int, ending: Ending, message: Optional[str],
                  profile: Optional[Array], stations: Array, runs: int, report: List[str],
-                 deltao_line: str, result: Optional[Result]) -> None:
+                 deltao_line: str, result: Optional[Result], started: bool = False,
+                 next_start: Optional[SizingStart] = None) -> None:
         self.input = input
         self.status = status
         self.ending = Ending(ending)
@@ -353,13 +408,15 @@ class Sizing:
         self.report = list(report)
         self.deltao_line = deltao_line
         self.result = result
+        self.started = bool(started)
+        self.next_start = next_start
 
     def __reduce__(self) -> Any:
         return (Sizing, (self.input, self.status, int(self.ending), self.message, self.profile, self.stations,
-                         self.runs, self.report, self.deltao_line, self.result))
+                         self.runs, self.report, self.deltao_line, self.result, self.started, self.next_start))
 
     def __repr__(self) -> str:
         return f"<tarvex.Sizing of {self.input}: status {self.status}, {self.runs} search runs>"
 
 
-owned(Print, Field, Result, Sizing)
+owned(Print, Field, Result, Sizing, SizingStart, FirstCase)

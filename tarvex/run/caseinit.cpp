@@ -4,7 +4,9 @@
 // (every iteration).
 #include "tarvex/run/caseinit.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "portable/math.h"
 #include "tarvex/run/plotfiles.h"
@@ -22,8 +24,6 @@ constexpr double eight3 = 2.6666667461395264;
 constexpr double degree = 0.01745329238474369;
 
 constexpr double tchangestart = 1000.0;
-// The conductivity tables are always linear in both variables.
-constexpr int linear2 = 11;
 
 }  // namespace
 
@@ -122,21 +122,95 @@ void scalefactors(Run& run) {
   format::write_list(run.units, udbg, {"Scale factors h1,h2,h3 have been computed."});
 }
 
+namespace {
+
+// A conductivity at every node: table at (tt, z(m, n)) by the table's kind.
+template <twoway K, class Z>
+void conductivity(nodes& k, const nodes& tt, const Z& z, int s, int l, const rvec<10>& xtab, const rvec<50>& ytab,
+                  const rvec<5>& ztab, int ntot, int nz) {
+  windows near;  // the windows of the node before, likely this one's
+  for (int m = 1; m <= s; ++m)
+    for (int n = 1; n <= l; ++n)
+      k(m, n) = lookup<K>(tt(m, n), z(m, n), xtab.data(), ytab.data(), ztab.data(), ntot, nz, near);
+}
+
+template <class Z>
+void conductivity(nodes& k, const nodes& tt, const Z& z, int s, int l, const rvec<10>& xtab, const rvec<50>& ytab,
+                  const rvec<5>& ztab, int ntot, int nz, twowaytable& table) {
+  if (!table.prepared) prepare(table, xtab.data(), ytab.data(), ztab.data(), ntot, nz);
+  switch (kind(table, nz)) {
+    case twoway::zero: return conductivity<twoway::zero>(k, tt, z, s, l, xtab, ytab, ztab, ntot, nz);
+    case twoway::plainone: return conductivity<twoway::plainone>(k, tt, z, s, l, xtab, ytab, ztab, ntot, nz);
+    case twoway::plain: return conductivity<twoway::plain>(k, tt, z, s, l, xtab, ytab, ztab, ntot, nz);
+    case twoway::general: return conductivity<twoway::general>(k, tt, z, s, l, xtab, ytab, ztab, ntot, nz);
+  }
+}
+
+// Whether the two conductivity tables are plain one-variable tables of the same
+// temperatures (decided once a case).
+bool sharedtemperatures(Run& run) {
+  lookupstate& tables = run.lookups;
+  if (tables.sharedtemperatures < 0) {
+    const inputscommon& in = run.in;
+    for (twowaytable* t : {&tables.ckxi, &tables.cketa})
+      if (!t->prepared) {
+        const bool xi = t == &tables.ckxi;
+        prepare(*t, xi ? in.ttckxi.data() : in.ttcketa.data(), xi ? in.ckxitab.data() : in.cketatb.data(),
+                xi ? in.xitab.data() : in.etatab.data(), xi ? in.nckxi : in.ncketa, xi ? in.nxi : in.neta);
+      }
+    bool same = kind(tables.ckxi, in.nxi) == twoway::plainone && kind(tables.cketa, in.neta) == twoway::plainone &&
+                in.nckxi == in.ncketa;
+    for (int i = 1; i <= in.nckxi && same; ++i) same = std::bit_cast<std::uint64_t>(in.ttckxi(i)) ==
+                                                       std::bit_cast<std::uint64_t>(in.ttcketa(i));
+    tables.sharedtemperatures = same ? 1 : 0;
+  }
+  return tables.sharedtemperatures == 1;
+}
+
+}  // namespace
+
 void properties(Run& run) {
   const inputscommon& in = run.in;
   pickcommon& pk = run.pk;
   const int l = in.l;
   const int s = in.s;
 
-  for (int m = 1; m <= s; ++m)
-    for (int n = 1; n <= l; ++n) {
-      const double t = pk.tt(m, n);
-      pk.cp(m, n) = lookup(run.units, t, in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data(), run.lookups.cp);
-      pk.ckxi(m, n) = lookup(t, pk.x(n), in.ttckxi.data(), in.ckxitab.data(), in.xitab.data(), linear2,
-                             in.nckxi, in.nxi);
-      pk.cketa(m, n) = lookup(t, pk.y(m, n), in.ttcketa.data(), in.cketatb.data(), in.etatab.data(),
-                              linear2, in.ncketa, in.neta);
-    }
+  // One property of every node at a time: a lookup depends on its node alone,
+  // and only ftlup's first lookup of the case can end the run (before any
+  // other), so the values and any report are those of taking the three at each
+  // node in turn, while each table's path is chosen once.
+  if (counts(run.lookups.cp, in.mcp, in.ncp)) {
+    const bool rising = run.lookups.cp.rising;
+    int near = 1;  // the interval of the node before, likely this one's
+    for (int m = 1; m <= s; ++m)
+      for (int n = 1; n <= l; ++n)
+        pk.cp(m, n) = counting(pk.tt(m, n), in.ncp, in.ttabcp.data(), in.cptab.data(), rising, near);
+  } else {
+    for (int m = 1; m <= s; ++m)
+      for (int n = 1; n <= l; ++n)
+        pk.cp(m, n) = lookup(run.units, pk.tt(m, n), in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data(),
+                             run.lookups.cp);
+  }
+  if (sharedtemperatures(run)) {
+    // The two conductivities as one-variable tables over the same
+    // temperatures: the same window and factors at each node.
+    const double* xt = in.ttckxi.data();
+    int near = 1;
+    for (int m = 1; m <= s; ++m)
+      for (int n = 1; n <= l; ++n) {
+        const int i = near = linear::counted(pk.tt(m, n), xt, 1, in.nckxi, near);
+        const linear::factors f = linear::plainfactors(pk.tt(m, n), xt + (i - 1));
+        pk.ckxi(m, n) = linear::plainline(f, in.ckxitab.data() + (i - 1));
+        pk.cketa(m, n) = linear::plainline(f, in.cketatb.data() + (i - 1));
+      }
+  } else {
+    auto along = [&pk](int, int n) { return pk.x(n); };
+    auto depth = [&pk](int m, int n) { return pk.y(m, n); };
+    conductivity(pk.ckxi, pk.tt, along, s, l, in.ttckxi, in.ckxitab, in.xitab, in.nckxi, in.nxi,
+                 run.lookups.ckxi);
+    conductivity(pk.cketa, pk.tt, depth, s, l, in.ttcketa, in.cketatb, in.etatab, in.ncketa, in.neta,
+                 run.lookups.cketa);
+  }
   format::write_list(run.units, udbg, {"Finished DISCOT at tau=", pk.tau});
 
   // Thickness slope: central differences inside, one-sided at the last station.
@@ -148,7 +222,8 @@ void properties(Run& run) {
   for (int n = 1; n <= l; ++n)
     for (int m = 1; m <= s; ++m) {
       pk.d(m, n) = pk.h2(m, n) * pk.h3(m, n) * pk.ckxi(m, n) / pk.h1(m, n);
-      pk.e(m, n) = pk.h1(m, n) * pk.h3(m, n) * pk.cketa(m, n) / pk.h2(m, n);
+      const double e = pk.h1(m, n) * pk.h3(m, n) * pk.cketa(m, n);
+      pk.e(m, n) = pk.h2(m, n) == 1 ? e : e / pk.h2(m, n);  // h2 is 1, and e / 1 is e
       pk.f(m, n) = pk.d(m, n) * pk.eta(m) * pk.aa(n) / pk.delta(n);
     }
 }

@@ -40,6 +40,10 @@ void zprint(Run& run) {
   const int l = in.l;
   const int s = in.s;
 
+  if (u.out(udbg).discards() && u.out(uout).discards()) {  // a run that computes only
+    run.observers.publish(&Observer::printed, run);
+    return;
+  }
   format::write_list(u, udbg, {"Entering Zprint. stebol,sig=", in.stebol, pk.sig});
   format::write(u, uout, timeline, {pk.tau, in.deltau});
   format::write(u, uout, stagnation, {pk.qc1, pk.qr1, pk.he});

@@ -205,12 +205,13 @@ void stepcontrol(Run& run) {
 void nextstep(Run& run) {
   inputscommon& in = run.in;
   pickcommon& pk = run.pk;
+  const double ratio = in.deltau / pk.dtold;  // the same for every node
   for (int n = 1; n <= in.l; ++n)
     for (int m = 1; m <= in.s; ++m) {
       pk.tchange(m, n) = tchangestart;
       double c = pk.ttf(m, n) - in.t(m, n);
       in.t(m, n) = pk.ttf(m, n);
-      pk.tt(m, n) = pk.ttf(m, n) + (in.deltau / pk.dtold) * c;
+      pk.tt(m, n) = pk.ttf(m, n) + ratio * c;
     }
   pk.irocol = pk.irocol == 2 ? 1 : 2;
   pk.itt = 1;

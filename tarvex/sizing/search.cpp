@@ -19,6 +19,14 @@ constexpr double margin = 1e-3;      // a step inside a bracket keeps this fract
 
 Search::Search(double start, const Band& band) : start_(start), band_(band), u_(start) {}
 
+Search::Search(double start, const Band& band, double slope) : Search(start, band) {
+  near_ = true;
+  if (slope < 0 && std::isfinite(slope)) {
+    slope_ = slope;
+    sloped_ = true;
+  }
+}
+
 void Search::measured(double tb) {
   const double f = band_.offset(tb);
   u0_ = u1_;
@@ -104,7 +112,7 @@ void Search::next() {
   }
   double step = doubling;
   if (haveroot && (grow ? root > end.u : root < end.u))
-    step = std::clamp(overshoot * std::fabs(root - end.u), shortest, farthest);
+    step = std::clamp((near_ ? 1.0 : overshoot) * std::fabs(root - end.u), shortest, farthest);
   u_ = grow ? std::min(end.u + step, bound) : std::max(end.u - step, bound);
 }
 

@@ -15,6 +15,10 @@
 // A bracket that closes without a measurement in the band ends the search: the
 // back face jumps across the band there (or the layer burns through before its
 // back face reaches it).
+//
+// A search that starts near the answer, with the slope found there (the
+// sizing of a nearby case), steps to where the slope puts the band's middle,
+// without the quarter beyond it.
 #pragma once
 
 #include "tarvex/sizing/band.h"
@@ -39,9 +43,14 @@ class Search {
   // start: u of the first run; band: where Tb must land. The search steers
   // by f, Tb minus the middle of the band (the values of the bracket).
   Search(double start, const Band& band);
+  // The same near the answer, with the slope df/du there (one that is not
+  // negative and finite is not taken).
+  Search(double start, const Band& band, double slope);
 
   double u() const { return u_; }
   State state() const { return state_; }
+  // The slope df/du of the last secant (or the one the search started with); 0 when none is known.
+  double slope() const { return sloped_ ? slope_ : 0.0; }
 
   // The run at u() measured the back face tb.
   void measured(double tb);
@@ -73,6 +82,7 @@ class Search {
   double u0_ = 0, f0_ = 0, u1_ = 0, f1_ = 0;
   bool sloped_ = false;
   double slope_ = 0;
+  bool near_ = false;  // started near the answer
 
   void add(bool known, double f);
   void next();

@@ -151,11 +151,15 @@ class Sizer {
  public:
   Sizer(std::string_view input, const Goal& goal, const Observers& others, const SetUp& set_up)
       : input_(input), goal_(goal), others_(others), set_up_(set_up), band_{goal.limit, goal.tolerance},
-        middle_(band_.middle()), factor_(0.0, band_) {}
+        middle_(band_.middle()),
+        factor_(goal.start != nullptr && goal.start->l != 0 && goal.uniform
+                    ? Search(portable::log(goal.start->factor), band_, goal.start->slope[0][0])
+                    : Search(0.0, band_)) {}
 
   Result size();
 
  private:
+  void search();
   // One search run and what it measured.
   struct SearchRun {
     double deltao[maxstations];
@@ -189,8 +193,14 @@ class Sizer {
   std::vector<Measured> completed_;
   bool have_previous_ = false;
   Previous previous_;
+  bool near_ = false;  // the first run is at the goal's start
+  // Per station: each back face's slope as the whole profile moved (the start's
+  // diagonal, or the factor search's last two runs), for a nearby case's start.
+  double lumped_[maxstations] = {};
 
   bool refused();
+  bool start_near(const SearchRun& run);
+  void next_start();
   bool measure(int k, SearchRun& run);
   bool factor_step(const SearchRun& run);
   void start_per_station(const SearchRun& run);
@@ -219,6 +229,24 @@ bool Sizer::refused() {
   r_.cause = format::Ending::Cause::none;
   l_ = scan_.l;
   r_.l = l_;
+  if (const Start* start = goal_.start; start != nullptr && start->l != 0) {
+    if (start->l != l_) {
+      r_.why = format::cat("the start has ", start->l, " stations and the first case l = ", l_);
+      return true;
+    }
+    for (int n = 1; n <= l_ && !goal_.uniform; ++n) {
+      const double d = start->deltao[n - 1];
+      if (!(std::isfinite(d) && d > 0)) {
+        r_.why = format::cat("the start's deltao(", n, ") = ", shortest(d), " is no thickness to start from");
+        return true;
+      }
+    }
+    if (goal_.uniform && !(std::isfinite(start->factor) && start->factor > 0)) {
+      r_.why = format::cat("the start's factor ", shortest(start->factor), " is no factor to start from");
+      return true;
+    }
+    near_ = true;
+  }
   double given[maxstations];
   for (int n = 1; n <= l_; ++n) given[n - 1] = portable::log(scan_.given[n - 1]);
   stations_ = Stations(l_, given, band_);
@@ -319,6 +347,7 @@ void Sizer::start_per_station(const SearchRun& run) {
   const bool back = have_previous_ && then < now;
   for (int n = 1; n <= l_; ++n) u[n - 1] = portable::log(scan_.given[n - 1]) + (back ? previous_.u : at);
   stations_.start(u, back ? previous_.tb : run.watcher.tb, slope);
+  std::copy(slope, slope + l_, lumped_);
   per_station_ = true;
   if (!back) {
     std::copy(r_.stations, r_.stations + l_, best_);
@@ -360,31 +389,81 @@ void Sizer::why_stopped() {
   }
 }
 
+// Per station, the first run at the goal's start: the stations search from
+// it with its slopes. False when it burnt through: the search then begins
+// again at the input's profile (the run counts).
+bool Sizer::start_near(const SearchRun& run) {
+  near_ = false;
+  if (r_.burnt_through) return false;
+  double u[maxstations];
+  for (int n = 1; n <= l_; ++n) u[n - 1] = portable::log(run.deltao[n - 1]);
+  stations_.start(u, run.watcher.tb, goal_.start->slope);
+  for (int n = 0; n < l_; ++n) lumped_[n] = goal_.start->slope[n][n];
+  per_station_ = true;
+  r_.started = true;
+  std::copy(r_.stations, r_.stations + l_, best_);
+  return true;
+}
+
+// The start of a nearby case: the sized profile and the slopes last estimated.
+void Sizer::next_start() {
+  Start& next = r_.next;
+  next = Start{};
+  next.l = l_;
+  for (int n = 1; n <= l_; ++n) next.deltao[n - 1] = r_.stations[n - 1].sized;
+  if (goal_.uniform) {
+    next.factor = portable::exp(factor_.u());
+    next.slope[0][0] = factor_.slope();
+  } else {
+    // The slopes of the whole profile's move, not the search's estimate of
+    // how each station answers the others: where conduction along the surface
+    // couples the stations strongly, a nearby case starts far better from
+    // these (the coupled estimate, right along the search's own steps only,
+    // sends its first step astray). Sized by the factor alone: the largest
+    // back face's slope for each.
+    for (int n = 0; n < l_; ++n) next.slope[n][n] = per_station_ ? lumped_[n] : factor_.slope();
+  }
+}
+
 Result Sizer::size() {
-  if (refused()) return r_;
+  search();
+  if (r_.end == Result::End::sized) next_start();
+  return r_;
+}
+
+void Sizer::search() {
+  if (refused()) return;
   r_.end = Result::End::stopped;
+  r_.started = near_;
   for (int k = 1; k <= goal_.maxruns; ++k) {
     SearchRun run;
     run.factor = factor_.u();
+    const bool first = near_ && !goal_.uniform;  // per station, the run at the goal's start
     for (int n = 1; n <= l_; ++n)
-      run.deltao[n - 1] = per_station_ ? portable::exp(stations_.u()[n - 1]) : scan_.given[n - 1] * portable::exp(run.factor);
+      run.deltao[n - 1] = first          ? goal_.start->deltao[n - 1]
+                          : per_station_ ? portable::exp(stations_.u()[n - 1])
+                                         : scan_.given[n - 1] * portable::exp(run.factor);
     std::copy(stations_.u(), stations_.u() + l_, run.u);
-    if (!measure(k, run)) return r_;
-    if (!per_station_) {
-      if (factor_step(run)) return r_;
+    if (!measure(k, run)) return;
+    if (first) {
+      if (!start_near(run)) {
+        r_.started = false;
+        continue;
+      }
+    } else if (!per_station_) {
+      if (factor_step(run)) return;
       if (!per_station_) continue;
     } else {
       station_step(run);
     }
     if (stations_.state() == Stations::State::inband) {
       r_.end = Result::End::sized;
-      return r_;
+      return;
     }
     r_.why = ending(stations_, r_.stations);
     if (!r_.why.empty()) break;
   }
   why_stopped();
-  return r_;
 }
 
 }  // namespace

@@ -30,6 +30,19 @@
 
 namespace tarvex::sizing {
 
+// Where a search may start when the sizing of a nearby case is known (the
+// samples of a margin study start from the nominal sizing, or from what the
+// samples sized so far predict): its first run is at that profile, and it
+// steers from there by how the back faces answered the thicknesses there.
+struct Start {
+  int l = 0;                           // stations; 0: no start, the search begins at the input's profile
+  double deltao[maxstations] = {};     // per station: the profile of the first run
+  double factor = 0;                   // uniform: the factor on the input's profile of the first run
+  // dTb(N)/d ln deltao(M), [N][M], as the nearby search last estimated it (per
+  // station; uniform: slope[0][0], d max Tb / d ln factor); 0 where unknown.
+  double slope[maxstations][maxstations] = {};
+};
+
 struct Goal {
   double limit = 0;         // the highest back-face temperature allowed
   double tolerance = 0.1;   // the band below the limit that a sized station lands in
@@ -38,6 +51,7 @@ struct Goal {
   // How the lines of the sizing name a uniform sizing where they suggest one
   // (a front end names it by its option).
   std::string_view uniform_named = "a uniform sizing";
+  const Start* start = nullptr;  // where the search begins (nullptr: at the input's profile)
 };
 
 struct Station {
@@ -73,6 +87,10 @@ struct Result {
   bool burnt_through = false;  // stopped: the last run burnt through
   bool best = false;           // stopped: the stations are those of the best run, not the last
   bool unrepeated = false;     // confirm(): the run with the sized profile did not repeat the search
+  bool started = false;        // the search began at the goal's start (false: at the input's profile)
+  // Sized: a start for a nearby case, the sized profile (or factor) with the
+  // search's last estimate of the slopes (l = 0 when not sized).
+  Start next;
 };
 
 // Sets up the units of every search run (their diagnostics, the name of the

@@ -76,6 +76,29 @@ void Stations::start(const double* u, const double* tb, const double* slope) {
   const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
   for (int n = 0; n < l_; ++n)
     jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
+  begin(tb);
+}
+
+void Stations::start(const double* u, const double* tb, const double (*jacobian)[maxstations]) {
+  bool whole = true;
+  double diagonal[maxstations];
+  for (int n = 0; n < l_; ++n) {
+    diagonal[n] = jacobian[n][n];
+    whole = whole && diagonal[n] < 0;
+    for (int m = 0; m < l_; ++m) whole = whole && std::isfinite(jacobian[n][m]);
+  }
+  if (!whole) return start(u, tb, diagonal);
+  std::copy(u, u + l_, u_);
+  std::copy(u, u + l_, ub_);
+  std::copy(tb, tb + l_, tbb_);
+  for (int n = 0; n < l_; ++n) {
+    fb_[n] = band_.offset(tb[n]);
+    std::copy(jacobian[n], jacobian[n] + l_, jac_[n]);
+  }
+  begin(tb);
+}
+
+void Stations::begin(const double* tb) {
   if (inband(tb)) {
     state_ = State::inband;
     return;

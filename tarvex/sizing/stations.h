@@ -54,12 +54,18 @@ class Stations {
   // slope dTb(N)/du(N) is slope(N) (one that is not negative is replaced by
   // the mean of the others).
   void start(const double* u, const double* tb, const double* slope);
+  // The same with the whole estimate of df(N)/du(M), [N][M] (a nearby case's):
+  // taken when every entry is finite and every diagonal one negative, else
+  // its diagonal as the slopes above.
+  void start(const double* u, const double* tb, const double (*jacobian)[maxstations]);
 
   const double* u() const { return u_; }
   State state() const { return state_; }
   int culprit() const { return culprit_; }
   // The best profile so far.
   const double* best_u() const { return ub_; }
+  // The estimate of df(N)/du(M), [N][M].
+  const double (*jacobian() const)[maxstations] { return jac_; }
 
   // The run at u() completed with the back faces tb(1..l).
   void measured(const double* tb);
@@ -79,6 +85,7 @@ class Stations {
   State state_ = State::searching;
   int culprit_ = 0;
 
+  void begin(const double* tb);  // after the first run: in the band, at a bound, or the first step
   bool inband(const double* tb) const;                // every station in the band
   bool at_bound(const double* u, const double* tb);  // a station held at a bound on the wrong side
   void step();  // the next u() from the best run

@@ -72,11 +72,13 @@ void adjust(Run& run) {
   // Distance along the surface: trapezoidal sum of the surface metric factor,
   // the interior terms summed on their own from zero upward, then added to the
   // half-sum of the end terms.
+  // (Each station's interior sum is the one before it plus one more term: the
+  // same additions in the same order.)
   double dist[stations];
   dist[0] = 0;
+  double interior = 0;
   for (int n = 2; n <= l; ++n) {
-    double interior = 0;
-    for (int j = 2; j <= n - 1; ++j) interior = interior + pk.h1(s, j);
+    if (n >= 3) interior = interior + pk.h1(s, n - 1);
     dist[n - 1] = pk.x(2) * ((pk.h1(s, 1) + pk.h1(s, n)) / 2 + interior);
   }
 

@@ -9,14 +9,57 @@
 namespace tarvex {
 namespace {
 
-// Plain second difference along the surface of a node below the surface.
-void rowplain(pickcommon& pk, int m, int n) {
-  pk.ab(m, n) = dstation(pk, m, n, n - 1) / pk.xdxisq;
-  pk.cb(m, n) = dstation(pk, m, n, n + 1) / pk.xdxisq;
+// Plain second difference along the surface of a node below the surface, from
+// its conductances to the stations before (dm) and after (dp). shared: dm is
+// the dp of the station before, built before it in the sweep, whose cb is
+// then this one's ab.
+void rowplain(pickcommon& pk, int m, int n, double dm, double dp, bool shared = false) {
+  pk.ab(m, n) = shared ? pk.cb(m, n - 1) : dm / pk.xdxisq;
+  pk.cb(m, n) = dp / pk.xdxisq;
   pk.bs1b(m, n) = -pk.ab(m, n) - pk.cb(m, n);
 }
 
-void backface(Run& run, int n, bool rowsweep) {
+// The conductances of line m from interior station n to its neighbours. In a
+// sweep, the one to the station before is the one that station (built before
+// this one, n - 1 >= 2) found to its next, the same sums in the other order.
+struct along {
+  double dm, dp;
+  bool shared;  // dm is the station before's dp
+};
+[[gnu::always_inline]] inline along conductances(Run& run, int m, int n) {
+  colmnstate& cm = run.cm;
+  const pickcommon& pk = run.pk;
+  const bool shared = cm.sweeping && n >= 3;
+  const double dp = dstation(pk, m, n, n + 1);
+  const double dm = shared ? cm.dnext(m, n - 1) : dstation(pk, m, n, n - 1);
+  if (cm.sweeping) cm.dnext(m, n) = dp;
+  return {dm, dp, shared};
+}
+
+void rowplain(Run& run, int m, int n) {
+  const along d = conductances(run, m, n);
+  rowplain(run.pk, m, n, d.dm, d.dp, d.shared);
+}
+
+// The half-point conductances of a station's column, each line k to k + 1
+// (k = 1 .. s-1): a column sweep takes each of them twice, and each ehalf over
+// (delta dl)^2 twice.
+struct halves {
+  double e[maxrows];  // ehalf
+  double d[maxrows];  // dhalf
+  double q[maxrows];  // ehalf / ((dl * dl) * delesq)
+  double eh(int k) const { return e[k - 1]; }
+  double dh(int k) const { return d[k - 1]; }
+  double eq(int k) const { return q[k - 1]; }
+};
+
+// h2*h3/h1 at node (k, n).
+[[gnu::always_inline]] inline double hkof(const Run& run, int k, int n) {
+  const pickcommon& pk = run.pk;
+  return run.cm.sweeping ? run.cm.hk(k, n) : pk.h2(k, n) * pk.h3(k, n) / pk.h1(k, n);
+}
+
+void backface(Run& run, int n, bool rowsweep, const halves& hv) {
   pickcommon& pk = run.pk;
   const inputscommon& in = run.in;
   const nodes& t = in.t;
@@ -28,23 +71,23 @@ void backface(Run& run, int n, bool rowsweep) {
   const double rb = sr * pk.tb;
   const double rt = sr * cube(t(1, n));
   if (rowsweep) {
-    rowplain(pk, 1, n);
+    rowplain(run, 1, n);
     pk.b(n) = pk.bs1b(1, n) + rr + rt;
     pk.dc(n) = (rr - pk.bs1(1, n)) * t(1, n) - pk.c(1, n) * t(2, n) - pk.z(n) * t(3, n) + rb;
     return;
   }
-  const double e1 = ehalf(pk, 1, n);
-  const double e2 = ehalf(pk, 2, n);
+  const double e1 = hv.eh(1);
+  const double e2 = hv.eh(2);
   pk.bs1(1, n) = -9.0 * p3 * e1;
   pk.c(1, n) = (9.0 * e1 + e2) * p3;
   pk.z(n) = -p3 * e2;
   pk.b(1) = pk.bs1(1, n) + rr + rt;
-  if (pk.ifirst == 0) rowplain(pk, 1, n);
+  if (pk.ifirst == 0) rowplain(run, 1, n);
   pk.dc(1) = (rr - pk.bs1b(1, n)) * t(1, n) - pk.ab(1, n) * t(1, n - 1) -
              pk.cb(1, n) * t(1, n + 1) + rb;
 }
 
-void middle(Run& run, int m, int n, bool rowsweep) {
+void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
   pickcommon& pk = run.pk;
   const inputscommon& in = run.in;
   const nodes& t = in.t;
@@ -54,9 +97,13 @@ void middle(Run& run, int m, int n, bool rowsweep) {
   const double psi = storage(pk, in.ro, m, n);
 
   // Explicit mixed terms on the known field, and the storage of the old value.
-  const double qp = em * dstation(pk, m, n, n + 1) * (al + pk.aa(n + 1)) / (dl + pk.delta(n + 1));
-  const double qm = em * dstation(pk, m, n, n - 1) * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
-  auto hk = [&](int k) { return pk.h2(k, n) * pk.h3(k, n) / pk.h1(k, n); };
+  const along ds = conductances(run, m, n);
+  const double dsp = ds.dp, dsm = ds.dm;
+  const double qp = em * dsp * (al + pk.aa(n + 1)) / (dl + pk.delta(n + 1));
+  // The station before's qp: the same factors, its sums in the other order.
+  const double qm = ds.shared ? run.cm.qnext(m, n - 1) : em * dsm * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
+  if (run.cm.sweeping) run.cm.qnext(m, n) = qp;
+  auto hk = [&](int k) { return hkof(run, k, n); };
   const double x =
       ((t(m + 1, n + 1) - t(m - 1, n + 1) + t(m + 1, n) - t(m - 1, n)) * qp -
        (t(m + 1, n) - t(m - 1, n) + t(m + 1, n - 1) - t(m - 1, n - 1)) * qm) /
@@ -68,23 +115,22 @@ void middle(Run& run, int m, int n, bool rowsweep) {
       t(m, n) * psi / in.deltau;
 
   if (rowsweep) {
-    rowplain(pk, m, n);
+    rowplain(pk, m, n, dsm, dsp, ds.shared);
     pk.b(n) = pk.bs1b(m, n) - psi / in.deltau;
     pk.dc(n) = x - pk.bs1(m, n) * t(m, n) - pk.a(m, n) * t(m - 1, n) - pk.c(m, n) * t(m + 1, n);
     return;
   }
-  const double dd = (dl * dl) * pk.delesq;
-  const double am = ehalf(pk, m - 1, n) / dd;
-  const double ap = ehalf(pk, m, n) / dd;
+  const double am = hv.eq(m - 1);  // hv.eh(m - 1) / dd
+  const double ap = hv.eq(m);      // hv.eh(m) / dd
   const double g = em * al / (dl * pk.delesq);
-  const double bm = g * dhalf(pk, m - 1, n) * al * (pk.eta(m - 1) + em) / (2.0 * dl);
-  const double bp = g * dhalf(pk, m, n) * al * (pk.eta(m + 1) + em) / (2.0 * dl);
+  const double bm = g * hv.dh(m - 1) * al * (pk.eta(m - 1) + em) / (2.0 * dl);
+  const double bp = g * hv.dh(m) * al * (pk.eta(m + 1) + em) / (2.0 * dl);
   const double mv = psi * (em * pk.mdot(n) / (dl * in.ro)) / (2.0 * pk.deleta);
   pk.a(m, n) = am + bm + mv;
   pk.bs1(m, n) = -am - ap - bp - bm;
   pk.c(m, n) = ap + bp - mv;
   pk.b(m) = pk.bs1(m, n) - psi / in.deltau;
-  if (pk.ifirst == 0) rowplain(pk, m, n);
+  if (pk.ifirst == 0) rowplain(pk, m, n, dsm, dsp, ds.shared);
   pk.dc(m) = x - pk.bs1b(m, n) * t(m, n) - pk.ab(m, n) * t(m, n - 1) - pk.cb(m, n) * t(m, n + 1);
 }
 
@@ -100,8 +146,8 @@ void surfacerow(Run& run, int n) {
   auto fq = [&](int k) {
     return pk.delta(k) * pk.h2(s, k) / (pk.cketa(s, k) * 2.0 * in.xo * pk.delxi);
   };
-  const double dm = dstation(pk, s, n, n - 1);
-  const double dp = dstation(pk, s, n, n + 1);
+  const along ds = conductances(run, s, n);
+  const double dm = ds.dm, dp = ds.dp;
   const double qsm = dm * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
   const double qsp = dp * (al + pk.aa(n + 1)) / (dl + pk.delta(n + 1));
   pk.ab(s, n) = dm / pk.xdxisq - pk.sig * qsm * fq(n - 1) * cube(t(s, n - 1));
@@ -111,7 +157,7 @@ void surfacerow(Run& run, int n) {
                     (pk.qs(n) * fq(n) + pk.qs(n - 1) * fq(n - 1)) * qsm;
 }
 
-void surface(Run& run, int n, bool rowsweep) {
+void surface(Run& run, int n, bool rowsweep, const halves& hv) {
   pickcommon& pk = run.pk;
   const inputscommon& in = run.in;
   const nodes& t = in.t;
@@ -137,10 +183,10 @@ void surface(Run& run, int n, bool rowsweep) {
   const double d3 = 3.0 * (dl * dl) * pk.delesq;
   const double g3 = al / (3.0 * pk.delesq * dl);
   const double mv = pk.mdot(n) * psi / (2.0 * in.ro * dl * pk.deleta);
-  const double es = 9.0 * ehalf(pk, s1, n) / d3;
-  const double es2 = ehalf(pk, s2, n) / d3;
-  const double ts = 9.0 * g3 * al * dhalf(pk, s1, n) * (pk.eta(s1) + pk.eta(s)) / (2.0 * dl);
-  const double ts2 = g3 * al * dhalf(pk, s2, n) * (pk.eta(s2) + pk.eta(s1)) / (2.0 * dl);
+  const double es = 9.0 * hv.eh(s1) / d3;
+  const double es2 = hv.eh(s2) / d3;
+  const double ts = 9.0 * g3 * al * hv.dh(s1) * (pk.eta(s1) + pk.eta(s)) / (2.0 * dl);
+  const double ts2 = g3 * al * hv.dh(s2) * (pk.eta(s2) + pk.eta(s1)) / (2.0 * dl);
   pk.v(n) = -es2 - ts2 - mv;
   pk.a(s, n) = es + es2 + ts + ts2 + 4.0 * mv;
   const double hq = 8.0 * pk.h1(s, n) * pk.h3(s, n) / (3.0 * dl * pk.deleta) +
@@ -156,16 +202,39 @@ void surface(Run& run, int n, bool rowsweep) {
 void colmnbody(Run& run, entry e, int mlo, int mhi, int n) {
   const bool rowsweep = run.pk.irocol == 2;
   const entryparts p = partsof(e, rowsweep);
-  if (p.back) backface(run, n, rowsweep);
-  if (p.middle) {
-    for (int m = mlo; m <= mhi; ++m) middle(run, m, n, rowsweep);
+  // Only the column equations take them (the row equations hold a node's
+  // column fixed), every one of the station's.
+  halves hv;
+  if (!rowsweep) {
+    const pickcommon& pk = run.pk;
+    const double dd = (pk.delta(n) * pk.delta(n)) * pk.delesq;
+    for (int k = 1; k <= pk.sm1; ++k) {
+      hv.e[k - 1] = ehalf(pk, k, n);
+      hv.d[k - 1] = dhalf(pk, k, n);
+      hv.q[k - 1] = hv.e[k - 1] / dd;
+    }
   }
-  if (p.surface) surface(run, n, rowsweep);
+  if (p.back) backface(run, n, rowsweep, hv);
+  if (p.middle) {
+    for (int m = mlo; m <= mhi; ++m) middle(run, m, n, rowsweep, hv);
+  }
+  if (p.surface) surface(run, n, rowsweep, hv);
 }
 
 }  // namespace
 
 void colmn(Run& run, int mlo, int mhi, int n) { colmnbody(run, entry::whole, mlo, mhi, n); }
+
+void colmnrow(Run& run, int m) {
+  const int last = run.pk.lm1;
+  if (m == 1) {
+    for (int n = 2; n <= last; ++n) colmnbody(run, entry::whole, m, m, n);
+  } else if (m < run.in.s) {
+    for (int n = 2; n <= last; ++n) colmnbody(run, entry::middle, m, m, n);
+  } else {
+    for (int n = 2; n <= last; ++n) colmnbody(run, entry::surface, m, m, n);
+  }
+}
 void colmnmn(Run& run, int mlo, int mhi, int n) { colmnbody(run, entry::middle, mlo, mhi, n); }
 void colmn1(Run& run, int mlo, int mhi, int n) { colmnbody(run, entry::surface, mlo, mhi, n); }
 

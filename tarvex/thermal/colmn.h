@@ -16,4 +16,8 @@ void colmnmn(Run& run, int mlo, int mhi, int n);
 // both: surface node only (mlo and mhi are not used).
 void colmn1(Run& run, int mlo, int mhi, int n);
 
+// A row sweep's line m at every interior station in turn: colmn (line 1),
+// colmnmn (lines 2 .. s-1) or colmn1 (line s) of n = 2 .. l-1.
+void colmnrow(Run& run, int m);
+
 }  // namespace tarvex

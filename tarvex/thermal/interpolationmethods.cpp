@@ -2,6 +2,7 @@
 #include "tarvex/thermal/interpolationmethods.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -58,6 +59,9 @@ double ftlup(format::Units& units, double x, int m, int n, const double* xtab, c
     int j = disorder(n, xtab);
     if (j != 0) tablereport(units, j, n, xtab, ytab);
     order.checked = true;
+    order.rising = xt(2) - xt(1) > 0;
+    order.tame = true;
+    for (int i = 1; i <= n; ++i) order.tame = order.tame && linear::tame(xt(i));
   }
   if (n <= 1 || m == 0) return yt(1);
 
@@ -82,6 +86,29 @@ double ftlup(format::Units& units, double x, int m, int n, const double* xtab, c
   double v1 = (yt(k) * a2 - yt(k + 1) * a1) / (xt(k + 1) - xt(k));
   double v2 = (yt(k + 1) * a3 - yt(k + 2) * a2) / (xt(k + 2) - xt(k + 1));
   return (v1 * a3 - v2 * a1) / (xt(k + 2) - xt(k));
+}
+
+void prepare(twowaytable& table, const double* xtab, const double* ytab, const double* ztab, int ntot, int nz) {
+  table = twowaytable{};
+  table.prepared = true;
+  // The abscissae a lookup reads: the whole table, or the shared block.
+  const int nx = nz <= 1 ? ntot : ntot / nz;
+  if (nx < 2) return;
+  auto plain = [](const double* v, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!std::isfinite(v[i]) || (i > 0 && !(v[i - 1] < v[i]))) return false;
+    return true;
+  };
+  auto tame = [](const double* v, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!linear::tame(v[i])) return false;
+    return true;
+  };
+  table.plainx = plain(xtab, nx);
+  table.plainz = nz > 1 && plain(ztab, nz);
+  bool zero = tame(xtab, nx) && (nz <= 1 || tame(ztab, nz));
+  for (int i = 0; i < ntot && zero; ++i) zero = ytab[i] == 0;
+  table.zero = zero;
 }
 
 double lagran(double x, const double* xtab, const double* ytab, int n) {

@@ -24,8 +24,9 @@ constexpr int linear2 = 11;
 constexpr int surfacevalues = 28;
 constexpr int surfacepressures = 4;
 
-double surfacetable(double t, double p, const rvec<7>& ttab, const rvec<28>& tab, const rvec<4>& ptab) {
-  return lookup(t, p, ttab.data(), tab.data(), ptab.data(), linear2, surfacevalues, surfacepressures);
+double surfacetable(double t, double p, const rvec<7>& ttab, const rvec<28>& tab, const rvec<4>& ptab,
+                    twowaytable& table) {
+  return lookup(t, p, ttab.data(), tab.data(), ptab.data(), linear2, surfacevalues, surfacepressures, table);
 }
 
 // Oxidation rate at the surface temperature t and pressure p (aexp not 0): the
@@ -77,9 +78,9 @@ void sqaero(Run& run) {
       pk.qc(n) = in.qrat(n) * pk.qc1;
       pk.preloc(n) = in.prat(n) * sq.pstag;
       const double t = pk.tt(s, n);
-      pk.hc(n) = surfacetable(t, pk.preloc(n), in.ttabhc, in.hctab, in.phc);
-      pk.elam(n) = surfacetable(t, pk.preloc(n), in.ttelam, in.elamtb, in.pelam);
-      pk.hcomb(n) = surfacetable(t, pk.preloc(n), in.tthcomb, in.hcombtb, in.phcomb);
+      pk.hc(n) = surfacetable(t, pk.preloc(n), in.ttabhc, in.hctab, in.phc, tables.hc);
+      pk.elam(n) = surfacetable(t, pk.preloc(n), in.ttelam, in.elamtb, in.pelam, tables.elam);
+      pk.hcomb(n) = surfacetable(t, pk.preloc(n), in.tthcomb, in.hcombtb, in.phcomb, tables.hcomb);
     }
     sq.bat = 1 - in.beta;
   }

@@ -20,4 +20,14 @@ void rowline(Run& run, int m);
 void solmat(const double* a, const double* b, const double* c, double q, double r,
             const double* d, double* x, int n, double tmin);
 
+// Two independent systems of one size, solved side by side: each gets the
+// results of its own solmat.
+struct LineSystem {
+  const double *a, *b, *c;
+  double q, r;
+  const double* d;
+  double* x;
+};
+void solmat2(const LineSystem& one, const LineSystem& two, int n, double tmin);
+
 }  // namespace tarvex

@@ -3,7 +3,9 @@
 // the hold of z, extrapolation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -445,3 +447,130 @@ TEST(Discot, AllZeroTablesStayInsideTheirArrays) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the short paths
+
+// The short paths of the lookups against the general routines, bit for bit,
+// on random tables (increasing, decreasing, with jumps, repeated, of tiny,
+// huge or non-finite abscissae, all-zero ordinates) at random points (inside,
+// on the entries, just beside them, far outside, near the bounds of the tame
+// range, non-finite), each short path with random hints of where the point
+// lies.
+struct Random {
+  std::uint64_t state = 0x2545f4914f6cdd1dull;
+  std::uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
+const double specials[] = {0.0, -0.0, 0x1p-400, -0x1p-400, 0x1p-401, 0x1.8p-400, 0x1p400, 0x1.0000000000001p400,
+                           -0x1p400, 1e-300, 1e300, std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+
+// A table of n abscissae of the kind k.
+std::vector<double> abscissae(Random& r, int n, int k) {
+  std::vector<double> v(static_cast<std::size_t>(n));
+  double x = -50 + 100 * r.unit();
+  for (double& e : v) {
+    x += 0.1 + 10 * r.unit();
+    e = x;
+  }
+  switch (k % 7) {
+    case 1: std::reverse(v.begin(), v.end()); break;              // decreasing
+    case 2: if (n > 2) v[static_cast<std::size_t>(1 + r.below(n - 2))] = v[static_cast<std::size_t>(0)]; break;
+    case 3: if (n > 2) { const std::size_t i = static_cast<std::size_t>(1 + r.below(n - 2)); v[i] = v[i - 1]; } break;  // a jump
+    case 4: for (double& e : v) e *= 0x1p-420; break;              // tiny
+    case 5: v[static_cast<std::size_t>(r.below(n))] = specials[r.below(15)]; break;
+    case 6: for (double& e : v) e = 0; break;                      // the defaults
+    default: break;
+  }
+  return v;
+}
+
+// A point near the table: an entry, beside one, between, outside or special.
+double point(Random& r, const std::vector<double>& xt) {
+  const double e = xt[static_cast<std::size_t>(r.below(static_cast<int>(xt.size())))];
+  switch (r.below(6)) {
+    case 0: return e;
+    case 1: return std::nextafter(e, r.below(2) ? 1e308 : -1e308);
+    case 2: return e + (r.unit() - 0.5) * 20;
+    case 3: return (r.unit() - 0.5) * 1e6;
+    case 4: return specials[r.below(15)];
+    default: return e * (1 + 1e-9 * (r.unit() - 0.5));
+  }
+}
+
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(ShortPaths, FtlupCountsAsItsSearchWalks) {
+  Random r;
+  for (int t = 0; t < 4000; ++t) {
+    const int n = 2 + r.below(9);
+    const std::vector<double> xt = abscissae(r, n, t);
+    std::vector<double> yt(xt.size());
+    for (double& y : yt) y = t % 11 == 0 ? 0.0 : (r.unit() - 0.3) * 1e3;
+    format::Units units("tarvex", false);
+    units.open_memory_out(6);
+    tarvex::tableorder order;
+    try {
+      ftlup(units, 0.5, 1, n, xt.data(), yt.data(), order);
+    } catch (const format::RunEnd&) {
+      continue;  // out of order: every lookup reports it
+    }
+    for (int k = 0; k < 40; ++k) {
+      const double x = point(r, xt);
+      const double general = ftlup(units, x, 1, n, xt.data(), yt.data());
+      EXPECT_TRUE(samebits(general, tarvex::lookup(units, x, 1, n, xt.data(), yt.data(), order))) << x;
+      if (tarvex::counts(order, 1, n)) {
+        int hint = 1 + r.below(n - 1);
+        EXPECT_TRUE(samebits(general, tarvex::counting(x, n, xt.data(), yt.data(), order.rising, hint)))
+            << x << " with the hint " << hint;
+      }
+    }
+  }
+}
+
+TEST(ShortPaths, TwoWayTablesTakeTheGeneralWindowsAndSums) {
+  Random r;
+  for (int t = 0; t < 3000; ++t) {
+    const int nz = r.below(3) == 0 ? 1 - r.below(2) : 2 + r.below(4);
+    const int nper = 2 + r.below(nz > 1 ? 5 : 9);
+    const int ntot = nz > 1 ? nper * nz + r.below(2) : nper;
+    const std::vector<double> xt = abscissae(r, nz > 1 ? nper : ntot, t);
+    std::vector<double> zt = abscissae(r, nz > 1 ? nz : 1, t / 7);
+    std::vector<double> yt(static_cast<std::size_t>(ntot));
+    for (double& y : yt) y = t % 5 == 0 ? (r.below(2) ? 0.0 : -0.0) : (r.unit() - 0.5) * 1e3;
+    tarvex::twowaytable table;
+    tarvex::prepare(table, xt.data(), yt.data(), zt.data(), ntot, nz);
+    for (int k = 0; k < 40; ++k) {
+      const double x = point(r, xt), z = point(r, zt);
+      const double general = discot(x, z, xt.data(), yt.data(), zt.data(), 11, ntot, nz);
+      tarvex::twowaytable fresh;
+      EXPECT_TRUE(samebits(general, tarvex::lookup(x, z, xt.data(), yt.data(), zt.data(), 11, ntot, nz, fresh)))
+          << x << ", " << z;
+      tarvex::windows hint;
+      hint.x = 1 + r.below(std::max(1, (nz > 1 ? nper : ntot) - 1));
+      hint.z = 1 + r.below(std::max(1, nz - 1));
+      double y = 0;
+      switch (tarvex::kind(table, nz)) {
+        case tarvex::twoway::zero: y = tarvex::lookup<tarvex::twoway::zero>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
+        case tarvex::twoway::plainone: y = tarvex::lookup<tarvex::twoway::plainone>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
+        case tarvex::twoway::plain: y = tarvex::lookup<tarvex::twoway::plain>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
+        case tarvex::twoway::general: y = tarvex::lookup<tarvex::twoway::general>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
+      }
+      EXPECT_TRUE(samebits(general, y)) << x << ", " << z << " of kind " << static_cast<int>(tarvex::kind(table, nz));
+      if (tarvex::kind(table, nz) == tarvex::twoway::plainone) {
+        // Two tables over the same temperatures share the window's factors.
+        const int i = tarvex::linear::counted(x, xt.data(), 1, ntot, hint.x);
+        const tarvex::linear::factors f = tarvex::linear::plainfactors(x, xt.data() + (i - 1));
+        EXPECT_TRUE(samebits(general, tarvex::linear::plainline(f, yt.data() + (i - 1)))) << x;
+      }
+    }
+  }
+}

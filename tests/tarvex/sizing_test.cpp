@@ -598,16 +598,22 @@ TEST(SizingBand, WholeSizingTakesExactlyTheBand) {
     }
 }
 
-// The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm: the
-// first search runs burn through (too thin) before the search finds the band.
-TEST(Sizing, BurnThroughIsTooThin) {
+// The nose of examples/tarvex-blunt made 4 mm thick, with deltmin 3.5 mm.
+std::string thinnose() {
   std::string text = ts::read_file(fs::path(TEST_DATA_DIR) / "../../examples/tarvex-blunt/blunt.in");
   for (auto [from, to] : {std::pair<std::string, std::string>{"deltao = 6*0.02", "deltao = 6*0.004"},
                           {"deltmin = 0.002", "deltmin = 0.0035"}}) {
     const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
   }
+  return text;
+}
+
+// The thin nose: the first search runs burn through (too thin) before the
+// search finds the band.
+TEST(Sizing, BurnThroughIsTooThin) {
+  const std::string text = thinnose();
   for (bool uniform : {false, true}) {
     const sz::Result r = sizing(text, goal(450.0, uniform));
     expectinband(r, goal(450.0, uniform), uniform ? "uniform" : "per station");
@@ -615,6 +621,61 @@ TEST(Sizing, BurnThroughIsTooThin) {
     EXPECT_LE(r.runs, uniform ? 10 : 32);
     for (int n = 1; n <= r.l; ++n) EXPECT_GT(r.stations[n - 1].sized, 0.0035);
   }
+}
+
+// A search that starts from the sizing of a nearby case (the samples of a
+// margin study start from the nominal one): its first run at the start's
+// profile (or factor), then the slopes of the whole profile's move found
+// there. It sizes in the band in fewer runs than from the input's profile;
+// the nominal case itself is sized by its first run; a start that burns
+// through sends the search back to the input's profile.
+TEST(Sizing, StartsFromTheSizingOfANearbyCase) {
+  for (bool uniform : {false, true}) {
+    const char* what = uniform ? "uniform" : "per station";
+    const sz::Goal plain = goal(500.0, uniform);
+    const sz::Result nominal = sizing(panel(2.5e5), plain);
+    ASSERT_EQ(nominal.end, sz::Result::End::sized) << what;
+    EXPECT_FALSE(nominal.started);
+    ASSERT_EQ(nominal.next.l, 3);
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(nominal.next.deltao[n - 1], nominal.stations[n - 1].sized) << what;
+      if (!uniform) {
+        EXPECT_LT(nominal.next.slope[n - 1][n - 1], 0) << what << ", station " << n;
+      }
+    }
+    if (uniform) {
+      EXPECT_LT(nominal.next.slope[0][0], 0);
+      EXPECT_NEAR(nominal.next.factor * 0.01, nominal.stations[0].sized, 1e-15);
+    }
+    sz::Goal near = plain;
+    near.start = &nominal.next;
+    const sz::Result again = sizing(panel(2.5e5), near);
+    EXPECT_EQ(again.runs, 1) << what;
+    EXPECT_TRUE(again.started);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(again.stations[n - 1].sized, nominal.stations[n - 1].sized) << what;
+    int coldruns = 0, nearruns = 0;
+    for (double heating : {2.0e5, 2.3e5, 2.7e5, 3.0e5}) {
+      const sz::Result cold = sizing(panel(heating), plain);
+      const sz::Result warm = sizing(panel(heating), near);
+      expectinband(warm, near, what);
+      EXPECT_TRUE(warm.started) << what;
+      EXPECT_LE(warm.runs, 5) << what << ", heating " << heating;
+      coldruns += cold.runs;
+      nearruns += warm.runs;
+    }
+    EXPECT_LT(nearruns, coldruns) << what;
+  }
+  // The blunt nose of BurnThroughIsTooThin, started where it burns through.
+  const std::string text = thinnose();
+  sz::Start thin;
+  thin.l = 6;
+  for (int n = 1; n <= 6; ++n) thin.deltao[n - 1] = 0.0036;
+  sz::Goal g = goal(450.0);
+  g.start = &thin;
+  const sz::Result r = sizing(text, g);
+  expectinband(r, g, "started where it burns through");
+  EXPECT_FALSE(r.started);
+  EXPECT_GE(r.burnthroughs, 1);
 }
 
 TEST(Sizing, RefusedBeforeAnyRun) {
@@ -683,6 +744,33 @@ TEST(Sizing, RefusedBeforeAnyRun) {
   const sz::Result just = sizing(slab, goal(500.0, false, 199.0, 1));
   EXPECT_EQ(just.end, sz::Result::End::stopped) << just.why;
   EXPECT_EQ(just.runs, 1);
+}
+
+// A start that does not fit the input is refused before any run.
+TEST(Sizing, StartThatDoesNotFitIsRefused) {
+  struct Misfit {
+    const char* what;
+    sz::Start start;
+    bool uniform;
+    const char* why;
+  };
+  std::vector<Misfit> cases(3);
+  cases[0] = {"another number of stations", {}, false, "the start has 2 stations and the first case l = 3"};
+  cases[0].start.l = 2;
+  cases[1] = {"a thickness of 0", {}, false, "the start's deltao(2) = 0 is no thickness to start from"};
+  cases[1].start.l = 3;
+  cases[1].start.deltao[0] = cases[1].start.deltao[2] = 0.01;
+  cases[2] = {"a negative factor", {}, true, "the start's factor -1 is no factor to start from"};
+  cases[2].start.l = 3;
+  cases[2].start.factor = -1;
+  for (const Misfit& c : cases) {
+    sz::Goal g = goal(500.0, c.uniform);
+    g.start = &c.start;
+    const sz::Result r = sizing(Slab().text(), g);
+    EXPECT_EQ(r.end, sz::Result::End::refused) << c.what;
+    EXPECT_EQ(r.runs, 0) << c.what;
+    EXPECT_EQ(r.why, c.why) << c.what;
+  }
 }
 
 TEST(Sizing, StopsWhereTheSearchCannotGoOn) {

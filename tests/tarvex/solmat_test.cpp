@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -206,6 +207,66 @@ TEST(Sweeps, ReproduceAUniformFieldWithoutSources) {
       }
     }
   }
+}
+
+// A sweep gives the bits of building each of its lines with the coefficient
+// entries alone and solving it by itself: the values its nodes share and the
+// lines it solves two at a time change no result, nor what it leaves in the
+// coefficient arrays.
+TEST(Sweeps, GiveTheBitsOfTheirLinesBuiltAndSolvedOneByOne) {
+  struct Case { int s, l; };
+  for (const Case& cs : {Case{4, 3}, Case{3, 4}, Case{5, 6}, Case{10, 20}, Case{7, 9}, Case{6, 5}})
+    for (int first : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "s=" << cs.s << " l=" << cs.l << " ifirst=" << first);
+      Grid g;
+      g.s = cs.s;
+      g.l = cs.l;
+      auto swept = gridfixture::build(g);
+      auto alone = gridfixture::build(g);
+      for (auto* st : {swept.get(), alone.get()}) {
+        gridfixture::withsources(*st);
+        gridfixture::varyingfield(*st);
+        st->pk.ifirst = first;
+        st->run.hold.tmin = 400.0;  // some nodes are raised to it
+      }
+      auto same = [&](const char* what) {
+        const tarvex::pickcommon& a = swept->pk;
+        const tarvex::pickcommon& b = alone->pk;
+        const tarvex::nodes* pairs[][2] = {{&a.ttf, &b.ttf}, {&a.a, &b.a},     {&a.bs1, &b.bs1}, {&a.c, &b.c},
+                                           {&a.ab, &b.ab},   {&a.cb, &b.cb},   {&a.bs1b, &b.bs1b}};
+        for (const auto& p : pairs) EXPECT_EQ(std::memcmp(p[0]->a, p[1]->a, sizeof p[0]->a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.z.a, b.z.a, sizeof a.z.a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.v.a, b.v.a, sizeof a.v.a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.zb.a, b.zb.a, sizeof a.zb.a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.vb.a, b.vb.a, sizeof a.vb.a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.b.a, b.b.a, sizeof a.b.a), 0) << what;
+        EXPECT_EQ(std::memcmp(a.dc.a, b.dc.a, sizeof a.dc.a), 0) << what;
+      };
+      tarvex::column(swept->run);
+      tarvex::pickcommon& pk = alone->pk;
+      for (int n = 1; n <= cs.l; ++n) {
+        tarvex::columnline(alone->run, n);
+        solmat(pk.a.column(n), pk.b.data(), pk.c.column(n), pk.z(n), pk.v(n), pk.dc.data(), pk.ttf.column(n), cs.s,
+               400.0);
+      }
+      same("column sweep");
+      for (auto* st : {swept.get(), alone.get()}) {
+        st->pk.irocol = 2;
+        st->pk.ifirst = 1;
+      }
+      tarvex::row(swept->run);
+      for (int m = 1; m <= cs.s; ++m) {
+        tarvex::rowline(alone->run, m);
+        double sub[20], super[20], x[20];
+        for (int n = 1; n <= cs.l; ++n) {
+          sub[n - 1] = pk.ab(m, n);
+          super[n - 1] = pk.cb(m, n);
+        }
+        solmat(sub, pk.b.data(), super, pk.zb(m), pk.vb(m), pk.dc.data(), x, cs.l, 400.0);
+        for (int n = 1; n <= cs.l; ++n) pk.ttf(m, n) = x[n - 1];
+      }
+      same("row sweep");
+    }
 }
 
 TEST(Sweeps, ApplyTheLowerLimit) {
