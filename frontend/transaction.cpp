@@ -9,10 +9,6 @@
 #include <memory>
 #include <system_error>
 
-#if defined(__linux__)
-#include <fcntl.h>  // AT_FDCWD
-#endif
-
 #include "format/text.h"
 #include "frontend/signals.h"
 
@@ -119,8 +115,7 @@ bool whole_vtk(const std::string& path) {
 // (its guard for programs that replace files without syncing them), which
 // costs the run its whole output's writing; a swap does not ask for it.
 bool put_in_place(const std::string& temp, const std::string& final) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE) == 0) {
+  if (platform::swap_names(temp.c_str(), final.c_str())) {
     // What came out was a file when the run began; should something else have
     // taken its name since (a directory, a link), it goes back untouched and
     // the rename below fails or replaces it as a rename would.
@@ -128,11 +123,10 @@ bool put_in_place(const std::string& temp, const std::string& final) {
       platform::remove_file(temp.c_str());  // the earlier file; should it stay, the next run removes it
       return true;
     }
-    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE);
+    platform::swap_names(temp.c_str(), final.c_str());
   }
   // No earlier file (ENOENT), or no swapping on this file system (EINVAL,
   // ENOSYS): renamed, as everywhere else.
-#endif
   return platform::rename_over(temp.c_str(), final.c_str());
 }
 

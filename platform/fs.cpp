@@ -97,6 +97,17 @@ bool rename_over(const char* from, const char* to) {
   return !ec;
 }
 
+bool swap_names(const char* a, const char* b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0;
+#else
+  (void)a;
+  (void)b;
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
 bool remove_file(const char* path) {
   std::error_code ec;
   stdfs::remove(stdfs::path(path), ec);

@@ -30,6 +30,10 @@ Kind kind_of(const char* path);
 bool writable(const char* path);
 // Renames from to to, replacing a file at to; false with errno set on failure.
 bool rename_over(const char* from, const char* to);
+// Swaps the files at a and b in one step (Linux's renameat2 RENAME_EXCHANGE);
+// false with errno set where there is nothing to swap with (ENOENT) or the
+// system or file system cannot swap (ENOSYS, EINVAL, elsewhere than Linux).
+bool swap_names(const char* a, const char* b);
 bool remove_file(const char* path);
 // Which file a path names, whatever the name: the device and file number (the
 // volume serial number and file index on Windows). A final link is followed.
