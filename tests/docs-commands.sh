@@ -102,7 +102,7 @@ for block in "$work/blocks"/*; do
       skip "$what (the benchmarks take minutes; not a test)" ;;
     "indented:sh docs/physics/"* | "indented:cmake -S . -B build && cmake --build build -j --target tarvex")
       skip "$what (the physics studies have tests of their own, tests/physics-doc.sh; the build is this one)" ;;
-    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:velmor.run(deck, *"* | \
+    "indented:tarvex.run(input, *"* | "indented:tarvex.size(input, limit, *"* | "indented:tarvex.first_case(input, members, *"* | "indented:velmor.run(deck, *"* | \
     "indented:tarvex-margins INPUT --limit"*)
       skip "$what (not a command: a signature)" ;;
     "indented:cmake --install build --prefix ~/.local --component python")
