@@ -8,11 +8,14 @@ namespace tarvex::output {
 
 namespace {
 
-// A new output: its observer file, and one line here.
+// A new output: its observer file, and one line here (a line each, however
+// long: the formatter leaves the table as it is).
+// clang-format off
 constexpr Output outputs[] = {
     results::output<Observers, CsvFiles, HistoryFile>("--csv", "csv", "Also write the results as CSV files (see below)"),
     results::output<Observers, VtkFiles>("--vtk", "vtk", "Also write the results as VTK files for ParaView (see below)"),
 };
+// clang-format on
 
 }  // namespace
 
