@@ -7,9 +7,9 @@
 //   benchtool run DIR ANSWER PROGRAM...  PROGRAM in DIR, ANSWER on its standard input
 //   benchtool fwrite FILE...             the files written from memory into fresh files, one fwrite each
 //   benchtool noop                       a trivial program: the memory baseline
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: benchtool inputs DIR | run DIR ANSWER PROGRAM [ARG...] | fwrite FILE... | noop\n");
+  std::fprintf(stderr, "usage: benchtool inputs DIR | run DIR ANSWER PROGRAM [ARG...] | fwrite FILE... | noop\n");
   return 2;
 }
 

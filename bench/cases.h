@@ -48,8 +48,8 @@ inline std::string tarvexinput(double step = tarvex_step, double endtau = tarvex
     theta[n] = 90.0 - 3.0 * n;
   }
   char line[256];
-  std::snprintf(line, sizeof line, "Benchmark: carbon nose cap, %d stations, %d rows, %.0f steps\n&D2430\n",
-                stations, tarvex_rows, endtau / step);
+  std::snprintf(line, sizeof line, "Benchmark: carbon nose cap, %d stations, %d rows, %.0f steps\n&D2430\n", stations,
+                tarvex_rows, endtau / step);
   std::string text = line;
   std::snprintf(line, sizeof line, " l = %d, s = %d, xo = %.9f\n", stations, tarvex_rows,
                 back * 3.0 * (stations - 1) * pi / 180.0);
@@ -58,22 +58,23 @@ inline std::string tarvexinput(double step = tarvex_step, double endtau = tarvex
   values(text, "rs", rs, stations);
   values(text, "zs", zs, stations);
   values(text, "theta", theta, stations);
-  text += " deltao = 20*0.02, t = 200*300.0, ro = 1800.0\n"
-          " ncp = 5, ttabcp = 300.0, 1000.0, 2000.0, 3000.0, 4000.0\n"
-          " cptab = 710.0, 1650.0, 2000.0, 2100.0, 2200.0\n"
-          " nckxi = 4, nxi = 1, ttckxi = 300.0, 1000.0, 2000.0, 4000.0, ckxitab = 40.0, 30.0, 25.0, 25.0\n"
-          " ncketa = 4, neta = 1, ttcketa = 300.0, 1000.0, 2000.0, 4000.0, cketatb = 10.0, 8.0, 7.0, 7.0\n"
-          " epsone = 0.85, nalpha = 1, alphat = 0.85\n"
-          " machno = 20.0, gaminf = 1.4, gambar = 1.2\n"
-          " nqc = 2, ttabqc = 0.0, 100.0, qctab = 2*1.0e7\n"
-          " nhe = 1, hetab = 2.5e7, npstag = 1, pstagtb = 5.0e5\n"
-          " nhw = 6, ttabhw = 300.0, 1000.0, 2000.0, 3000.0, 4000.0, 5000.0\n"
-          " hwtab = 3.0e5, 1.05e6, 2.3e6, 3.8e6, 6.0e6, 9.0e6\n"
-          " asexp = 1.0e4, bsexp = 6.0e4, psexp = 0.5, nalphs = 1, alstab = 0.5\n"
-          " ttabhc = 1000.0, 2000.0, 3000.0, 3500.0, 4000.0, 4500.0, 5000.0\n"
-          " phc = 1.0e4, 1.0e5, 1.0e6, 1.0e7, hctab = 28*3.0e7\n"
-          " iplot = 1, ntp = 3, 1, 5, 10\n"
-          " pltime = 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0, 16.0, 18.0, 20.0, 22.0, 24.0, 26.0, 28.0, 29.9\n";
+  text +=
+      " deltao = 20*0.02, t = 200*300.0, ro = 1800.0\n"
+      " ncp = 5, ttabcp = 300.0, 1000.0, 2000.0, 3000.0, 4000.0\n"
+      " cptab = 710.0, 1650.0, 2000.0, 2100.0, 2200.0\n"
+      " nckxi = 4, nxi = 1, ttckxi = 300.0, 1000.0, 2000.0, 4000.0, ckxitab = 40.0, 30.0, 25.0, 25.0\n"
+      " ncketa = 4, neta = 1, ttcketa = 300.0, 1000.0, 2000.0, 4000.0, cketatb = 10.0, 8.0, 7.0, 7.0\n"
+      " epsone = 0.85, nalpha = 1, alphat = 0.85\n"
+      " machno = 20.0, gaminf = 1.4, gambar = 1.2\n"
+      " nqc = 2, ttabqc = 0.0, 100.0, qctab = 2*1.0e7\n"
+      " nhe = 1, hetab = 2.5e7, npstag = 1, pstagtb = 5.0e5\n"
+      " nhw = 6, ttabhw = 300.0, 1000.0, 2000.0, 3000.0, 4000.0, 5000.0\n"
+      " hwtab = 3.0e5, 1.05e6, 2.3e6, 3.8e6, 6.0e6, 9.0e6\n"
+      " asexp = 1.0e4, bsexp = 6.0e4, psexp = 0.5, nalphs = 1, alstab = 0.5\n"
+      " ttabhc = 1000.0, 2000.0, 3000.0, 3500.0, 4000.0, 4500.0, 5000.0\n"
+      " phc = 1.0e4, 1.0e5, 1.0e6, 1.0e7, hctab = 28*3.0e7\n"
+      " iplot = 1, ntp = 3, 1, 5, 10\n"
+      " pltime = 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0, 16.0, 18.0, 20.0, 22.0, 24.0, 26.0, 28.0, 29.9\n";
   std::snprintf(line, sizeof line,
                 " deltau = %g, dtmax = %g, endtau = %g\n"
                 " errort = 1.0e-4, maxitt = 10, prfreq = 1.0e-6, deltmin = 0.002\n/\n",
@@ -105,8 +106,7 @@ inline std::string velmorstation(int k, int iprint, int next) {
   std::snprintf(ints, sizeof ints, "%5d%5d%5d%5d\n", 9, 0, iprint, next);
   deck += ints;
   const double gas[3] = {1.4, 287.05, 40.0};
-  const double geometry[8] = {0.30 - 0.05 * f, 0.50, 0.01 * k, 0.01 * k, -1.0, 0.5, 2.0 + 4.0 * f,
-                              6.0 - 4.0 * f};
+  const double geometry[8] = {0.30 - 0.05 * f, 0.50, 0.01 * k, 0.01 * k, -1.0, 0.5, 2.0 + 4.0 * f, 6.0 - 4.0 * f};
   double psi[9], whirl[9], temperature[9], density[9];
   for (int i = 0; i < 9; ++i) {
     psi[i] = i / 8.0;

@@ -47,16 +47,36 @@ void run(benchmark::State& state, Edit edit) {
   }
 }
 
-void BM_engine_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_exp(b, x, 15, 5, 0); }); }
-void BM_printf_E15_5(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%15.5E", x); }); }
-void BM_engine_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_fixed(b, x, 8, 1); }); }
-void BM_printf_F8_1(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%8.1f", x); }); }
-void BM_engine_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_sci(b, x, 12, 4, 0); }); }
-void BM_printf_ES12_4(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%12.4E", x); }); }
-void BM_engine_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_general(b, x, 16, 7, 0, 0); }); }
-void BM_printf_G16_7(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%16.7G", x); }); }
-void BM_engine_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return format::edit_list(b, x); }); }
-void BM_printf_list_f64(benchmark::State& s) { run(s, [](char* b, double x) { return std::snprintf(b, 64, "%25.17G", x); }); }
+void BM_engine_E15_5(benchmark::State& s) {
+  run(s, [](char* b, double x) { return format::edit_exp(b, x, 15, 5, 0); });
+}
+void BM_printf_E15_5(benchmark::State& s) {
+  run(s, [](char* b, double x) { return std::snprintf(b, 64, "%15.5E", x); });
+}
+void BM_engine_F8_1(benchmark::State& s) {
+  run(s, [](char* b, double x) { return format::edit_fixed(b, x, 8, 1); });
+}
+void BM_printf_F8_1(benchmark::State& s) {
+  run(s, [](char* b, double x) { return std::snprintf(b, 64, "%8.1f", x); });
+}
+void BM_engine_ES12_4(benchmark::State& s) {
+  run(s, [](char* b, double x) { return format::edit_sci(b, x, 12, 4, 0); });
+}
+void BM_printf_ES12_4(benchmark::State& s) {
+  run(s, [](char* b, double x) { return std::snprintf(b, 64, "%12.4E", x); });
+}
+void BM_engine_G16_7(benchmark::State& s) {
+  run(s, [](char* b, double x) { return format::edit_general(b, x, 16, 7, 0, 0); });
+}
+void BM_printf_G16_7(benchmark::State& s) {
+  run(s, [](char* b, double x) { return std::snprintf(b, 64, "%16.7G", x); });
+}
+void BM_engine_list_f64(benchmark::State& s) {
+  run(s, [](char* b, double x) { return format::edit_list(b, x); });
+}
+void BM_printf_list_f64(benchmark::State& s) {
+  run(s, [](char* b, double x) { return std::snprintf(b, 64, "%25.17G", x); });
+}
 
 // Statements of 512 fields, records of 8, over the same values in turn; the
 // time is per statement, the counter `fields` what it holds.

@@ -41,10 +41,16 @@ void binary(benchmark::State& state, F f, double a, double b, double c, double d
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-#define PAIR1(name, T, a, b)                                                                  \
-  void BM_pm_##name(benchmark::State& s) { unary<T>(s, [](T v) { return portable::name(v); }, a, b); } \
-  void BM_std_##name(benchmark::State& s) { unary<T>(s, [](T v) { return std::name(v); }, a, b); } \
-  BENCHMARK(BM_pm_##name);                                                                    \
+#define PAIR1(name, T, a, b)                             \
+  void BM_pm_##name(benchmark::State& s) {               \
+    unary<T>(                                            \
+        s, [](T v) { return portable::name(v); }, a, b); \
+  }                                                      \
+  void BM_std_##name(benchmark::State& s) {              \
+    unary<T>(                                            \
+        s, [](T v) { return std::name(v); }, a, b);      \
+  }                                                      \
+  BENCHMARK(BM_pm_##name);                               \
   BENCHMARK(BM_std_##name);
 
 // Float versions under their own names.
@@ -61,20 +67,44 @@ PAIR1(sin, double, -10.0, 10.0)
 PAIR1(cos, double, -10.0, 10.0)
 PAIR1(atan, double, -10.0, 10.0)
 
-void BM_pm_pow(benchmark::State& s) { binary<double>(s, [](double x, double y) { return portable::pow(x, y); }, 0.1, 10.0, -5.0, 5.0); }
-void BM_std_pow(benchmark::State& s) { binary<double>(s, [](double x, double y) { return std::pow(x, y); }, 0.1, 10.0, -5.0, 5.0); }
-void BM_pm_atan2(benchmark::State& s) { binary<double>(s, [](double y, double x) { return portable::atan2(y, x); }, -1.0, 1.0, -1.0, 1.0); }
-void BM_std_atan2(benchmark::State& s) { binary<double>(s, [](double y, double x) { return std::atan2(y, x); }, -1.0, 1.0, -1.0, 1.0); }
+void BM_pm_pow(benchmark::State& s) {
+  binary<double>(
+      s, [](double x, double y) { return portable::pow(x, y); }, 0.1, 10.0, -5.0, 5.0);
+}
+void BM_std_pow(benchmark::State& s) {
+  binary<double>(
+      s, [](double x, double y) { return std::pow(x, y); }, 0.1, 10.0, -5.0, 5.0);
+}
+void BM_pm_atan2(benchmark::State& s) {
+  binary<double>(
+      s, [](double y, double x) { return portable::atan2(y, x); }, -1.0, 1.0, -1.0, 1.0);
+}
+void BM_std_atan2(benchmark::State& s) {
+  binary<double>(
+      s, [](double y, double x) { return std::atan2(y, x); }, -1.0, 1.0, -1.0, 1.0);
+}
 void BM_pm_expf(benchmark::State& s) { unary<float>(s, expf_pm, -20.0, 20.0); }
 void BM_std_expf(benchmark::State& s) { unary<float>(s, expf_std, -20.0, 20.0); }
 void BM_pm_sinf(benchmark::State& s) { unary<float>(s, sinf_pm, -3.2, 3.2); }
 void BM_std_sinf(benchmark::State& s) { unary<float>(s, sinf_std, -3.2, 3.2); }
 void BM_pm_cosf(benchmark::State& s) { unary<float>(s, cosf_pm, -3.2, 3.2); }
 void BM_std_cosf(benchmark::State& s) { unary<float>(s, cosf_std, -3.2, 3.2); }
-void BM_pm_powf(benchmark::State& s) { binary<float>(s, [](float x, float y) { return portable::pow(x, y); }, 0.5, 1.5, 0.0, 4.0); }
-void BM_std_powf(benchmark::State& s) { binary<float>(s, [](float x, float y) { return std::pow(x, y); }, 0.5, 1.5, 0.0, 4.0); }
-void BM_pm_atan2f(benchmark::State& s) { binary<float>(s, [](float y, float x) { return portable::atan2(y, x); }, -1.0, 1.0, 0.1, 1.0); }
-void BM_std_atan2f(benchmark::State& s) { binary<float>(s, [](float y, float x) { return std::atan2(y, x); }, -1.0, 1.0, 0.1, 1.0); }
+void BM_pm_powf(benchmark::State& s) {
+  binary<float>(
+      s, [](float x, float y) { return portable::pow(x, y); }, 0.5, 1.5, 0.0, 4.0);
+}
+void BM_std_powf(benchmark::State& s) {
+  binary<float>(
+      s, [](float x, float y) { return std::pow(x, y); }, 0.5, 1.5, 0.0, 4.0);
+}
+void BM_pm_atan2f(benchmark::State& s) {
+  binary<float>(
+      s, [](float y, float x) { return portable::atan2(y, x); }, -1.0, 1.0, 0.1, 1.0);
+}
+void BM_std_atan2f(benchmark::State& s) {
+  binary<float>(
+      s, [](float y, float x) { return std::atan2(y, x); }, -1.0, 1.0, 0.1, 1.0);
+}
 BENCHMARK(BM_pm_pow);
 BENCHMARK(BM_std_pow);
 BENCHMARK(BM_pm_atan2);

@@ -28,9 +28,9 @@ namespace {
 class Recording : public format::StatementLog {
  public:
   struct Statement {
-    int units[2];               // the unit, and a second one that takes a copy of the records (or -1)
+    int units[2];                  // the unit, and a second one that takes a copy of the records (or -1)
     const format::Format* format;  // nullptr: list-directed
-    std::size_t first;          // its items in args()
+    std::size_t first;             // its items in args()
     std::size_t count;
   };
 
@@ -46,11 +46,17 @@ class Recording : public format::StatementLog {
     for (const Item& it : items_) {
       const char* p = data_.data() + it.offset;
       switch (it.kind) {
-        case format::Kind::i32: args_.push_back(format::Arg::array(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
-        case format::Kind::f64: args_.push_back(format::Arg::array(reinterpret_cast<const double*>(p), it.count)); break;
+        case format::Kind::i32:
+          args_.push_back(format::Arg::array(reinterpret_cast<const std::int32_t*>(p), it.count));
+          break;
+        case format::Kind::f64:
+          args_.push_back(format::Arg::array(reinterpret_cast<const double*>(p), it.count));
+          break;
         case format::Kind::f32: args_.push_back(format::Arg::array(reinterpret_cast<const float*>(p), it.count)); break;
         case format::Kind::text: args_.push_back(format::Arg::texts(p, it.count, it.len)); break;
-        case format::Kind::raw4: args_.push_back(format::Arg::raw(reinterpret_cast<const std::int32_t*>(p), it.count)); break;
+        case format::Kind::raw4:
+          args_.push_back(format::Arg::raw(reinterpret_cast<const std::int32_t*>(p), it.count));
+          break;
       }
     }
     return args_;
@@ -74,7 +80,9 @@ class Recording : public format::StatementLog {
     for (const format::Arg& a : items) {
       const std::int32_t count = a.count > 0 ? a.count : 0;
       const std::int32_t len = a.len > 0 ? a.len : 0;
-      const std::size_t size = a.kind == format::Kind::f64 ? 8 : a.kind == format::Kind::text ? static_cast<std::size_t>(len) : 4;
+      const std::size_t size = a.kind == format::Kind::f64    ? 8
+                               : a.kind == format::Kind::text ? static_cast<std::size_t>(len)
+                                                              : 4;
       std::size_t offset = (data_.size() + 7) & ~std::size_t{7};
       data_.resize(offset + size * static_cast<std::size_t>(count));
       const char* from = static_cast<const char*>(a.p);
@@ -113,20 +121,28 @@ void collect(const Recording::Statement& st, const format::Arg* args, std::vecto
   std::vector<Element> elements;
   for (std::size_t k = 0; k < st.count; ++k) {
     const format::Arg& a = args[st.first + k];
-    const std::size_t size = a.kind == format::Kind::f64 ? 8 : a.kind == format::Kind::text ? static_cast<std::size_t>(a.len) : 4;
-    for (std::int32_t i = 0; i < a.count; ++i) elements.push_back({a.kind, static_cast<const char*>(a.p) + size * static_cast<std::size_t>(i)});
+    const std::size_t size = a.kind == format::Kind::f64    ? 8
+                             : a.kind == format::Kind::text ? static_cast<std::size_t>(a.len)
+                                                            : 4;
+    for (std::int32_t i = 0; i < a.count; ++i)
+      elements.push_back({a.kind, static_cast<const char*>(a.p) + size * static_cast<std::size_t>(i)});
   }
   auto add = [&](format::Op op, int w, int d, const Element& e) {
     Field f{op, w, d, e.kind == format::Kind::i32, 0, 0.0};
-    if (f.integer) f.i = format::int_at(e.p);
-    else f.v = format::real_at(e.kind, e.p);
+    if (f.integer)
+      f.i = format::int_at(e.p);
+    else
+      f.v = format::real_at(e.kind, e.p);
     out.push_back(f);
   };
   if (st.format == nullptr) {
     for (const Element& e : elements) {
-      if (e.kind == format::Kind::i32) add(format::Op::integer, format::list_int_width, -1, e);
-      else if (e.kind == format::Kind::f64) add(format::Op::general, format::list_f64_width, 17, e);
-      else if (e.kind == format::Kind::f32) add(format::Op::general, format::list_f32_width, 8, e);
+      if (e.kind == format::Kind::i32)
+        add(format::Op::integer, format::list_int_width, -1, e);
+      else if (e.kind == format::Kind::f64)
+        add(format::Op::general, format::list_f64_width, 17, e);
+      else if (e.kind == format::Kind::f32)
+        add(format::Op::general, format::list_f32_width, 8, e);
     }
     return;
   }
@@ -183,9 +199,12 @@ void BM_ReplayStatements(benchmark::State& state) {
     for (int u : run.units) units.open_sink(u);
     for (const auto& st : run.recording.statements()) {
       std::span<const format::Arg> items(run.args.data() + st.first, st.count);
-      if (st.format == nullptr) format::write_list(units, st.units[0], items);
-      else if (st.units[1] < 0) format::write(units, st.units[0], *st.format, items);
-      else format::write(units, std::span<const int>(st.units, 2), *st.format, items);
+      if (st.format == nullptr)
+        format::write_list(units, st.units[0], items);
+      else if (st.units[1] < 0)
+        format::write(units, st.units[0], *st.format, items);
+      else
+        format::write(units, std::span<const int>(st.units, 2), *st.format, items);
     }
     bytes = 0;
     for (int u : run.units) {
@@ -201,9 +220,9 @@ void BM_ReplayStatements(benchmark::State& state) {
 BENCHMARK(BM_ReplayStatements)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 std::chars_format form(format::Op op) {
-  return op == format::Op::fixed ? std::chars_format::fixed
+  return op == format::Op::fixed     ? std::chars_format::fixed
          : op == format::Op::general ? std::chars_format::general
-                                  : std::chars_format::scientific;
+                                     : std::chars_format::scientific;
 }
 
 int precision(const Field& f) {

@@ -16,17 +16,16 @@
 
 #include "bench/cases.h"
 #include "bench/workdir.h"
-#include "platform/fs.h"
 #include "format/units.h"
 #include "frontend/programs.h"
 #include "frontend/run.h"
+#include "platform/fs.h"
 #include "tarvex/run/driver.h"
 #include "tarvex/sizing/sizing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
 
 int count_lines(const char* file, const std::string& start) {
   std::ifstream f(file);
@@ -36,8 +35,8 @@ int count_lines(const char* file, const std::string& start) {
   return n;
 }
 
-constexpr const char* runfiles[] = {"tarvex.dbg",  "tarvex.out",  "tarvex.f7",   "tarvex.f8",  "tarvex.f9",
-                                    "tarvex.fig",  "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3"};
+constexpr const char* runfiles[] = {"tarvex.dbg", "tarvex.out",  "tarvex.f7",   "tarvex.f8",  "tarvex.f9",
+                                    "tarvex.fig", "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3"};
 
 void BM_TarvexLargeCase(benchmark::State& state) {
   benchcases::Workdir work("tarvex-bench-");
@@ -141,9 +140,8 @@ void BM_TarvexSizing(benchmark::State& state) {
       state.SkipWithError("the run with the sized profile did not repeat the search");
   }
   state.counters["search_runs"] = runs;
-  state.counters["time_per_search_run"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * runs,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_search_run"] = benchmark::Counter(static_cast<double>(state.iterations()) * runs,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TarvexSizing)->Unit(benchmark::kMillisecond)->Iterations(2);
 

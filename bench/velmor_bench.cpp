@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 void BM_VelmorDeck(benchmark::State& state) {
   benchcases::Workdir work("velmor-bench-");
   std::ofstream("bench.dat") << benchcases::velmordeck();
@@ -40,8 +39,7 @@ void BM_VelmorDeck(benchmark::State& state) {
   }
   if (failed != 0) state.SkipWithError("a station of the deck failed");
   state.SetItemsProcessed(state.iterations() * benchcases::velmor_stations);  // stations per second
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(fs::file_size(work.dir / "velmor.out")));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(work.dir / "velmor.out")));
 }
 BENCHMARK(BM_VelmorDeck)->Unit(benchmark::kMillisecond);
 

@@ -14,9 +14,9 @@
 
 #include "cli/escape.h"
 #include "cli/progress.h"
-#include "platform/fs.h"
 #include "format/text.h"
 #include "frontend/signals.h"
+#include "platform/fs.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

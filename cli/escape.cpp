@@ -32,9 +32,7 @@ std::string escaped(std::string_view text) {
       case '\v': out += "\\v"; continue;
       case '\f': out += "\\f"; continue;
       case '\r': out += "\\r"; continue;
-      case '\\':
-        out += backslash_is_text ? "\\\\" : "\\";
-        continue;
+      case '\\': out += backslash_is_text ? "\\\\" : "\\"; continue;
       default: break;
     }
     if (c < 0x20 || c == 0x7f) {

@@ -72,8 +72,9 @@ std::string exit_statuses(std::string_view suspect, std::string_view failed) {
          status("1", "it ended, but its results are incomplete or suspect (" + std::string(suspect) + ")") +
          status("2", "it stopped, failed or was refused (a bad command line, " + std::string(failed) +
                          ", a file that cannot be written, out of memory)") +
-         status("130", "interrupted (128 + the signal: 143 after SIGTERM, 129 after SIGHUP); the files so far are "
-                       "kept as <name>.partial") +
+         status("130",
+                "interrupted (128 + the signal: 143 after SIGTERM, 129 after SIGHUP); the files so far are "
+                "kept as <name>.partial") +
          "A batch gives the highest status of its runs. A run's files appear under their names\n"
          "when it ends. The run asked for at the console keeps the statuses it always had.";
 }

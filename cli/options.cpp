@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <new>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,7 +19,6 @@
 #include "frontend/runfiles.h"
 #include "platform/fs.h"
 #include "tvm/version.h"
-
 
 namespace cli {
 
@@ -62,12 +61,9 @@ CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& flag, const 
 void add_common_options(CLI::App& app, Common& common, std::string_view inputname, std::string_view files,
                         std::string_view statuses, std::span<const results::Option> outputs, results::Switches& on) {
   app.formatter(help_layout());
-  app.add_option(std::string(inputname), common.inputs,
-                 "Input files (none: the name is asked for at the console)")
+  app.add_option(std::string(inputname), common.inputs, "Input files (none: the name is asked for at the console)")
       ->type_name("");
-  app.add_option("-o,--output-dir", common.outdir,
-                 "Where the run files go (created if missing)")
-      ->type_name("DIR");
+  app.add_option("-o,--output-dir", common.outdir, "Where the run files go (created if missing)")->type_name("DIR");
   app.add_option("-j,--jobs", common.jobs, "Runs at once in a batch (default: one a core)")
       ->type_name("N")
       ->each([&common](const std::string&) { common.jobs_given = true; });
@@ -147,7 +143,8 @@ int told(CLI::App& app, const CLI::ParseError& e, std::string_view program) {
   const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) == 0 && ok) return status;
   const int why = errno;
-  refuse(program, std::string("cannot write the ") + (dynamic_cast<const CLI::CallForVersion*>(&e) ? "version" : "help") +
+  refuse(program, std::string("cannot write the ") +
+                      (dynamic_cast<const CLI::CallForVersion*>(&e) ? "version" : "help") +
                       " to standard output: " + std::strerror(why != 0 ? why : EIO));
   return 2;
 }
@@ -195,7 +192,7 @@ bool make_plan(const frontend::Program& of, const Common& common, Plan& plan) {
   plan.jobs.clear();
   int threads = 0;
   if (common.jobs_given && (threads = runs_at_once(program, common.jobs)) == 0) return false;
-  std::map<std::string, std::string> taken;  // run directory -> the input that has it
+  std::map<std::string, std::string> taken;                       // run directory -> the input that has it
   std::vector<std::pair<platform::FileId, const Job*>> existing;  // run directories there already
   for (const std::string& input : common.inputs) {
     std::error_code error;

@@ -18,7 +18,7 @@ namespace cli {
 struct Common {
   std::vector<std::string> inputs;
   std::string outdir;
-  std::string jobs;  // -j as given
+  std::string jobs;         // -j as given
   bool jobs_given = false;  // -j was given (a value may be empty)
   bool quiet = false;
 };

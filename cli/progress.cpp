@@ -35,10 +35,11 @@ bool StatusLine::terminal() {
 }
 
 StatusLine::StatusLine(bool on, Render render) : on_(on), render_(std::move(render)) {
-  if (on_) thread_ = std::thread([this] {
-    frontend::block_interrupts_here();  // a signal is for the thread that waits for the runs
-    tick();
-  });
+  if (on_)
+    thread_ = std::thread([this] {
+      frontend::block_interrupts_here();  // a signal is for the thread that waits for the runs
+      tick();
+    });
 }
 
 StatusLine::~StatusLine() {

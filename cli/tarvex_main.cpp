@@ -94,7 +94,8 @@ int run_main(int argc, char** argv) {
                                              "sizing that stops without a profile"),
                           results::options_of(tarvex::output::set()), options.outputs.on);
   bool no_debug_log = false;
-  cli::add_flag(app, "--no-debug-log", no_debug_log, "Write no tarvex.dbg (its records, 1 to 2 kB a time step, are dropped)");
+  cli::add_flag(app, "--no-debug-log", no_debug_log,
+                "Write no tarvex.dbg (its records, 1 to 2 kB a time step, are dropped)");
   cli::add_sizing_options(app, options.sizing);
   const int parsed = cli::parse(app, argc, argv, "tarvex");
   if (parsed >= 0) return parsed;

@@ -34,7 +34,7 @@ CLI::Validator runs(long long most) {
         const long long n = std::strtoll(value.c_str(), &end, 10);
         if (!value.empty() && end == value.c_str() + value.size() && n >= 1 && n <= most) return std::string();
         return format::cat(value.empty() ? std::string("the value is empty, which") : value,
-                        " is not a number of runs (1 to ", most, ")");
+                           " is not a number of runs (1 to ", most, ")");
       },
       "");
 }
@@ -58,11 +58,11 @@ void add_sizing_options(CLI::App& app, Sizing& sizing) {
       ->check(number())
       ->group(group)
       ->needs(limit);
-  add_flag(app, "--size-uniform", goal.uniform,
-           "With --size-for: one factor on the whole profile, not one per station")
+  add_flag(app, "--size-uniform", goal.uniform, "With --size-for: one factor on the whole profile, not one per station")
       ->group(group)
       ->needs(limit);
-  app.add_option("--size-max-runs", goal.maxruns, "With --size-for: search runs before the sizing gives up (default 40)")
+  app.add_option("--size-max-runs", goal.maxruns,
+                 "With --size-for: search runs before the sizing gives up (default 40)")
       ->type_name("N")
       ->check(runs(100000))
       ->group(group)

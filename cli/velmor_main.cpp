@@ -26,9 +26,7 @@ constexpr std::string_view files =
 const frontend::Program& program = frontend::velmor_program;
 
 int run_main(int argc, char** argv) {
-  CLI::App app{
-      "velmor: the meridional velocity distribution across an annular duct, station by station.",
-      "velmor"};
+  CLI::App app{"velmor: the meridional velocity distribution across an annular duct, station by station.", "velmor"};
   cli::Common common;
   velmor::output::OutputOptions outputs;
   cli::add_common_options(app, common, "DECK", files,
@@ -41,10 +39,9 @@ int run_main(int argc, char** argv) {
   cli::Plan plan;
   if (!cli::make_plan(program, common, plan)) return 2;
   if (common.inputs.empty())
-    return cli::run_prompted(program, common.outdir,
-                             [&](frontend::Session& session, const cli::Tell&) {
-                               return frontend::run_velmor(session, outputs);
-                             });
+    return cli::run_prompted(program, common.outdir, [&](frontend::Session& session, const cli::Tell&) {
+      return frontend::run_velmor(session, outputs);
+    });
   plan.progress = !common.quiet && cli::StatusLine::terminal();
   plan.threads = std::min(plan.threads, cli::runs_that_fit(program.files_per_run));
   frontend::catch_interrupts();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "format/items.h"
-#include "format/text.h"
 #include "format/parse.h"
+#include "format/text.h"
 
 namespace format {
 

@@ -17,7 +17,7 @@ class Cursor {
 
   struct Element {
     Kind kind;
-    Byte* p;       // the element's storage
+    Byte* p;           // the element's storage
     std::int32_t len;  // text: its characters
   };
 

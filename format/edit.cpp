@@ -41,9 +41,12 @@ char* put_digits(char* p, const char* dig, Decimal x, int i0, int n) {
 // NaN and infinities, right-justified in the whole field.
 int edit_nonfinite(char* dst, double v, int w) {
   const char* text;
-  if (std::isnan(v)) text = "NaN";
-  else if (v > 0) text = w >= 8 ? "Infinity" : "Inf";
-  else text = w >= 9 ? "-Infinity" : "-Inf";
+  if (std::isnan(v))
+    text = "NaN";
+  else if (v > 0)
+    text = w >= 8 ? "Infinity" : "Inf";
+  else
+    text = w >= 9 ? "-Infinity" : "-Inf";
   const int len = static_cast<int>(std::strlen(text));
   if (len > w) return stars(dst, w);
   std::memcpy(right_justify(dst, w, len), text, static_cast<std::size_t>(len));
@@ -231,11 +234,16 @@ bool fast_field(char* dst, int& k, Fast fast) {
   k = fast(room);
   if (k < 0) return false;
   // k <= max_width characters: a call of memcpy would cost more than the field.
-  if (k >= 32) copy_ends<32>(dst, room, k);
-  else if (k >= 16) copy_ends<16>(dst, room, k);
-  else if (k >= 8) copy_ends<8>(dst, room, k);
-  else if (k >= 4) copy_ends<4>(dst, room, k);
-  else for (int i = 0; i < k; ++i) dst[i] = room[i];
+  if (k >= 32)
+    copy_ends<32>(dst, room, k);
+  else if (k >= 16)
+    copy_ends<16>(dst, room, k);
+  else if (k >= 8)
+    copy_ends<8>(dst, room, k);
+  else if (k >= 4)
+    copy_ends<4>(dst, room, k);
+  else
+    for (int i = 0; i < k; ++i) dst[i] = room[i];
   return true;
 }
 
@@ -294,8 +302,6 @@ int edit_list(char* dst, std::int32_t v) { return edit_int(dst, v, list_int_widt
 
 int edit_list(char* dst, double v) { return edit_general(dst, v, list_f64_width, 17, 3, 1); }
 
-int edit_list(char* dst, float v) {
-  return edit_general(dst, static_cast<double>(v), list_f32_width, 8, 2, 1);
-}
+int edit_list(char* dst, float v) { return edit_general(dst, static_cast<double>(v), list_f32_width, 8, 2, 1); }
 
 }  // namespace format

@@ -27,7 +27,7 @@ inline constexpr int slack = 48;  // characters stored past a field's end at mos
 inline constexpr int max_width = layout_max_width;
 
 struct Tables {
-  u64 pow5[28];   // 5^27 < 2^63
+  u64 pow5[28];  // 5^27 < 2^63
   // Division by 5^t (1 <= t <= 27) of any M < 2^62 as a multiplication:
   // floor(M / 5^t) = (M * div5[t] / 2^64) >> div5_shift[t] (Granlund and
   // Montgomery: div5[t] = ceil(2^(62+l) / 5^t) with 2^(l-1) < 5^t < 2^l, at
@@ -85,9 +85,7 @@ TVM_FAST_INLINE u64 lost_of(u64 rem, u64 unit) {
 
 // Whether the cut value q goes up to q + 1: halves away from zero (away) or to
 // the even q.
-TVM_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) {
-  return lost > half - ((away || (q & 1) != 0) ? 1 : 0);
-}
+TVM_FAST_INLINE bool rounds_up(u64 q, u64 lost, bool away) { return lost > half - ((away || (q & 1) != 0) ? 1 : 0); }
 
 // scale() beyond its usual case: what the cut lost when m 5^s is shifted by
 // k >= 64 or not at all, and a division by 5^-s for s < 0.
@@ -234,7 +232,9 @@ struct DoubleTables {
 };
 
 // The double m x 2^(x - 52) for 2^52 <= m < 2^53.
-constexpr double double_of(u64 m, int x) { return std::bit_cast<double>((u64(1023 + x) << 52) | (m & ((u64{1} << 52) - 1))); }
+constexpr double double_of(u64 m, int x) {
+  return std::bit_cast<double>((u64(1023 + x) << 52) | (m & ((u64{1} << 52) - 1)));
+}
 
 constexpr DoubleTables make_double_tables() {
   DoubleTables t{};
@@ -299,8 +299,8 @@ TVM_FAST_INLINE bool nearest_sure(double y, u64& q) {
 template <int N = 0>
 TVM_FAST_INLINE bool significant_near(double a, u64 mag, int n, u64& r, int& p) {
   if constexpr (N > 0) n = N;
-  const int top = static_cast<int>(mag >> 52) - 1023;  // subnormals: beyond the tables
-  int k = (top * 78913 >> 18) + 1;                      // 10^(k-1) <= 2^top: p is k or k + 1
+  const int top = static_cast<int>(mag >> 52) - 1023;    // subnormals: beyond the tables
+  int k = (top * 78913 >> 18) + 1;                       // 10^(k-1) <= 2^top: p is k or k + 1
   if (static_cast<unsigned>(k + 24) > 54) return false;  // -24 <= k <= 30: n - k within the tables
   k += a >= double_tables.least[k - DoubleTables::least_from] ? 1 : 0;
   u64 q;
@@ -352,11 +352,11 @@ TVM_FAST_INLINE void put_pair(char* p, unsigned v) { std::memcpy(p, tables.pairs
 TVM_FAST_INLINE u64 eight_digits(std::uint32_t x) {
   const u64 hi = x / 10000;
   const u64 lo = x - static_cast<std::uint32_t>(hi) * 10000;
-  u64 v = hi | (lo << 32);                                 // two groups of four
-  u64 t = ((v * 10486) >> 20) & 0x0000007f0000007full;    // each group / 100
-  v = t | ((v - t * 100) << 16);                           // four pairs
-  t = ((v * 103) >> 10) & 0x000f000f000f000full;          // each pair / 10
-  v = t | ((v - t * 10) << 8);                             // eight digits
+  u64 v = hi | (lo << 32);                              // two groups of four
+  u64 t = ((v * 10486) >> 20) & 0x0000007f0000007full;  // each group / 100
+  v = t | ((v - t * 100) << 16);                        // four pairs
+  t = ((v * 103) >> 10) & 0x000f000f000f000full;        // each pair / 10
+  v = t | ((v - t * 10) << 8);                          // eight digits
   v += 0x3030303030303030ull;
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
@@ -723,7 +723,7 @@ TVM_FAST_INLINE u64 five_digit_word(u64 r) {
   std::uint16_t l;
   std::memcpy(&h, tables.pairs + 2 * hi, 2);
   std::memcpy(&l, tables.pairs + 2 * lo, 2);
-  u64 v;  // the characters from the lowest byte up
+  u64 v;                                                    // the characters from the lowest byte up
   if constexpr (std::endian::native == std::endian::big) {  // the pairs as stored, first character high
     h = static_cast<std::uint16_t>((h >> 8) | (h << 8));
     l = static_cast<std::uint16_t>((l >> 8) | (l << 8));

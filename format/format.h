@@ -5,7 +5,7 @@
 #include "format/edit.h"      // IWYU pragma: export
 #include "format/items.h"     // IWYU pragma: export
 #include "format/namelist.h"  // IWYU pragma: export
+#include "format/parse.h"     // IWYU pragma: export
 #include "format/read.h"      // IWYU pragma: export
-#include "format/parse.h"      // IWYU pragma: export
 #include "format/units.h"     // IWYU pragma: export
 #include "format/write.h"     // IWYU pragma: export

@@ -28,8 +28,7 @@ struct Arg {
   constexpr Arg(const std::int32_t& v) : kind(Kind::i32), p(&v) {}
   constexpr Arg(const double& v) : kind(Kind::f64), p(&v) {}
   constexpr Arg(const float& v) : kind(Kind::f32), p(&v) {}
-  constexpr Arg(std::string_view s)
-      : kind(Kind::text), p(s.data()), len(static_cast<std::int32_t>(s.size())) {}
+  constexpr Arg(std::string_view s) : kind(Kind::text), p(s.data()), len(static_cast<std::int32_t>(s.size())) {}
   template <std::size_t N>
   constexpr Arg(const char (&s)[N]) : Arg(std::string_view(s, N - 1)) {}
 

@@ -23,15 +23,15 @@ struct Layout {
   // start[1], whatever the value.
   bool regular = false;
   bool zero[2] = {false, false};  // E: the 0 before the point (unsigned, negative)
-  int n = 0;                  // E, ES: significant digits; F, G: d; I: the minimum digits m
-  int e = 0;                  // exponent digits given, 0 for the default exponent part
-  int top = 0;                // F: the largest binary exponent that the fast path takes
-  int start[2] = {0, 0};      // E, ES, G: where the number starts (unsigned, negative); -1: asterisks
+  int n = 0;                      // E, ES: significant digits; F, G: d; I: the minimum digits m
+  int e = 0;                      // exponent digits given, 0 for the default exponent part
+  int top = 0;                    // F: the largest binary exponent that the fast path takes
+  int start[2] = {0, 0};          // E, ES, G: where the number starts (unsigned, negative); -1: asterisks
   // Short F: where the number starts for each sign and count of integer
   // digits (9: nine or more), -1 for asterisks; zero[] says whether a number
   // without integer digits has the 0 before its point.
   std::int8_t fixed_start[2][10] = {};
-  int lead = 0;               // the blanks before the field
+  int lead = 0;  // the blanks before the field
   int w = 0;
 };
 

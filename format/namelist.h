@@ -19,24 +19,24 @@ struct Member {
   constexpr Member(std::string_view n, int r, std::array<int, 2> e, double* p)
       : name(n), type(Type::f64), rank(r), extent{e[0], e[1]}, f64(p) {}
 
-  std::string_view name;       // lower case
+  std::string_view name;  // lower case
   Type type;
-  int rank;                    // 0, 1 or 2
-  int extent[2];               // upper bounds (lower bounds are 1); unused ones 1
-  std::int32_t* i32 = nullptr; // the storage of an integer member
-  double* f64 = nullptr;       // of a real member
+  int rank;                     // 0, 1 or 2
+  int extent[2];                // upper bounds (lower bounds are 1); unused ones 1
+  std::int32_t* i32 = nullptr;  // the storage of an integer member
+  double* f64 = nullptr;        // of a real member
 };
 
 // Why a group was not read to its end mark, and where.
 struct GroupProblem {
   enum class What : std::uint8_t {
     none,
-    not_a_member,  // a name that is no member of the group
-    no_equals,     // a member not followed by an equals sign
-    bad_qualifier, // a subscript or section that is malformed or out of bounds
-    bad_value,     // a value that does not have the form of its member's type
-    too_many,      // more values than the designated elements
-    no_end,        // the file ends, or another group starts, before the end mark
+    not_a_member,   // a name that is no member of the group
+    no_equals,      // a member not followed by an equals sign
+    bad_qualifier,  // a subscript or section that is malformed or out of bounds
+    bad_value,      // a value that does not have the form of its member's type
+    too_many,       // more values than the designated elements
+    no_end,         // the file ends, or another group starts, before the end mark
   };
   What what = What::none;
   std::int64_t line = 0;  // the record of the input where it was found
@@ -45,7 +45,7 @@ struct GroupProblem {
 };
 
 struct Group {
-  std::string_view name;   // as written in the heading, e.g. "D2430"
+  std::string_view name;  // as written in the heading, e.g. "D2430"
   std::span<const Member> members;
   // When not empty, one flag per member: read_group sets the flag of every
   // member that it assigns a value to (null values assign none) and leaves the

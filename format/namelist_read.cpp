@@ -28,8 +28,7 @@ constexpr bool is_sign(int c) { return c == '+' || c == '-'; }
 
 // Where a value ends: a separator, a comment, an end mark, or the record end.
 constexpr bool ends_value(int c) {
-  return is_blank(c) || c == end_of_record || c == ',' || c == ';' || c == '/' || c == '!' ||
-         c == '&' || c == '$';
+  return is_blank(c) || c == end_of_record || c == ',' || c == ';' || c == '/' || c == '!' || c == '&' || c == '$';
 }
 
 // Character-by-character reading across the records of one input unit. Only the
@@ -172,7 +171,8 @@ bool qualifier(Scanner& cur, const Member& m, Selection& sel) {
     if (lo < 1 || lo > m.extent[d] || hi < 1 || hi > m.extent[d]) return false;
     sel.first[d] = lo;
     sel.step[d] = st;
-    long long n = st > 0 ? (hi >= lo ? (hi - lo) / st + 1 : 0) : (lo >= hi ? (lo - hi) / -static_cast<long long>(st) + 1 : 0);
+    long long n =
+        st > 0 ? (hi >= lo ? (hi - lo) / st + 1 : 0) : (lo >= hi ? (lo - hi) / -static_cast<long long>(st) + 1 : 0);
     sel.count[d] = static_cast<int>(n);
     int c = cur.peek();
     if (c != (d + 1 < m.rank ? ',' : ')')) return false;
@@ -231,8 +231,10 @@ bool real_value(std::string_view t, double& v) {
   bool exp_negative = false;
   if (i < t.size()) {
     char c = t[i];
-    if (c == 'e' || c == 'E' || c == 'd' || c == 'D') ++i;
-    else if (!is_sign(c)) return false;
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D')
+      ++i;
+    else if (!is_sign(c))
+      return false;
     if (i < t.size() && is_sign(t[i])) exp_negative = t[i++] == '-';
     exponent = t.substr(i);
     if (exponent.empty()) return false;

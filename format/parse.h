@@ -29,14 +29,14 @@ enum class Op : std::uint8_t {
 // Counts, widths and digits are at most Format::max_count, which 16 bits hold.
 struct Node {
   Op op = Op::literal;
-  bool quoted = false;     // apostrophe literal: doubled apostrophes stand for one
-  std::int16_t repeat = 1; // data descriptors, groups and slashes
-  std::int16_t w = 0;      // field width (skip: column count)
-  std::int16_t d = -1;     // digits after the point (integer: minimum digits m)
-  std::int16_t e = 0;      // exponent digits, 0 when not given
-  std::int16_t jump = 0;   // open/close: index of the matching parenthesis
-  std::int32_t text = 0;   // literal: offset into the format text
-  std::int32_t len = 0;    // literal: number of characters of the text
+  bool quoted = false;      // apostrophe literal: doubled apostrophes stand for one
+  std::int16_t repeat = 1;  // data descriptors, groups and slashes
+  std::int16_t w = 0;       // field width (skip: column count)
+  std::int16_t d = -1;      // digits after the point (integer: minimum digits m)
+  std::int16_t e = 0;       // exponent digits, 0 when not given
+  std::int16_t jump = 0;    // open/close: index of the matching parenthesis
+  std::int32_t text = 0;    // literal: offset into the format text
+  std::int32_t len = 0;     // literal: number of characters of the text
 };
 
 // The editor that a data step's fields go to, chosen when the format is
@@ -132,8 +132,8 @@ constexpr Editor editor_of(const Step& t) {
 }
 
 constexpr bool is_data(Op op) {
-  return op == Op::integer || op == Op::fixed || op == Op::exponent || op == Op::scientific ||
-         op == Op::general || op == Op::character;
+  return op == Op::integer || op == Op::fixed || op == Op::exponent || op == Op::scientific || op == Op::general ||
+         op == Op::character;
 }
 
 class Format {
@@ -153,7 +153,7 @@ class Format {
 
   constexpr bool ok() const { return error_ == nullptr; }
   constexpr const char* error() const { return error_; }  // what is wrong, or nullptr
-  constexpr int error_at() const { return error_at_; }     // offset in the text
+  constexpr int error_at() const { return error_at_; }    // offset in the text
   constexpr std::string_view text() const { return text_; }
   constexpr int size() const { return count_; }
   constexpr const Node& operator[](int i) const { return nodes_[i]; }
@@ -253,7 +253,6 @@ class Format {
     return n;
   }
 
-
   constexpr void parse() {
     if (peek() != '(') return fail("format must begin with (");
     int stack[max_depth] = {};
@@ -272,8 +271,7 @@ class Format {
         continue;
       }
       if (c == ')') {
-        if (need_item && !(count_ > 0 && nodes_[count_ - 1].op == Op::slash))
-          return fail("empty item in format");
+        if (need_item && !(count_ > 0 && nodes_[count_ - 1].op == Op::slash)) return fail("empty item in format");
         ++pos_;
         int open = stack[--depth];
         Node* n = add(Op::close);
@@ -355,19 +353,26 @@ class Format {
     n->text = static_cast<std::int32_t>(start);
     n->len = static_cast<std::int32_t>(pos_ - start);
     n->quoted = doubled;
-    n->w = static_cast<std::int16_t>(static_cast<unsigned char>(quote));  // the delimiter, to undouble the text on output
-    ++pos_;        // closing apostrophe
+    n->w =
+        static_cast<std::int16_t>(static_cast<unsigned char>(quote));  // the delimiter, to undouble the text on output
+    ++pos_;                                                            // closing apostrophe
   }
 
   constexpr void data_descriptor(std::int32_t repeat) {
     char c = peek();
     Op op;
-    if (c == 'I') op = Op::integer;
-    else if (c == 'F') op = Op::fixed;
-    else if (c == 'G') op = Op::general;
-    else if (c == 'A') op = Op::character;
-    else if (c == 'E') op = Op::exponent;
-    else return fail("unknown edit descriptor in format");
+    if (c == 'I')
+      op = Op::integer;
+    else if (c == 'F')
+      op = Op::fixed;
+    else if (c == 'G')
+      op = Op::general;
+    else if (c == 'A')
+      op = Op::character;
+    else if (c == 'E')
+      op = Op::exponent;
+    else
+      return fail("unknown edit descriptor in format");
     ++pos_;
     if (op == Op::exponent && peek() == 'S') {
       op = Op::scientific;
@@ -631,8 +636,8 @@ class Format {
       t.at_lead = output_layout(t.op, t.lead, t.w, t.d, t.e);
       t.at_gap = output_layout(t.op, t.gap, t.w, t.d, t.e);
       t.editor = editor_of(t);
-      t.narrow = t.lead <= detail::layout_max_width && t.gap <= detail::layout_max_width &&
-                 t.w <= detail::layout_max_width;
+      t.narrow =
+          t.lead <= detail::layout_max_width && t.gap <= detail::layout_max_width && t.w <= detail::layout_max_width;
       set_inverse(t);
     }
     pass_alone_ = -1;

@@ -24,10 +24,10 @@ struct Field {
 // Where a statement stopped, for the diagnostic of read().
 struct Outcome {
   int status = read_ok;
-  Kind kind = Kind::i32;    // the kind of value being read
+  Kind kind = Kind::i32;  // the kind of value being read
   bool has_kind = false;
-  std::string_view field;   // the offending characters (bad field)
-  std::string problem;      // anything else (format or item faults)
+  std::string_view field;  // the offending characters (bad field)
+  std::string problem;     // anything else (format or item faults)
 };
 
 bool blank(char c) { return c == ' '; }
@@ -126,15 +126,18 @@ bool parse_real(std::string_view s, int d, T& v) {
   std::int64_t exponent = 0;
   if (i < s.size() && !blank(s[i])) {
     char c = upper(s[i]);
-    if (c == 'E' || c == 'D') ++i;
-    else if (c != '+' && c != '-') return false;
+    if (c == 'E' || c == 'D')
+      ++i;
+    else if (c != '+' && c != '-')
+      return false;
     bool eneg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
       eneg = s[i] == '-';
       ++i;
     }
     if (i == s.size() || !digit(s[i])) return false;
-    for (; i < s.size() && digit(s[i]); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
+    for (; i < s.size() && digit(s[i]); ++i)
+      exponent = std::min<std::int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
     if (eneg) exponent = -exponent;
     if (!trim(s.substr(i)).empty()) return false;
   }
@@ -172,7 +175,8 @@ void store_chars(char* dst, std::int32_t len, Field f) {
   std::int64_t from = f.width >= len ? f.width - len : 0;
   for (std::int32_t k = 0; k < len; ++k) {
     std::int64_t at = from + k;
-    dst[k] = (at < f.width && at < static_cast<std::int64_t>(f.text.size())) ? f.text[static_cast<std::size_t>(at)] : ' ';
+    dst[k] =
+        (at < f.width && at < static_cast<std::int64_t>(f.text.size())) ? f.text[static_cast<std::size_t>(at)] : ' ';
   }
 }
 
@@ -249,8 +253,8 @@ class Reader {
   Field take(std::int64_t w, bool numeric) {
     std::int64_t size = static_cast<std::int64_t>(rec_.size());
     std::int64_t from = std::min(col_, size);
-    std::string_view t = rec_.substr(static_cast<std::size_t>(from),
-                                     static_cast<std::size_t>(std::min(w, size - from)));
+    std::string_view t =
+        rec_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::min(w, size - from)));
     if (numeric) {
       std::size_t comma = t.find(',');
       if (comma != std::string_view::npos) {  // the field ends early, the next starts after the comma

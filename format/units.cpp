@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/fs.h"
 #include "format/text.h"
+#include "platform/fs.h"
 
 namespace format {
 
@@ -215,10 +215,10 @@ bool Tape::write_record(const void* data, std::int32_t bytes) {
   beyond_ = false;
   unsigned char count[4];
   put_count(count, bytes);
-  bool ok = std::fwrite(count, 1, 4, file_) == 4 &&
-            (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) ==
-                               static_cast<std::size_t>(bytes)) &&
-            std::fwrite(count, 1, 4, file_) == 4;
+  bool ok =
+      std::fwrite(count, 1, 4, file_) == 4 &&
+      (bytes == 0 || std::fwrite(data, 1, static_cast<std::size_t>(bytes), file_) == static_cast<std::size_t>(bytes)) &&
+      std::fwrite(count, 1, 4, file_) == 4;
   if (!ok) refuse("write");
   return true;
 }
@@ -394,8 +394,9 @@ bool Units::release(int unit, bool report_failure) {
     }
     s.tape.file_ = nullptr;
   }
-  if (told && report_failure) note_stop(StopKind::system, cat("cannot write ", where(unit), reason(error)),
-                                        cat(program_, unit_text(unit), "write failed", reason(error)), error);
+  if (told && report_failure)
+    note_stop(StopKind::system, cat("cannot write ", where(unit), reason(error)),
+              cat(program_, unit_text(unit), "write failed", reason(error)), error);
   s.use = Slot::Use::none;
   s.in = TextIn{};
   s.tape = Tape{};
@@ -520,8 +521,7 @@ std::FILE* Units::connect(int unit, std::string_view name, std::FILE* (*open)(co
   // Whatever the unit holds reaches its file before the new file is created, so
   // reopening the same name cannot mix old buffered data into the new file.
   if (s.use == Slot::Use::out && !s.out.write_out()) s.out.spill();
-  if (s.use == Slot::Use::tape && s.tape.file_ != nullptr && std::fflush(s.tape.file_) != 0)
-    s.tape.refuse("write");
+  if (s.use == Slot::Use::tape && s.tape.file_ != nullptr && std::fflush(s.tape.file_) != 0) s.tape.refuse("write");
   path = name;
   const std::string final = this->path(name);
   const std::string at = setup_.keeper != nullptr ? setup_.keeper->place(final) : final;

@@ -106,7 +106,7 @@ class TextOut {
     if (crlf_) buf_[static_cast<std::size_t>(used_++)] = '\r';
     buf_[static_cast<std::size_t>(used_++)] = '\n';
   }
-  bool flush();        // false when the file refused the data
+  bool flush();                                      // false when the file refused the data
   std::int64_t written() const { return written_; }  // characters passed on so far
   bool failed() const { return failed_; }
   // Connected to no file: what is written is dropped, and the statements of
@@ -128,9 +128,9 @@ class TextOut {
   int pending_ = 0;
   bool crlf_ = false;
   bool failed_ = false;
-  bool reported_ = false;          // its failure is already on standard error
-  bool discard_ = false;           // no file: the data are dropped
-  int error_ = 0;                  // errno of the failed write
+  bool reported_ = false;  // its failure is already on standard error
+  bool discard_ = false;   // no file: the data are dropped
+  int error_ = 0;          // errno of the failed write
   std::int64_t written_ = 0;
   Units* owner_ = nullptr;
   int unit_ = 0;
@@ -165,7 +165,7 @@ class TextIn {
   friend class Units;
   std::string name_;
   std::string path_;
-  std::string data_;   // the whole file, read when it is opened
+  std::string data_;  // the whole file, read when it is opened
   std::size_t pos_ = 0;
   bool console_ = false;  // read line by line from standard input
   std::string line_;      // the last console line
@@ -202,7 +202,7 @@ class Tape {
   bool beyond_ = false;  // the file may hold records after the position
   Units* owner_ = nullptr;
   int unit_ = 0;
-  void turn(Last next);  // reads and writes must be separated by a seek
+  void turn(Last next);                        // reads and writes must be separated by a seek
   [[noreturn]] void refuse(const char* what);  // ends the run
 };
 
@@ -330,7 +330,6 @@ class Units {
   void ran_out_of_memory() noexcept;
   void ended_by_exception(std::string_view what);
 
-
   // What ended the run from inside.
   const RunStop& stopped() const { return stop_; }
 
@@ -358,7 +357,6 @@ class Units {
   // drops it (a tape keeps no record).
   void discard_file(std::string_view name) { discarded_.emplace_back(name); }
 
-
   // One line to the diagnostics (standard error or the sink).
   void diagnostic(std::string_view line);
   std::string_view program() const { return program_; }
@@ -373,7 +371,7 @@ class Units {
   StatementLog* log_ = nullptr;
   bool created(int unit) const;  // a file the run created, not an input or the console
   std::unique_ptr<Slot[]> slots_;
-  Slot& slot(int unit);   // ends the run for a unit number out of range
+  Slot& slot(int unit);                 // ends the run for a unit number out of range
   bool release(int unit, bool report);  // flush and close; false on a failure
   std::string unit_text(int unit) const;
   void flush_quietly();

@@ -346,8 +346,8 @@ template <class Field, class Read>
 
 // The same into the buffer at once.
 template <class Field, class Read>
-[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first, const Layout& next,
-                                               const Desc& f, const char* at, std::ptrdiff_t step, int n, int per,
+[[gnu::always_inline]] inline void put_numbers(TextOut& out, const Layout& first, const Layout& next, const Desc& f,
+                                               const char* at, std::ptrdiff_t step, int n, int per,
                                                std::string_view end) {
   const int room = std::max(first.lead, next.lead) + std::max(f.w, edit_room) + 2;
   char* const start = out.reserve(n * room + fast::slack);
@@ -372,8 +372,8 @@ template <class Field>
 // of the step up to its end, or as far as the elements go; returns the step's
 // field after the last one written.
 template <class Field>
-std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
-                          Elements& elements, std::int32_t k) {
+std::int32_t put_elements(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
+                          std::int32_t k) {
   const Desc f{s.w, s.d, s.e};
   const int fields = std::min(s.count - k, batch_fields);
   const int room = std::max(s.at_lead.lead, s.at_gap.lead) + std::max(f.w, edit_room) + 2;
@@ -411,8 +411,8 @@ template <class Field>
 // The numeric fields of a data step, by the editor Field with the forms of a
 // field after the step's lead and after its gap; as put_fields().
 template <class Field>
-[[gnu::noinline]] bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format,
-                                          const Step& s, Elements& elements, bool repeats) {
+[[gnu::noinline]] bool put_numeric_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
+                                          Elements& elements, bool repeats) {
   const Layout& at_lead = s.at_lead;
   const Layout& at_gap = s.at_gap;
   const bool narrow = s.lead <= edit_room && s.gap <= edit_room && s.w <= edit_room;
@@ -511,8 +511,8 @@ template <class Field>
 }
 
 // The character fields of a data step; as put_fields().
-bool put_character_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s,
-                          Elements& elements, bool repeats) {
+bool put_character_fields(Units& units, int unit, TextOut& out, const Format& format, const Step& s, Elements& elements,
+                          bool repeats) {
   for (;;) {
     for (std::int32_t k = 0; k < s.count; ++k) {
       if (!elements.left()) return false;

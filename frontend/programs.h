@@ -25,21 +25,21 @@ extern const Program velmor_program;
 // no file), changing and watching attached as results::RunOutputs says; how
 // it ended.
 format::Ending run_tarvex(Session& session, const tarvex::output::OutputOptions& options,
-                       std::initializer_list<tarvex::Observer*> changing = {},
-                       std::initializer_list<tarvex::Observer*> watching = {});
+                          std::initializer_list<tarvex::Observer*> changing = {},
+                          std::initializer_list<tarvex::Observer*> watching = {});
 
 // The same for velmor.
 format::Ending run_velmor(Session& session, const velmor::output::OutputOptions& options,
-                       std::initializer_list<velmor::Observer*> watching = {});
+                          std::initializer_list<velmor::Observer*> watching = {});
 
 // What both do: run_program(units, observers, input) with the outputs of the
 // set that on switches on (RunOutputs), on units set up for the session and by
 // set_up(units).
 template <class RunOutputs, class Observer, class SetUp, class RunProgram>
 format::Ending run_with(Session& session, std::string_view program,
-                     std::span<const results::Output<format::ObserverList<Observer>>> set, results::Switches on,
-                     SetUp set_up, RunProgram run_program, std::initializer_list<Observer*> changing,
-                     std::initializer_list<Observer*> watching) {
+                        std::span<const results::Output<format::ObserverList<Observer>>> set, results::Switches on,
+                        SetUp set_up, RunProgram run_program, std::initializer_list<Observer*> changing,
+                        std::initializer_list<Observer*> watching) {
   const Request& request = session.request();
   const bool named = !request.input.empty();
   if (!request.files) on = {};  // a run that makes no file has no file outputs

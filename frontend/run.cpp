@@ -7,8 +7,8 @@
 #include <new>
 #include <optional>
 
-#include "platform/fs.h"
 #include "format/text.h"
+#include "platform/fs.h"
 
 namespace frontend {
 
@@ -25,7 +25,10 @@ format::Ending failed(std::string message, Cause cause, int error = 0) {
 }  // namespace
 
 Session::Session(const Request& request, RunFiles* files, Outcome& outcome)
-    : request_(request), files_(files), outcome_(outcome), shown_(request.shown.empty() ? request.input : request.shown) {}
+    : request_(request),
+      files_(files),
+      outcome_(outcome),
+      shown_(request.shown.empty() ? request.input : request.shown) {}
 
 void Session::set_up_common(format::Units& units) {
   if (!prompted(request_)) {
@@ -78,7 +81,7 @@ Outcome run(const Request& request, const std::function<format::Ending(Session&)
     if (prompted(request)) session->diagnostic(format::cat(program.name, ": ", outcome.ending.message));
     return outcome;
   };
-  platform::DirectoryLock lock;    // held until the files are put in place
+  platform::DirectoryLock lock;   // held until the files are put in place
   std::optional<RunFiles> files;  // not finished when the body throws: kept as .partial
   try {
     session.emplace(request, nullptr, outcome);
@@ -115,14 +118,15 @@ Outcome run(const Request& request, const std::function<format::Ending(Session&)
     outcome.ending = std::move(ending);
   } catch (const std::bad_alloc&) {
     outcome.ending = failed("out of memory", Cause::memory);
-    if (prompted(request)) std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(program.name.size()),
-                                        program.name.data());
+    if (prompted(request))
+      std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(program.name.size()), program.name.data());
   } catch (const std::exception& e) {
     outcome.ending = failed(e.what(), Cause::other);
-    if (prompted(request)) std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()),
-                                        program.name.data(), e.what());
+    if (prompted(request))
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()), program.name.data(), e.what());
   }
-  if (outcome.ending.input.empty() && !prompted(request)) outcome.ending.input = request.shown.empty() ? request.input : request.shown;
+  if (outcome.ending.input.empty() && !prompted(request))
+    outcome.ending.input = request.shown.empty() ? request.input : request.shown;
   return outcome;
 }
 

@@ -24,11 +24,12 @@ struct Request {
   // console (the prompted run: its console, statuses and diagnostics stay the
   // program's own).
   std::string input;
-  std::string shown;        // how every text of the run names its input (empty: as input)
-  std::string dir;          // where its files go ("": the working directory), made with its parents
-  std::string input_dir;    // where a relative name read by the run (a chained deck) is looked for ("": the working directory)
-  bool files = true;        // false: the run makes no file at all (it is run for its results)
-  bool collect = false;     // its console output is kept in the outcome, its console input is empty
+  std::string shown;  // how every text of the run names its input (empty: as input)
+  std::string dir;    // where its files go ("": the working directory), made with its parents
+  std::string
+      input_dir;  // where a relative name read by the run (a chained deck) is looked for ("": the working directory)
+  bool files = true;                       // false: the run makes no file at all (it is run for its results)
+  bool collect = false;                    // its console output is kept in the outcome, its console input is empty
   const std::atomic<int>* stop = nullptr;  // a signal set in it interrupts the run (nullptr: none)
   // Called with the run's directory once it is made: why the run may not
   // write there (another run of the batch has it), or "".
@@ -37,7 +38,7 @@ struct Request {
 
 // What a run leaves for its front end.
 struct Outcome {
-  format::Ending ending;       // how it ended; for a prompted run its status is the program's own
+  format::Ending ending;    // how it ended; for a prompted run its status is the program's own
   std::string console;      // the console output, when collected
   std::string diagnostics;  // the run's other lines ("<program>: <input>: ..."), each with its line feed
 };

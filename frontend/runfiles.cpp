@@ -39,9 +39,7 @@ const KnownFile* known_file(const Program& program, std::string_view name) {
   return nullptr;
 }
 
-std::string temporary_name(std::string_view name, int process) {
-  return format::cat(".", name, ".", process, tmp);
-}
+std::string temporary_name(std::string_view name, int process) { return format::cat(".", name, ".", process, tmp); }
 
 std::string_view temporary_of(const Program& program, std::string_view name) {
   if (name.size() < 1 + 1 + 2 + tmp.size() || name.front() != '.' || !name.ends_with(tmp)) return {};

@@ -17,9 +17,9 @@ using KnownFile = results::RunFile;
 // What a program tells the runs of its front ends: its name, the files of its
 // output set (frontend/programs.h).
 struct Program {
-  std::string_view name;          // "tarvex"
-  std::vector<KnownFile> files;   // every file a run may write
-  int files_per_run = 16;         // files a run holds open at once, at most
+  std::string_view name;         // "tarvex"
+  std::vector<KnownFile> files;  // every file a run may write
+  int files_per_run = 16;        // files a run holds open at once, at most
 };
 
 // The program's file of this name (a name in a directory, not a path), or

@@ -285,7 +285,8 @@ void RunFiles::keep_series(const Staged& series) {
       if (to == std::string::npos) continue;
       const std::string name = line.substr(from, to - from);
       const std::string frame = path_in(dir_, name);
-      const auto staged = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.final == frame; });
+      const auto staged =
+          std::find_if(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.final == frame; });
       if (staged == staged_.end() || !exists(staged->temp) || !whole_vtk(staged->temp)) continue;
       line.replace(from, to - from, partial_name(program_, name));
     }

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fs.h"
 #include "format/units.h"
 #include "frontend/runfiles.h"
+#include "platform/fs.h"
 
 namespace frontend {
 

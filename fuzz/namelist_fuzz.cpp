@@ -60,13 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (all_finite(*first)) {
     auto back = std::make_unique<Records>();
     u.open_memory_in(5, echo);
-    fuzzsupport::require(format::read_group(u, 5, back->group.group()) == format::read_ok, "the echo does not read back");
+    fuzzsupport::require(format::read_group(u, 5, back->group.group()) == format::read_ok,
+                         "the echo does not read back");
     fuzzsupport::require(u.in(5).at_end(), "the echo reads back short of its end");
     for (std::size_t k = 0; k < first->group.members.size(); ++k) {
       const format::Member& a = first->group.members[k];
       const format::Member& b = back->group.members[k];
       const bool same = a.type == format::Member::Type::i32 ? std::memcmp(a.i32, b.i32, bytes(a)) == 0
-                                                          : std::memcmp(a.f64, b.f64, bytes(a)) == 0;
+                                                            : std::memcmp(a.f64, b.f64, bytes(a)) == 0;
       fuzzsupport::require(same, "a member does not read back bit for bit");
     }
   }

@@ -1,8 +1,8 @@
 #include "platform/fs.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -18,14 +18,14 @@
 #include <windows.h>
 #else
 #include <dirent.h>
-#include <locale.h>
-#include <wchar.h>
-#include <wctype.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <wchar.h>
+#include <wctype.h>
 #endif
 
 namespace platform {
@@ -36,7 +36,7 @@ std::FILE* open_update(const char* name) { return std::fopen(name, "w+b"); }
 
 bool truncate_here(std::FILE* f) {
   if (std::fflush(f) != 0) return false;
-  // A device or a pipe keeps nothing beyond the position: there is nothing to cut.
+    // A device or a pipe keeps nothing beyond the position: there is nothing to cut.
 #ifdef _WIN32
   struct _stat64 st;
   if (_fstat64(_fileno(f), &st) != 0) return false;
@@ -152,7 +152,8 @@ std::string folded_case(std::string_view name) {
   for (char& c : ascii)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 #ifdef _WIN32
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
   if (n <= 0) return ascii;
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
@@ -176,8 +177,9 @@ std::string folded_case(std::string_view name) {
     wchar_t c = 0;
     const std::size_t k = std::mbrtowc(&c, at, left, &in);
     char bytes[MB_LEN_MAX];
-    const std::size_t m = k == 0 || k > left ? static_cast<std::size_t>(-1)
-                                             : std::wcrtomb(bytes, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))), &back);
+    const std::size_t m = k == 0 || k > left
+                              ? static_cast<std::size_t>(-1)
+                              : std::wcrtomb(bytes, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))), &back);
     ok = m != static_cast<std::size_t>(-1);  // not UTF-8 (or a NUL): the ASCII letters only
     if (ok) out.append(bytes, m);
     at += ok ? k : 0;

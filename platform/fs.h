@@ -12,9 +12,9 @@
 
 namespace platform {
 
-std::FILE* open_read(const char* name);     // existing file, read only
-std::FILE* open_write(const char* name);    // created anew (or emptied), write only
-std::FILE* open_update(const char* name);   // created anew (or emptied), read and write
+std::FILE* open_read(const char* name);    // existing file, read only
+std::FILE* open_write(const char* name);   // created anew (or emptied), write only
+std::FILE* open_update(const char* name);  // created anew (or emptied), read and write
 // Cuts the file off at its current position (buffered data written first); a
 // device or a pipe, which holds nothing beyond it, is left as it is.
 bool truncate_here(std::FILE* f);

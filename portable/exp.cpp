@@ -11,7 +11,7 @@ namespace {
 // 2^e * (s + lo), rounded once, for s in about [0.99, 2.01] and |lo| at most half an
 // ulp of s.
 double scale(double s, double lo, int e) {
-  if (e >= -1021 || (e == -1022 && s > 1.0)) {  // a normal result
+  if (e >= -1021 || (e == -1022 && s > 1.0)) {             // a normal result
     if (e > 1000) return (s * pow2(e - 1000)) * 0x1p1000;  // inf past the top
     return s * pow2(e);
   }

@@ -27,9 +27,8 @@ Dd log_dd(double x) {
   double rh = r.hi;
   Dd sq = two_prod(rh, rh);
   double sql = sq.lo + 2.0 * rh * r.lo;
-  double tail =
-      (rh * sq.hi) *
-      (c[3] - rh * (c[4] - rh * (c[5] - rh * (c[6] - rh * (c[7] - rh * (c[8] - rh * (c[9] - rh * c[10])))))));
+  double tail = (rh * sq.hi) *
+                (c[3] - rh * (c[4] - rh * (c[5] - rh * (c[6] - rh * (c[7] - rh * (c[8] - rh * (c[9] - rh * c[10])))))));
 
   double ed = double(e);
   const Dd& tab = log_table[j];

@@ -22,12 +22,14 @@ constexpr const auto& C = cos_taylor;
 // sin r and cos r for |r| <= pi/4 (Taylor to r^17 and r^16, below 2^-60).
 double sin_poly(double r) {
   double r2 = r * r;
-  return r + (r * r2) * (S[1] + r2 * (S[2] + r2 * (S[3] + r2 * (S[4] + r2 * (S[5] + r2 * (S[6] + r2 * (S[7] + r2 * S[8])))))));
+  return r + (r * r2) *
+                 (S[1] + r2 * (S[2] + r2 * (S[3] + r2 * (S[4] + r2 * (S[5] + r2 * (S[6] + r2 * (S[7] + r2 * S[8])))))));
 }
 
 double cos_poly(double r) {
   double r2 = r * r;
-  return 1.0 + r2 * (C[1] + r2 * (C[2] + r2 * (C[3] + r2 * (C[4] + r2 * (C[5] + r2 * (C[6] + r2 * (C[7] + r2 * C[8])))))));
+  return 1.0 +
+         r2 * (C[1] + r2 * (C[2] + r2 * (C[3] + r2 * (C[4] + r2 * (C[5] + r2 * (C[6] + r2 * (C[7] + r2 * C[8])))))));
 }
 
 constexpr double medium_limit = 1.6e6;  // k < 2^20, as for double
@@ -153,7 +155,7 @@ bool pow_exact(double x, double y, float& out) {
   const int zeros = std::countr_zero(a);
   a >>= zeros;
   p += zeros;
-  for (int i = 0; i < t; ++i) {  // a's 2^t-th root, when it is an integer
+  for (int i = 0; i < t; ++i) {                                                // a's 2^t-th root, when it is an integer
     const std::uint64_t s = static_cast<std::uint64_t>(std::sqrt(double(a)));  // exact for a square below 2^53
     if (s * s != a) return false;
     a = s;
@@ -201,7 +203,8 @@ bool pow_exact(double x, double y, float& out) {
   const double up = fb >= 0x7f7fffffu ? top : (double(f) + double(std::bit_cast<float>(fb + 1))) * 0.5;
   const double down = fb == 0 ? 0.0 : (double(std::bit_cast<float>(fb - 1)) + double(f)) * 0.5;
   const double err = hi * 0x1p-60;
-  if ((hi - up) + lo > err) return fb >= 0x7f7fffffu ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(fb + 1);
+  if ((hi - up) + lo > err)
+    return fb >= 0x7f7fffffu ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(fb + 1);
   if (fb != 0 && (hi - down) + lo < -err) return std::bit_cast<float>(fb - 1);
   return f;
 }

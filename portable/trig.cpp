@@ -156,7 +156,7 @@ double sin(double x) {
   using namespace detail;
   double ax = abs(x);
   if (!(ax <= 0x1.fffffffffffffp1023)) return x - x;  // NaN, or inf: invalid
-  if (ax < 0x1p-26) return x;                          // sin x = x - x^3/6 rounds to x
+  if (ax < 0x1p-26) return x;                         // sin x = x - x^3/6 rounds to x
   double v;
   if (ax < direct_limit) {
     v = sin_kernel({ax, 0.0});

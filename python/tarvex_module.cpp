@@ -251,8 +251,8 @@ py::dict size(const py::bytes& path, const py::object& text, double limit, doubl
           shown.add(j.run.progress);
           shown.add(interrupt);
           if (search_only) {  // the search runs alone: no run of the sized profile, no report
-            j.result = sz::size(session.request().input, goal, shown,
-                                [&](format::Units& u) { session.set_up_discarding(u); });
+            j.result =
+                sz::size(session.request().input, goal, shown, [&](format::Units& u) { session.set_up_discarding(u); });
             return sz::ending(j.result);
           }
           auto final_run = [&](frontend::Session& s, tarvex::Observer* first) {
@@ -355,11 +355,13 @@ py::dict values(const py::bytes& path, const py::object& text, const py::list& o
   Overrides set(cases);
   FirstCase first(names);
   frontend::Outcome outcome;
-  call.run([&] {
-    outcome = frontend::run(request, [&](frontend::Session& session) {
-      return frontend::run_tarvex(session, options, {&set, &first}, {});
-    });
-  }, [] {});
+  call.run(
+      [&] {
+        outcome = frontend::run(request, [&](frontend::Session& session) {
+          return frontend::run_tarvex(session, options, {&set, &first}, {});
+        });
+      },
+      [] {});
   raise_if_interrupted(outcome.ending);
   py::dict r;
   r["ending"] = ending_tuple(outcome.ending);

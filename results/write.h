@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "results/csv.h"
 #include "format/units.h"
-#include "results/vtk.h"
 #include "results/columns.h"
+#include "results/csv.h"
+#include "results/vtk.h"
 
 namespace results {
 

@@ -89,8 +89,7 @@ void pabc(const float (&XP)[3], const float (&YP)[3], float& QA, float& QB, floa
   QC = (YP[0] - QB * XP[0]) - QA * (XP[0] * XP[0]);
 }
 
-void contin(continstate& s, float& X, float Y, std::int32_t& ICONT, std::int32_t K, float YT,
-            float DX) {
+void contin(continstate& s, float& X, float Y, std::int32_t& ICONT, std::int32_t K, float YT, float DX) {
   ++s.calls;
   if (ICONT != 1 && s.calls > maxcalls) {
     ICONT = 11;

@@ -8,8 +8,8 @@
 
 namespace velmor {
 
-inline constexpr int npoints = 101;   // points of a station line, hub to tip
-inline constexpr int maxtable = 50;   // entries of each deck table
+inline constexpr int npoints = 101;  // points of a station line, hub to tip
+inline constexpr int maxtable = 50;  // entries of each deck table
 inline constexpr int maxstations = 100;
 
 // The unit numbers shared by every routine of the program.
@@ -25,8 +25,8 @@ struct station {
   std::int32_t NHT = 0, LSFR = 0, IPRINT = 0, NEXT = 0;
   float GAM = 0, AR = 0, ZMSFL = 0;
   float RHUB = 0, RTIP = 0, ZHUB = 0, ZTIP = 0, CURVH = 0, CURVT = 0, ALH = 0, ALT = 0;
-  float STRFN[maxtable] = {};      // abscissae against stream function (LSFR 0)
-  float QDIST[maxtable] = {};      // abscissae against distance (LSFR not 0)
+  float STRFN[maxtable] = {};  // abscissae against stream function (LSFR 0)
+  float QDIST[maxtable] = {};  // abscissae against distance (LSFR not 0)
   float ZLAMDA[maxtable] = {}, TIP[maxtable] = {}, RHOIP[maxtable] = {};
 };
 

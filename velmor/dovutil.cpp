@@ -5,9 +5,9 @@
 #include <string>
 
 #include "format/edit.h"
-#include "platform/fs.h"
 #include "format/text.h"
 #include "format/write.h"
+#include "platform/fs.h"
 #include "portable/math.h"
 
 namespace velmor {
@@ -54,9 +54,9 @@ std::size_t lines(std::span<const float> x, std::span<const float> y,
   return n;
 }
 
-void printcolumns(format::Units& units, int unit, bool numbered, std::span<const float> x,
-                  std::span<const float> y, std::span<const float> a1, std::span<const float> a2,
-                  std::span<const float> a3, std::span<const float> a4) {
+void printcolumns(format::Units& units, int unit, bool numbered, std::span<const float> x, std::span<const float> y,
+                  std::span<const float> a1, std::span<const float> a2, std::span<const float> a3,
+                  std::span<const float> a4) {
   const std::size_t n = lines(x, y, {a1, a2, a3, a4});
   for (std::size_t i = 0; i < n; ++i) {
     arrayline line;
@@ -72,8 +72,7 @@ void printcolumns(format::Units& units, int unit, bool numbered, std::span<const
 
 }  // namespace
 
-void openinputfile(format::Units& units, int unit, std::string_view name,
-                   std::optional<std::string_view> ext) {
+void openinputfile(format::Units& units, int unit, std::string_view name, std::optional<std::string_view> ext) {
   if (units.open_old(unit, trimright(name))) return;
   if (ext) {
     std::string withext(trimright(name));
@@ -97,9 +96,8 @@ void printarrays(format::Units& units, int unit, std::span<const float> x, std::
   printcolumns(units, unit, false, x, y, a1, a2, a3, a4);
 }
 
-void printarraysnumbered(format::Units& units, int unit, std::span<const float> x,
-                         std::span<const float> y, std::span<const float> a1,
-                         std::span<const float> a2, std::span<const float> a3,
+void printarraysnumbered(format::Units& units, int unit, std::span<const float> x, std::span<const float> y,
+                         std::span<const float> a1, std::span<const float> a2, std::span<const float> a3,
                          std::span<const float> a4) {
   printcolumns(units, unit, true, x, y, a1, a2, a3, a4);
 }

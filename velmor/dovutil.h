@@ -29,12 +29,11 @@ void openoutputfile(format::Units& units, int unit, std::string_view name);
 // each present aj in the next 10 columns; trailing blanks removed. An empty span
 // is an absent array; the shortest present array sets the number of lines.
 void printarrays(format::Units& units, int unit, std::span<const float> x, std::span<const float> y,
-                 std::span<const float> a1 = {}, std::span<const float> a2 = {},
-                 std::span<const float> a3 = {}, std::span<const float> a4 = {});
+                 std::span<const float> a1 = {}, std::span<const float> a2 = {}, std::span<const float> a3 = {},
+                 std::span<const float> a4 = {});
 // The same with the index (I5) in columns 1-5, x and y in 6-25, aj from 26.
-void printarraysnumbered(format::Units& units, int unit, std::span<const float> x,
-                         std::span<const float> y, std::span<const float> a1 = {},
-                         std::span<const float> a2 = {}, std::span<const float> a3 = {},
+void printarraysnumbered(format::Units& units, int unit, std::span<const float> x, std::span<const float> y,
+                         std::span<const float> a1 = {}, std::span<const float> a2 = {}, std::span<const float> a3 = {},
                          std::span<const float> a4 = {});
 
 // "hh:mm ddMonyyyy" (15 characters, no terminator) for the given local time, or

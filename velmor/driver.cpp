@@ -60,7 +60,8 @@ void table(Run& run, float (&values)[maxtable], const format::Format& echo) {
 // A table of more than maxtable entries cannot be stored: the run ends.
 [[noreturn]] void tabletoolarge(Run& run) {
   format::write_list(run.units, run.up.out, {"NHT =", run.st.NHT, "exceeds the table size 50"});
-  run.units.fail_input(run.up.in, format::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
+  run.units.fail_input(run.up.in,
+                       format::cat("station ", run.cs.NSTA, ": NHT = ", run.st.NHT, " exceeds the table size 50"));
 }
 
 // The deck just opened must not be one that this run has read before: the

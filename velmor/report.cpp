@@ -17,8 +17,7 @@ constexpr format::Format notconvergedfmt{
 constexpr format::Format chokedfmt{
     "(120(1H*)/1HL,24X,38HTHE PASSAGE IS CHOKED AT THIS STATION /26X,24HTHE CHOKING MASS FLOW IS "
     ",G12.4/1HL,120(1H*))"};
-constexpr format::Format supersonicfmt{
-    "(10X,56HSUPERSONIC MERIDIONAL VELOCITY COMPONENT AT THIS STATION)"};
+constexpr format::Format supersonicfmt{"(10X,56HSUPERSONIC MERIDIONAL VELOCITY COMPONENT AT THIS STATION)"};
 constexpr format::Format sonicfmt{
     "(120(1H*)/1HL,30X,58HSONIC MERIDIONAL VELOCITY COMPONENT OCCURS AT THIS STATION/40X,41HTHIS "
     "MAY RESULT IN AN INACCURATE SOLUTION/120(1H*))"};
@@ -89,7 +88,7 @@ void pointtable(Run& run) {
   for (std::int32_t i = 1; i <= npoints; i += 2) {
     const int p = i - 1;
     format::write(run.units, run.up.out, i == 1 ? pointheadfmt : pointrowfmt,
-               {i, sol.V[p], sol.VVCR[p], sol.VM[p], sol.BETA[p], sol.PS[p], sol.PSI[p]});
+                  {i, sol.V[p], sol.VVCR[p], sol.VM[p], sol.BETA[p], sol.PS[p], sol.PSI[p]});
   }
 }
 

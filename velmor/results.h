@@ -52,22 +52,22 @@ inline Point point(const Run& run, int i) {
 // The figures of the station just solved (or found to have no solution), as
 // its report and its failure summary give them.
 struct StationFigures {
-  float zmsfl;           // the mass flow the station must carry (ZMSFL)
-  float flow;            // the mass flow of the last march (FLOW)
-  float delpsi;          // the largest change of the stream function in the last pass
-  std::int32_t ntot;     // marches started
-  std::int32_t passes;   // passes made
-  std::int32_t nsub, nadd;  // restarts with a lowered, a raised hub velocity
-  std::int32_t isuper, isonic;  // the supersonic and sonic flags of the last march
-  float fmax, fmin;      // the largest and smallest mass flow of the completed marches
-  float vmax, vmin;      // the largest and smallest hub velocity of the completed marches
+  float zmsfl;                   // the mass flow the station must carry (ZMSFL)
+  float flow;                    // the mass flow of the last march (FLOW)
+  float delpsi;                  // the largest change of the stream function in the last pass
+  std::int32_t ntot;             // marches started
+  std::int32_t passes;           // passes made
+  std::int32_t nsub, nadd;       // restarts with a lowered, a raised hub velocity
+  std::int32_t isuper, isonic;   // the supersonic and sonic flags of the last march
+  float fmax, fmin;              // the largest and smallest mass flow of the completed marches
+  float vmax, vmin;              // the largest and smallest hub velocity of the completed marches
   float rhub, rtip, zhub, ztip;  // the ends of the station line
 };
 inline StationFigures station_figures(const Run& r) {
   const solution& s = r.sol;
   const station& st = r.st;
-  return {st.ZMSFL, s.FLOW,  s.DELPSI, s.NTOT, s.passes, s.NSUB,  s.NADD,    s.ISUPER, s.ISONIC,
-          s.FMAX,   s.FMIN,  s.VMAX,   s.VMIN, st.RHUB,  st.RTIP, st.ZHUB, st.ZTIP};
+  return {st.ZMSFL, s.FLOW, s.DELPSI, s.NTOT, s.passes, s.NSUB,  s.NADD,  s.ISUPER, s.ISONIC,
+          s.FMAX,   s.FMIN, s.VMAX,   s.VMIN, st.RHUB,  st.RTIP, st.ZHUB, st.ZTIP};
 }
 // The stream function still changed by more than its tolerance in the last
 // pass (the report says that no fully converged solution was found).

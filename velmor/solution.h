@@ -25,7 +25,7 @@ struct solution {
   float VSUBM = 0, DV = 0, FLOW = 0, FMAX = 0, FMIN = 0, VMAX = 0, VMIN = 0, DELPSI = 0;
   std::int32_t ICONT = 1, NTOT = 0, NSUB = 0, NADD = 0, ISUPER = 0, ISONIC = 0;
   std::int32_t passes = 0;  // passes made at the station (more than 1 with stream-function tables)
-  bool solved = false;  // false: the failure summary is printed
+  bool solved = false;      // false: the failure summary is printed
   // Point arrays.
   float R[npoints] = {}, S[npoints] = {}, ALPHA[npoints] = {}, CURV[npoints] = {};
   float PSI[npoints] = {}, LAMBDA[npoints] = {}, T0[npoints] = {}, RHO0[npoints] = {};

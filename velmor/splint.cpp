@@ -10,8 +10,7 @@ namespace velmor {
 namespace {
 
 constexpr format::Format counterrorfmt{"('SPLINT ERROR -- NUMBER OF SPLINE POINTS GIVEN  LESS THAN TWO')"};
-constexpr format::Format dumpfmt{
-    "(//17X,18HNUMBER OF POINTS =,I4//17X,8HX  ARRAY,6X,8HY  ARRAY/(17X,2G13.5))"};
+constexpr format::Format dumpfmt{"(//17X,18HNUMBER OF POINTS =,I4//17X,8HX  ARRAY,6X,8HY  ARRAY/(17X,2G13.5))"};
 
 constexpr float EL = 0.5f;
 constexpr float ER = 0.5f;
@@ -51,8 +50,7 @@ void derivatives(const knots& k, int j, float x, float& YP, float& YPP) {
   const float H = k.X(j) - k.X(j - 1);
   const float a = k.X(j) - x;
   const float c = k.X(j - 1) - x;
-  YP = (((k.M(j - 1) * (a * a)) / (-2.0f)) / H + ((k.M(j) * (c * c)) / 2.0f) / H +
-        (k.Y(j) - k.Y(j - 1)) / H) +
+  YP = (((k.M(j - 1) * (a * a)) / (-2.0f)) / H + ((k.M(j) * (c * c)) / 2.0f) / H + (k.Y(j) - k.Y(j - 1)) / H) +
        ((k.M(j) - k.M(j - 1)) * H) / (-6.0f);
   YPP = k.M(j) - (k.M(j) - k.M(j - 1)) * (a / H);
 }
@@ -106,8 +104,8 @@ void evaluate(const splinefit& f, float x, float& YV, float& YP, float& YPP) {
 
 }  // namespace
 
-void splint(format::Units& units, int out, splinefit& fit, const float* X, const float* Y,
-            std::int32_t N, const float* XI, std::int32_t NI, float* YI, float* YPI, float* YPPI) {
+void splint(format::Units& units, int out, splinefit& fit, const float* X, const float* Y, std::int32_t N,
+            const float* XI, std::int32_t NI, float* YI, float* YPI, float* YPPI) {
   if (N < 2) {
     format::write(units, out, counterrorfmt);
     pointdump(units, out, X, Y, N);
@@ -151,8 +149,8 @@ void splint(format::Units& units, int out, splinefit& fit, const float* X, const
   splent(units, out, fit, XI, NI, YI, YPI, YPPI);
 }
 
-void splent(format::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI,
-            float* YI, float* YPI, float* YPPI) {
+void splent(format::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI, float* YI, float* YPI,
+            float* YPPI) {
   if (NI < 1 || fit.N < 2) return;  // nothing to evaluate, or nothing fitted yet
   for (int k = 0; k < NI; ++k) evaluate(fit, XI[k], YI[k], YPI[k], YPPI[k]);
   if (fit.outofsequence) {

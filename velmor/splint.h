@@ -22,11 +22,11 @@ struct splinefit {
 // Fits the spline through (X(i), Y(i)), i = 1..N, into fit and evaluates it at
 // XI(1..NI): values YI, slopes YPI, second derivatives YPPI. Errors are reported
 // on unit out; a count below two or a repeated abscissa ends the run.
-void splint(format::Units& units, int out, splinefit& fit, const float* X, const float* Y,
-            std::int32_t N, const float* XI, std::int32_t NI, float* YI, float* YPI, float* YPPI);
+void splint(format::Units& units, int out, splinefit& fit, const float* X, const float* Y, std::int32_t N,
+            const float* XI, std::int32_t NI, float* YI, float* YPI, float* YPPI);
 
 // Evaluates the last fit at XI(1..NI) without fitting again.
-void splent(format::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI,
-            float* YI, float* YPI, float* YPPI);
+void splent(format::Units& units, int out, splinefit& fit, const float* XI, std::int32_t NI, float* YI, float* YPI,
+            float* YPPI);
 
 }  // namespace velmor

@@ -13,8 +13,8 @@ namespace velmor {
 namespace {
 
 constexpr float pi = 3.1415927f;
-constexpr float TOL = 0.001f;    // relative mass flow, and stream function
-constexpr float sband = 0.01f;   // |1 - M*M| never smaller than this
+constexpr float TOL = 0.001f;   // relative mass flow, and stream function
+constexpr float sband = 0.01f;  // |1 - M*M| never smaller than this
 constexpr float unset = -1.0E30f;
 constexpr std::int32_t marchlimit = 999;  // no restart or pass begins beyond it
 
@@ -33,9 +33,7 @@ enum class marchend { complete, raise, lower };
 float fraction(int p) { return static_cast<float>(p) / 100.0f; }
 float square(float x) { return x * x; }
 
-float totalpressure(const station& st, const solution& s, int p) {
-  return s.T0[p] * (s.RHO0[p] * st.AR);
-}
+float totalpressure(const station& st, const solution& s, int p) { return s.T0[p] * (s.RHO0[p] * st.AR); }
 
 float statictemperature(const solution& s, float VT2, float VM2, int p) {
   return ((VT2 + VM2) / (-2.0f)) / s.CP + s.T0[p];
@@ -235,8 +233,7 @@ void pointresults(const station& st, solution& s) {
     s.V[p] = std::sqrt(VSQ);
     s.VVCR[p] = s.V[p] / std::sqrt(s.T0[p] * s.VCRSQF);
     s.BETA[p] = 180.0f * (portable::atan2(VT, s.VM[p]) / pi);
-    s.PS[p] = portable::pow(1.0f + ((VSQ / (-2.0f)) / s.CP) / s.T0[p], st.GAM * s.RHOEXP) *
-              totalpressure(st, s, p);
+    s.PS[p] = portable::pow(1.0f + ((VSQ / (-2.0f)) / s.CP) / s.T0[p], st.GAM * s.RHOEXP) * totalpressure(st, s, p);
   }
 }
 
@@ -250,10 +247,8 @@ void storerows(const station& st, const solution& s, casestate& cs) {
   float hubdistance = 0.0f;
   float tipdistance = 0.0f;
   if (cs.havelast && row > 0) {
-    hubdistance = cs.hub[row - 1].v[0] +
-                  std::sqrt(square(st.ZHUB - cs.lastZHUB) + square(st.RHUB - cs.lastRHUB));
-    tipdistance = cs.shroud[row - 1].v[0] +
-                  std::sqrt(square(st.ZTIP - cs.lastZTIP) + square(st.RTIP - cs.lastRTIP));
+    hubdistance = cs.hub[row - 1].v[0] + std::sqrt(square(st.ZHUB - cs.lastZHUB) + square(st.RHUB - cs.lastRHUB));
+    tipdistance = cs.shroud[row - 1].v[0] + std::sqrt(square(st.ZTIP - cs.lastZTIP) + square(st.RTIP - cs.lastRTIP));
   }
   cs.havelast = true;
   cs.lastRHUB = st.RHUB;

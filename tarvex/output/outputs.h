@@ -23,11 +23,15 @@ using Output = results::Output<Observers>;
 std::span<const Output> set();
 
 // The files that the driver writes, before any output's.
-inline constexpr results::RunFile driver_files[] = {
-    {"tarvex.dbg"}, {"tarvex.out"},
-    {"tarvex.f7", results::RunFile::Kind::tape}, {"tarvex.f8", results::RunFile::Kind::tape},
-    {"tarvex.f9", results::RunFile::Kind::tape},
-    {"tarvex.fig"}, {"tarvex.gnu1"}, {"tarvex.gnu2"}, {"tarvex.gnu3"}};
+inline constexpr results::RunFile driver_files[] = {{"tarvex.dbg"},
+                                                    {"tarvex.out"},
+                                                    {"tarvex.f7", results::RunFile::Kind::tape},
+                                                    {"tarvex.f8", results::RunFile::Kind::tape},
+                                                    {"tarvex.f9", results::RunFile::Kind::tape},
+                                                    {"tarvex.fig"},
+                                                    {"tarvex.gnu1"},
+                                                    {"tarvex.gnu2"},
+                                                    {"tarvex.gnu3"}};
 inline constexpr std::string_view debug_log = driver_files[0].name;  // tarvex.dbg
 // The report of a sized run (the command line's --size-for).
 inline constexpr results::RunFile sizing_report{"tarvex-size.txt"};
@@ -37,8 +41,8 @@ std::vector<results::RunFile> run_files();
 inline constexpr int files_per_run = 20;
 
 struct OutputOptions {
-  results::Switches on;    // the outputs switched on, by their place in set()
-  bool debug_log = true;   // false: no tarvex.dbg (its records are dropped)
+  results::Switches on;   // the outputs switched on, by their place in set()
+  bool debug_log = true;  // false: no tarvex.dbg (its records are dropped)
 };
 
 // Units for a run: the files that the options leave out are not made.

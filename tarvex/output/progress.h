@@ -12,9 +12,9 @@ class Progress final : public Observer {
  public:
   void step_ended(const Run& run) override;
 
-  std::atomic<int> ncase{0};       // the case being computed
-  std::atomic<double> tau{0.0};    // the time the run has reached
-  std::atomic<double> endtau{0.0}; // the end time of the case
+  std::atomic<int> ncase{0};        // the case being computed
+  std::atomic<double> tau{0.0};     // the time the run has reached
+  std::atomic<double> endtau{0.0};  // the end time of the case
 };
 
 }  // namespace tarvex::output

@@ -77,14 +77,15 @@ void Verdict::run_ended(const Run& run, int status) {
     // Before its first case it may still have waited for its input or a file.
     const std::string at = case_number(run) == 0 ? std::string("interrupted before its first case")
                                                  : format::cat("interrupted at case ", case_number(run), ", tau ",
-                                                            figure(model_time(run)), " of ", figure(end_time(run)));
+                                                               figure(model_time(run)), " of ", figure(end_time(run)));
     ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why. A case rejected for a member that its group,
     // cut short by a mistake, did not assign was most likely rejected for the
     // mistake: the line says both.
     const Rejection& why = rejection(run);
-    if (u.stopped().kind == format::StopKind::rejected && !problems_.empty() && last_problem_case_ == case_number(run) &&
+    if (u.stopped().kind == format::StopKind::rejected && !problems_.empty() &&
+        last_problem_case_ == case_number(run) &&
         std::find(unread_.begin(), unread_.end(), why.member) != unread_.end()) {
       told = problems_.size() - 1;
       ending_.message = format::cat(problems_[told], ", so the case was rejected: ", why.reason());
@@ -98,13 +99,13 @@ void Verdict::run_ended(const Run& run, int status) {
     ending_.kind = Kind::stopped;
     ending_.status = 2;
     ending_.message = format::cat("case ", case_number(run), " stopped at tau ", figure(model_time(run)), ": ",
-                               u.stopped().reason(), " (see tarvex.out)");
+                                  u.stopped().reason(), " (see tarvex.out)");
   } else if (nonfinite_) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;
-    ending_.message = format::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_,
-                               ", row ", nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ",
-                               figure(nonfinite_tau_));
+    ending_.message =
+        format::cat("case ", nonfinite_case_, ": the temperature of station ", nonfinite_station_, ", row ",
+                    nonfinite_row_, " is ", figure(nonfinite_value_), " at tau ", figure(nonfinite_tau_));
   } else if (!problems_.empty()) {
     ending_.kind = Kind::suspect;
     ending_.status = 1;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "results/vtk.h"
 #include "results/grid.h"
+#include "results/vtk.h"
 #include "results/write.h"
 #include "tarvex/output/records.h"
 #include "tarvex/state/results.h"

@@ -41,12 +41,12 @@ class VtkFiles final : public Observer {
   void printed(const Run& run) override;
 
  private:
-  rvec<maxstations> back_z_, back_r_;      // the back face of each station
-  rvec<maxstations> start_thickness_;      // at the case start
-  double shift_ = 0;                       // run time = the case's tau + shift_
-  double reached_ = 0;                     // run time of the last step
-  bool stepped_ = false;                   // a step has been made in the run
-  std::vector<double> times_;              // run time of every print so far
+  rvec<maxstations> back_z_, back_r_;  // the back face of each station
+  rvec<maxstations> start_thickness_;  // at the case start
+  double shift_ = 0;                   // run time = the case's tau + shift_
+  double reached_ = 0;                 // run time of the last step
+  bool stepped_ = false;               // a step has been made in the run
+  std::vector<double> times_;          // run time of every print so far
   void layer(const Run& run, double time);
   void surface(const Run& run, double time);
   void series(const Run& run);

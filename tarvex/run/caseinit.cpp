@@ -160,8 +160,8 @@ bool sharedtemperatures(Run& run) {
       }
     bool same = kind(tables.ckxi, in.nxi) == twoway::plainone && kind(tables.cketa, in.neta) == twoway::plainone &&
                 in.nckxi == in.ncketa;
-    for (int i = 1; i <= in.nckxi && same; ++i) same = std::bit_cast<std::uint64_t>(in.ttckxi(i)) ==
-                                                       std::bit_cast<std::uint64_t>(in.ttcketa(i));
+    for (int i = 1; i <= in.nckxi && same; ++i)
+      same = std::bit_cast<std::uint64_t>(in.ttckxi(i)) == std::bit_cast<std::uint64_t>(in.ttcketa(i));
     tables.sharedtemperatures = same ? 1 : 0;
   }
   return tables.sharedtemperatures == 1;
@@ -188,8 +188,7 @@ void properties(Run& run) {
   } else {
     for (int m = 1; m <= s; ++m)
       for (int n = 1; n <= l; ++n)
-        pk.cp(m, n) = lookup(run.units, pk.tt(m, n), in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data(),
-                             run.lookups.cp);
+        pk.cp(m, n) = lookup(run.units, pk.tt(m, n), in.mcp, in.ncp, in.ttabcp.data(), in.cptab.data(), run.lookups.cp);
   }
   if (sharedtemperatures(run)) {
     // The two conductivities as one-variable tables over the same
@@ -206,8 +205,7 @@ void properties(Run& run) {
   } else {
     auto along = [&pk](int, int n) { return pk.x(n); };
     auto depth = [&pk](int m, int n) { return pk.y(m, n); };
-    conductivity(pk.ckxi, pk.tt, along, s, l, in.ttckxi, in.ckxitab, in.xitab, in.nckxi, in.nxi,
-                 run.lookups.ckxi);
+    conductivity(pk.ckxi, pk.tt, along, s, l, in.ttckxi, in.ckxitab, in.xitab, in.nckxi, in.nxi, run.lookups.ckxi);
     conductivity(pk.cketa, pk.tt, depth, s, l, in.ttcketa, in.cketatb, in.etatab, in.ncketa, in.neta,
                  run.lookups.cketa);
   }

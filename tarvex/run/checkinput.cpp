@@ -116,10 +116,9 @@ bool rejectinput(const inputscommon& in, Rejection& why) {
     int entries;
   };
   const Count counts[] = {
-      {"nalpha", in.nalpha, 10}, {"nalphc", in.nalphc, 10}, {"nalphs", in.nalphs, 10},
-      {"ncp", in.ncp, 10},       {"nhe", in.nhe, 10},       {"nhw", in.nhw, 15},
-      {"npstag", in.npstag, 10}, {"nqc", in.nqc, 10},       {"nqr", in.nqr, 10},
-      {"ntb", in.ntb, 10},
+      {"nalpha", in.nalpha, 10}, {"nalphc", in.nalphc, 10}, {"nalphs", in.nalphs, 10}, {"ncp", in.ncp, 10},
+      {"nhe", in.nhe, 10},       {"nhw", in.nhw, 15},       {"npstag", in.npstag, 10}, {"nqc", in.nqc, 10},
+      {"nqr", in.nqr, 10},       {"ntb", in.ntb, 10},
   };
   // A count bounds its table from above only: a one-way table of fewer than
   // two entries (a negative count too) gives its first ordinate and is never

@@ -1,8 +1,8 @@
 #include "tarvex/run/driver.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 

@@ -64,9 +64,9 @@ void zprint(Run& run) {
     const double* values;
   };
   const Block blocks[] = {
-      {mdotheading, pk.mdot.data()},   {mcdotheading, pk.mcdot.data()}, {deltaheading, pk.delta.data()},
-      {qratheading, in.qrat.data()},   {pratheading, in.prat.data()},   {qsheading, pk.qs.data()},
-      {qrrheading, qrr.data()},        {qcombheading, pk.qcomb.data()},
+      {mdotheading, pk.mdot.data()}, {mcdotheading, pk.mcdot.data()}, {deltaheading, pk.delta.data()},
+      {qratheading, in.qrat.data()}, {pratheading, in.prat.data()},   {qsheading, pk.qs.data()},
+      {qrrheading, qrr.data()},      {qcombheading, pk.qcomb.data()},
   };
   bool first = true;
   for (const Block& b : blocks) {

@@ -242,7 +242,7 @@ void timemarch(Run& run) {
     pk.tau = pk.tau + in.deltau;
     sinks(run);
     format::write(run.units, udbg, updatetau,
-               {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
+                  {" Update tau,deltau,rodpc,ropcpp", pk.tau, in.deltau, pk.rodpc, pk.ropcpp});
     run.observers.publish(&Observer::step_ended, run);
     if (pk.tau > in.endtau) return;
     nextstep(run);

@@ -53,10 +53,10 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
   std::vector<std::string> lines;
   const bool sized = r.end == Result::End::sized;
   lines.push_back(format::cat(" Sizing of ", input, ": the back face at most ", figure(goal.limit), ", band ",
-                           figure(goal.limit - goal.tolerance), " to ", figure(goal.limit)));
+                              figure(goal.limit - goal.tolerance), " to ", figure(goal.limit)));
   if (goal.uniform && r.l > 0 && r.stations[0].given > 0)
     lines.push_back(format::cat(" Uniform: one factor on the given profile, ", sized ? "" : "last ", "factor ",
-                             figure(r.stations[0].sized / r.stations[0].given), ", the largest Tb in the band"));
+                                figure(r.stations[0].sized / r.stations[0].given), ", the largest Tb in the band"));
   else
     lines.push_back(" Per station: each station its own thickness, every Tb in the band");
   lines.push_back("");
@@ -68,8 +68,8 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
       const double margin = goal.limit - st.tb;
       if (st.known)
         format::write(u, unit, tablerow,
-                   {n, st.x, st.given, st.sized, std::string_view(fitted(st.tb, 16)),
-                    std::string_view(fitted(st.when, 14)), std::string_view(fitted(margin, 12))});
+                      {n, st.x, st.given, st.sized, std::string_view(fitted(st.tb, 16)),
+                       std::string_view(fitted(st.when, 14)), std::string_view(fitted(margin, 12))});
       else
         format::write(u, unit, tableblank, {n, st.given, st.sized});
     }
@@ -77,14 +77,14 @@ std::vector<std::string> report(const Result& r, const Goal& goal, std::string_v
   const std::string rising = rising_stations(r);
   if (sized && !rising.empty())
     lines.push_back(format::cat(" S", rising.substr(1),
-                             ": still rising at the end of the run: the peak may come later; extend endtau"));
+                                ": still rising at the end of the run: the peak may come later; extend endtau"));
   lines.push_back("");
   double deltao[maxstations];
   profile(r, deltao);
   if (sized) {
     lines.push_back(format::cat(" ", r.runs, r.runs == 1 ? " search run" : " search runs",
-                             r.burnthroughs == 0 ? "" : format::cat(" (", r.burnthroughs, " burnt through)"),
-                             ", then one run with the run files"));
+                                r.burnthroughs == 0 ? "" : format::cat(" (", r.burnthroughs, " burnt through)"),
+                                ", then one run with the run files"));
     lines.push_back(" The sized profile, for the group of the first case (in place of its deltao, or after it):");
   } else {
     lines.push_back(format::cat(" Stopped after ", r.runs, r.runs == 1 ? " search run: " : " search runs: ", r.why));

@@ -12,8 +12,8 @@ namespace {
 constexpr double doubling = 0.6931471805599453;  // ln 2
 constexpr double farthest = 2.0794415416798357;  // ln 8: the largest step without a bracket
 constexpr double shortest = 1e-9;                // the smallest step without a bracket
-constexpr double overshoot = 1.25;   // a predicted step without a bracket goes this much further
-constexpr double margin = 1e-3;      // a step inside a bracket keeps this fraction of it from the ends
+constexpr double overshoot = 1.25;               // a predicted step without a bracket goes this much further
+constexpr double margin = 1e-3;                  // a step inside a bracket keeps this fraction of it from the ends
 
 }  // namespace
 

@@ -44,10 +44,11 @@ std::string search_runs(int k) { return format::cat(k, k == 1 ? " search run" : 
 std::string refusal(const Watcher& scan, const Band& band) {
   if (scan.l == 0) return "the input holds no case to size";
   if (scan.refused_case != 0 && scan.refused_for_deltao)
-    return format::cat("case ", scan.refused_case, " gives deltao again: only the thickness of the first case is sized");
+    return format::cat("case ", scan.refused_case,
+                       " gives deltao again: only the thickness of the first case is sized");
   if (scan.refused_case != 0)
     return format::cat("case ", scan.refused_case, " has l = ", scan.refused_l, " and the first case l = ", scan.l,
-                    ": the stations must stay those of the first case");
+                       ": the stations must stay those of the first case");
   for (int n = 1; n <= scan.l; ++n) {
     const double d = scan.given[n - 1];
     if (!(std::isfinite(d) && d > 0))
@@ -62,11 +63,11 @@ std::string refusal(const Watcher& scan, const Band& band) {
   const double start = scan.start[hottest - 1];
   if (!(band.limit > start))
     return format::cat("the limit ", figure(band.limit), " is at or below the back face's initial temperature, ",
-                    figure(start), " at station ", hottest, " of the first case");
+                       figure(start), " at station ", hottest, " of the first case");
   if (!(band.tolerance < band.limit - start))
     return format::cat("the tolerance ", figure(band.tolerance),
-                    " is not below the limit minus the back face's initial temperature, ", figure(band.limit), " - ",
-                    figure(start), " = ", figure(band.limit - start), " (station ", hottest, " of the first case)");
+                       " is not below the limit minus the back face's initial temperature, ", figure(band.limit), " - ",
+                       figure(start), " = ", figure(band.limit - start), " (station ", hottest, " of the first case)");
   return "";
 }
 
@@ -75,20 +76,20 @@ std::string ending(const Search& s) {
   switch (s.state()) {
     case Search::State::toocold:
       return format::cat("the back face stays below the band even at a factor of ", figure(portable::exp(s.cold().u)),
-                      " on the given profile: no thickness reaches the limit");
+                         " on the given profile: no thickness reaches the limit");
     case Search::State::toohot:
       return format::cat("the back face exceeds the limit even at a factor of ", figure(portable::exp(s.hot().u)),
-                      " on the given profile: no thickness keeps it");
+                         " on the given profile: no thickness keeps it");
     case Search::State::narrowed:
       if (!s.hot().known)
         return format::cat("the profile burns through at a factor of ", figure(portable::exp(s.hot().u)),
-                        " and its back face stays below the band at ", figure(portable::exp(s.cold().u)),
-                        ": it burns through before the back face reaches the limit");
-      return format::cat("the largest back face jumps from ", figure(s.hot().f), " above the band's middle at a factor of ",
-                      figure(portable::exp(s.hot().u)), " to ", figure(-s.cold().f), " below it at ",
-                      figure(portable::exp(s.cold().u)), ": no factor puts it in the band");
-    default:
-      return "";
+                           " and its back face stays below the band at ", figure(portable::exp(s.cold().u)),
+                           ": it burns through before the back face reaches the limit");
+      return format::cat("the largest back face jumps from ", figure(s.hot().f),
+                         " above the band's middle at a factor of ", figure(portable::exp(s.hot().u)), " to ",
+                         figure(-s.cold().f), " below it at ", figure(portable::exp(s.cold().u)),
+                         ": no factor puts it in the band");
+    default: return "";
   }
 }
 
@@ -99,17 +100,17 @@ std::string ending(const Stations& s, const Station* last) {
   switch (s.state()) {
     case Stations::State::toocold:
       return format::cat("station ", n, ": the back face stays below the band even at a thickness of ", at, " (",
-                      figure(smallest_factor), " of the given): no thickness reaches the limit");
+                         figure(smallest_factor), " of the given): no thickness reaches the limit");
     case Stations::State::toohot:
       return format::cat("station ", n, ": the back face exceeds the limit even at a thickness of ", at, " (",
-                      figure(largest_factor), " times the given): no thickness keeps it");
+                         figure(largest_factor), " times the given): no thickness keeps it");
     case Stations::State::burning:
-      return format::cat("station ", n, " burns through before its back face reaches the band (it burnt through just "
-                      "below a thickness of ", at, ")");
-    case Stations::State::stalled:
-      return "no step is left that brings the back faces nearer to the band";
-    default:
-      return "";
+      return format::cat("station ", n,
+                         " burns through before its back face reaches the band (it burnt through just "
+                         "below a thickness of ",
+                         at, ")");
+    case Stations::State::stalled: return "no step is left that brings the back faces nearer to the band";
+    default: return "";
   }
 }
 
@@ -138,11 +139,13 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
       if (apart < nearly_equal) jump = std::max(jump, change);
     }
   if (jump <= tolerance) return "";  // not what keeps them from the band
-  std::string text = format::cat("; the back faces jump by up to ", brief(jump),
-                              " between nearly equal profiles, as the time steps of the run change with the thickness");
+  std::string text =
+      format::cat("; the back faces jump by up to ", brief(jump),
+                  " between nearly equal profiles, as the time steps of the run change with the thickness");
   const std::string rising = rising_stations(r);
   if (!rising.empty())
-    text += format::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
+    text +=
+        format::cat(" (", rising, several(rising) ? " are" : " is", " hottest at the last time step, still rising)");
   return text + format::cat(": a tolerance above ", brief(jump), " may converge");
 }
 
@@ -150,7 +153,11 @@ std::string hint(const Result& r, int l, const std::vector<Measured>& runs, doub
 class Sizer {
  public:
   Sizer(std::string_view input, const Goal& goal, const Observers& others, const SetUp& set_up)
-      : input_(input), goal_(goal), others_(others), set_up_(set_up), band_{goal.limit, goal.tolerance},
+      : input_(input),
+        goal_(goal),
+        others_(others),
+        set_up_(set_up),
+        band_{goal.limit, goal.tolerance},
         middle_(band_.middle()),
         factor_(goal.start != nullptr && goal.start->l != 0 && goal.uniform
                     ? Search(portable::log(goal.start->factor), band_, goal.start->slope[0][0])
@@ -187,8 +194,8 @@ class Sizer {
   int l_ = 0;
   Search factor_;
   Stations stations_{0, nullptr, Band{}};
-  bool per_station_ = false;  // the factor search has handed over to the stations
-  int station_runs_ = 0;      // runs of the per-station part
+  bool per_station_ = false;   // the factor search has handed over to the stations
+  int station_runs_ = 0;       // runs of the per-station part
   Station best_[maxstations];  // per station: the stations of the best run so far
   std::vector<Measured> completed_;
   bool have_previous_ = false;
@@ -263,8 +270,8 @@ bool Sizer::measure(int k, SearchRun& run) {
   r_.burnt_through = w.halt == burnthrough;
   if (r_.burnt_through) ++r_.burnthroughs;
   for (int n = 1; n <= l_; ++n)
-    r_.stations[n - 1] = Station{w.x[n - 1], scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1], w.when[n - 1],
-                                 w.steps > 0, w.rising(n)};
+    r_.stations[n - 1] = Station{w.x[n - 1],    scan_.given[n - 1], run.deltao[n - 1], w.tb[n - 1],
+                                 w.when[n - 1], w.steps > 0,        w.rising(n)};
   if (ran.kind == format::Ending::Kind::interrupted) {
     r_.end = Result::End::interrupted;
     r_.signal = ran.status - 128;
@@ -353,8 +360,8 @@ void Sizer::start_per_station(const SearchRun& run) {
     std::copy(r_.stations, r_.stations + l_, best_);
   } else {
     for (int n = 1; n <= l_; ++n)
-      best_[n - 1] = Station{run.watcher.x[n - 1], scan_.given[n - 1], portable::exp(u[n - 1]), previous_.tb[n - 1],
-                             previous_.when[n - 1], true};
+      best_[n - 1] = Station{run.watcher.x[n - 1], scan_.given[n - 1],    portable::exp(u[n - 1]),
+                             previous_.tb[n - 1],  previous_.when[n - 1], true};
   }
 }
 
@@ -494,7 +501,7 @@ format::Ending ending(const Result& r) {
   const bool one = !several(rising);
   return {Kind::suspect, 1, "",
           format::cat("sized, but the back face", one ? " of " : "s of ", rising, one ? " is" : " are",
-                   " still rising at the end of the run: extend endtau")};
+                      " still rising at the end of the run: extend endtau")};
 }
 
 std::string rising_stations(const Result& result) {

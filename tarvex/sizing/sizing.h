@@ -35,19 +35,19 @@ namespace tarvex::sizing {
 // samples sized so far predict): its first run is at that profile, and it
 // steers from there by how the back faces answered the thicknesses there.
 struct Start {
-  int l = 0;                           // stations; 0: no start, the search begins at the input's profile
-  double deltao[maxstations] = {};     // per station: the profile of the first run
-  double factor = 0;                   // uniform: the factor on the input's profile of the first run
+  int l = 0;                        // stations; 0: no start, the search begins at the input's profile
+  double deltao[maxstations] = {};  // per station: the profile of the first run
+  double factor = 0;                // uniform: the factor on the input's profile of the first run
   // dTb(N)/d ln deltao(M), [N][M], as the nearby search last estimated it (per
   // station; uniform: slope[0][0], d max Tb / d ln factor); 0 where unknown.
   double slope[maxstations][maxstations] = {};
 };
 
 struct Goal {
-  double limit = 0;         // the highest back-face temperature allowed
-  double tolerance = 0.1;   // the band below the limit that a sized station lands in
-  bool uniform = false;     // one factor on the whole given profile
-  int maxruns = 40;         // search runs before the search gives up
+  double limit = 0;        // the highest back-face temperature allowed
+  double tolerance = 0.1;  // the band below the limit that a sized station lands in
+  bool uniform = false;    // one factor on the whole given profile
+  int maxruns = 40;        // search runs before the search gives up
   // How the lines of the sizing name a uniform sizing where they suggest one
   // (a front end names it by its option).
   std::string_view uniform_named = "a uniform sizing";
@@ -56,11 +56,11 @@ struct Goal {
 
 struct Station {
   double x = 0;
-  double given = 0;  // the thickness of the input
-  double sized = 0;  // the sized thickness (when the search stopped: of the run in the table)
-  double tb = 0;     // the back face at that thickness
-  double when = 0;   // the time of tb
-  bool known = false;  // tb and when were measured (the run did not end before)
+  double given = 0;     // the thickness of the input
+  double sized = 0;     // the sized thickness (when the search stopped: of the run in the table)
+  double tb = 0;        // the back face at that thickness
+  double when = 0;      // the time of tb
+  bool known = false;   // tb and when were measured (the run did not end before)
   bool rising = false;  // tb came with the last step of the run: the back face was still rising at its end
 };
 
@@ -72,16 +72,16 @@ struct Result {
     interrupted,  // a search run was interrupted by the signal
   };
   End end = End::refused;
-  std::string why;        // one line, for refused and stopped
+  std::string why;  // one line, for refused and stopped
   // refused: what failed (the input cannot be opened, is refused, ...), as
   // the run that found it ended, and its errno.
   format::Ending::Cause cause = format::Ending::Cause::none;
   int error = 0;
-  int signal = 0;         // interrupted: the signal
-  int runs = 0;           // search runs made
-  int burnthroughs = 0;   // of them, runs that burnt through
-  int steps = 0;          // time steps of the last run
-  double last = 0;        // the time of its last step
+  int signal = 0;        // interrupted: the signal
+  int runs = 0;          // search runs made
+  int burnthroughs = 0;  // of them, runs that burnt through
+  int steps = 0;         // time steps of the last run
+  double last = 0;       // the time of its last step
   int l = 0;
   Station stations[maxstations];
   bool burnt_through = false;  // stopped: the last run burnt through

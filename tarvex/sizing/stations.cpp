@@ -10,8 +10,8 @@ namespace tarvex::sizing {
 namespace {
 
 constexpr double doubling = 0.6931471805599453;  // ln 2
-constexpr double leaststep = 1e-7;   // a largest step below this: nothing left to try
-constexpr double clearance = 1e-6;   // a station stays this much thicker (in u) than one that burnt through
+constexpr double leaststep = 1e-7;               // a largest step below this: nothing left to try
+constexpr double clearance = 1e-6;               // a station stays this much thicker (in u) than one that burnt through
 
 double squares(const double* f, int l) {
   double s = 0;
@@ -74,8 +74,7 @@ void Stations::start(const double* u, const double* tb, const double* slope) {
   }
   // Without any slope: one that steps by the factor of 2.
   const double fallback = valid > 0 ? sum / valid : -(top + 1) / doubling;
-  for (int n = 0; n < l_; ++n)
-    jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
+  for (int n = 0; n < l_; ++n) jac_[n][n] = std::isfinite(slope[n]) && slope[n] < 0 ? slope[n] : fallback;
   begin(tb);
 }
 

@@ -35,7 +35,6 @@ namespace tarvex::sizing {
 
 class Stations {
  public:
-
   enum class State {
     searching,  // the next run is at u()
     inband,     // the last run had every station in the band
@@ -75,21 +74,21 @@ class Stations {
  private:
   int l_;
   Band band_;
-  double u_[maxstations] = {};              // the next run
+  double u_[maxstations] = {};                          // the next run
   double lo_[maxstations] = {}, hi_[maxstations] = {};  // bounds of u, lo raised by burn-throughs
-  bool raised_[maxstations] = {};           // lo raised by a burn-through
+  bool raised_[maxstations] = {};                       // lo raised by a burn-through
   double ub_[maxstations] = {}, fb_[maxstations] = {};  // the best run so far: u and f
   double tbb_[maxstations] = {};                        // and its back faces
-  double jac_[maxstations][maxstations] = {};      // estimate of df(N)/du(M), [N][M]
-  double trust_;                     // the largest step allowed on any station
+  double jac_[maxstations][maxstations] = {};           // estimate of df(N)/du(M), [N][M]
+  double trust_;                                        // the largest step allowed on any station
   State state_ = State::searching;
   int culprit_ = 0;
 
-  void begin(const double* tb);  // after the first run: in the band, at a bound, or the first step
-  bool inband(const double* tb) const;                // every station in the band
+  void begin(const double* tb);                      // after the first run: in the band, at a bound, or the first step
+  bool inband(const double* tb) const;               // every station in the band
   bool at_bound(const double* u, const double* tb);  // a station held at a bound on the wrong side
-  void step();  // the next u() from the best run
-  bool toward(const double* d);  // u() = best + d within the bounds; false when it does not move
+  void step();                                       // the next u() from the best run
+  bool toward(const double* d);                      // u() = best + d within the bounds; false when it does not move
 };
 
 }  // namespace tarvex::sizing

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "tarvex/state/observer.h"
 #include "tarvex/state/arrays.h"
+#include "tarvex/state/observer.h"
 
 namespace tarvex::sizing {
 
@@ -22,19 +22,19 @@ class Watcher final : public Observer {
   void run_ended(const Run& run, int status) override;
 
   // What the run showed.
-  int l = 0;                          // stations of the first case
-  double given[maxstations] = {};     // deltao of the first case as its group left it
-  double start[maxstations] = {};     // t(1, n), the back face, of the first case as its group left it
-  double x[maxstations] = {};         // the positions of the stations
-  double tb[maxstations] = {};        // highest back-face temperature
-  double when[maxstations] = {};      // the time of it
-  int step[maxstations] = {};         // the step of it, counted from 1 over the whole run
-  int steps = 0;                      // time steps recorded
-  double last = 0;                    // the time of the last of them
-  int refused_case = 0;               // a later case that gives deltao or another l
-  bool refused_for_deltao = false;    // that case gave deltao (else another l)
-  int refused_l = 0;                  // the l that it gave
-  std::string_view halt;              // the halt that ended the run, if one did
+  int l = 0;                             // stations of the first case
+  double given[maxstations] = {};        // deltao of the first case as its group left it
+  double start[maxstations] = {};        // t(1, n), the back face, of the first case as its group left it
+  double x[maxstations] = {};            // the positions of the stations
+  double tb[maxstations] = {};           // highest back-face temperature
+  double when[maxstations] = {};         // the time of it
+  int step[maxstations] = {};            // the step of it, counted from 1 over the whole run
+  int steps = 0;                         // time steps recorded
+  double last = 0;                       // the time of the last of them
+  int refused_case = 0;                  // a later case that gives deltao or another l
+  bool refused_for_deltao = false;       // that case gave deltao (else another l)
+  int refused_l = 0;                     // the l that it gave
+  std::string_view halt;                 // the halt that ended the run, if one did
   bool burnt_through[maxstations] = {};  // after a burn-through: the station is at or below deltmin
 
   // The highest back face of station n came with the last step of the run:

@@ -35,8 +35,10 @@ struct array2 {
 inline constexpr int maxrows = 10;
 inline constexpr int maxstations = 20;
 
-template <int N> using rvec = array1<double, N>;
-template <int N> using ivec = array1<std::int32_t, N>;
+template <int N>
+using rvec = array1<double, N>;
+template <int N>
+using ivec = array1<std::int32_t, N>;
 // A node array: every row of every station.
 using nodes = array2<double, maxrows, maxstations>;
 

@@ -29,7 +29,7 @@ inline double step_size(const Run& r) { return r.in.deltau; }
 
 // Grid.
 inline double position(const Run& r, int n) { return r.pk.x(n); }  // distance along the surface
-inline double eta(const Run& r, int m) { return r.pk.eta(m); }      // 0 at the back face, 1 at the surface
+inline double eta(const Run& r, int m) { return r.pk.eta(m); }     // 0 at the back face, 1 at the surface
 inline double thickness(const Run& r, int n) { return r.pk.delta(n); }
 // Depth of node (m, n) below the heated surface.
 inline double depth(const Run& r, int m, int n) { return r.pk.delta(n) * (1 - r.pk.eta(m)); }

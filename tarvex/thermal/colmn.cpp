@@ -83,8 +83,7 @@ void backface(Run& run, int n, bool rowsweep, const halves& hv) {
   pk.z(n) = -p3 * e2;
   pk.b(1) = pk.bs1(1, n) + rr + rt;
   if (pk.ifirst == 0) rowplain(run, 1, n);
-  pk.dc(1) = (rr - pk.bs1b(1, n)) * t(1, n) - pk.ab(1, n) * t(1, n - 1) -
-             pk.cb(1, n) * t(1, n + 1) + rb;
+  pk.dc(1) = (rr - pk.bs1b(1, n)) * t(1, n) - pk.ab(1, n) * t(1, n - 1) - pk.cb(1, n) * t(1, n + 1) + rb;
 }
 
 void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
@@ -109,8 +108,7 @@ void middle(Run& run, int m, int n, bool rowsweep, const halves& hv) {
        (t(m + 1, n) - t(m - 1, n) + t(m + 1, n - 1) - t(m - 1, n - 1)) * qm) /
           (4.0 * in.xo * pk.delxi * pk.deleta) +
       em * al * pk.ckxi(m, n) *
-          (hk(m + 1) * (t(m + 1, n + 1) - t(m + 1, n - 1)) -
-           hk(m - 1) * (t(m - 1, n + 1) - t(m - 1, n - 1))) /
+          (hk(m + 1) * (t(m + 1, n + 1) - t(m + 1, n - 1)) - hk(m - 1) * (t(m - 1, n + 1) - t(m - 1, n - 1))) /
           (dl * 4.0 * in.xo * pk.delxi * pk.deleta) -
       t(m, n) * psi / in.deltau;
 
@@ -143,9 +141,7 @@ void surfacerow(Run& run, int n) {
   const int s = in.s;
   const double dl = pk.delta(n);
   const double al = pk.aa(n);
-  auto fq = [&](int k) {
-    return pk.delta(k) * pk.h2(s, k) / (pk.cketa(s, k) * 2.0 * in.xo * pk.delxi);
-  };
+  auto fq = [&](int k) { return pk.delta(k) * pk.h2(s, k) / (pk.cketa(s, k) * 2.0 * in.xo * pk.delxi); };
   const along ds = conductances(run, s, n);
   const double dm = ds.dm, dp = ds.dp;
   const double qsm = dm * (al + pk.aa(n - 1)) / (dl + pk.delta(n - 1));
@@ -153,8 +149,8 @@ void surfacerow(Run& run, int n) {
   pk.ab(s, n) = dm / pk.xdxisq - pk.sig * qsm * fq(n - 1) * cube(t(s, n - 1));
   pk.cb(s, n) = dp / pk.xdxisq + pk.sig * qsp * fq(n + 1) * cube(t(s, n + 1));
   pk.bs1b(s, n) = -dp / pk.xdxisq - dm / pk.xdxisq + pk.sig * cube(t(s, n)) * fq(n) * (qsp - qsm);
-  run.cm.ddqsr(n) = (pk.qs(n + 1) * fq(n + 1) + pk.qs(n) * fq(n)) * qsp -
-                    (pk.qs(n) * fq(n) + pk.qs(n - 1) * fq(n - 1)) * qsm;
+  run.cm.ddqsr(n) =
+      (pk.qs(n + 1) * fq(n + 1) + pk.qs(n) * fq(n)) * qsp - (pk.qs(n) * fq(n) + pk.qs(n - 1) * fq(n - 1)) * qsm;
 }
 
 void surface(Run& run, int n, bool rowsweep, const halves& hv) {
@@ -169,15 +165,14 @@ void surface(Run& run, int n, bool rowsweep, const halves& hv) {
   // One-sided depth difference of the surface-wise gradient.
   auto hk = [&](int k) { return pk.h2(k, n) * pk.h3(k, n) * pk.ckxi(k, n) / pk.h1(k, n); };
   const double y = al / (4.0 * dl * pk.deleta * pk.delxi * in.xo);
-  const double xs =
-      y * (3.0 * pk.h3(s, n) * pk.ckxi(s, n) / pk.h1(s, n) * (t(s, n + 1) - t(s, n - 1)) -
-           4.0 * hk(s1) * (t(s1, n + 1) - t(s1, n - 1)) + hk(s2) * (t(s2, n + 1) - t(s2, n - 1)));
+  const double xs = y * (3.0 * pk.h3(s, n) * pk.ckxi(s, n) / pk.h1(s, n) * (t(s, n + 1) - t(s, n - 1)) -
+                         4.0 * hk(s1) * (t(s1, n + 1) - t(s1, n - 1)) + hk(s2) * (t(s2, n + 1) - t(s2, n - 1)));
 
   if (rowsweep) {
     surfacerow(run, n);
     pk.b(n) = pk.bs1b(s, n) - psi / in.deltau;
-    pk.dc(n) = (-psi / in.deltau - pk.bs1(s, n)) * t(s, n) - run.cm.ddqs(n) + xs -
-               pk.a(s, n) * t(s1, n) - pk.v(n) * t(s2, n) + run.cm.ddqsr(n);
+    pk.dc(n) = (-psi / in.deltau - pk.bs1(s, n)) * t(s, n) - run.cm.ddqs(n) + xs - pk.a(s, n) * t(s1, n) -
+               pk.v(n) * t(s2, n) + run.cm.ddqsr(n);
     return;
   }
   const double d3 = 3.0 * (dl * dl) * pk.delesq;
@@ -195,8 +190,8 @@ void surface(Run& run, int n, bool rowsweep, const halves& hv) {
   pk.bs1(s, n) = -pk.sig * hq * cube(t(s, n)) - es - ts - 3.0 * mv;
   pk.b(s) = pk.bs1(s, n) - psi / in.deltau;
   if (pk.ifirst == 0) surfacerow(run, n);
-  pk.dc(s) = xs - run.cm.ddqs(n) + (-psi / in.deltau - pk.bs1b(s, n)) * t(s, n) -
-             pk.ab(s, n) * t(s, n - 1) - pk.cb(s, n) * t(s, n + 1) + run.cm.ddqsr(n);
+  pk.dc(s) = xs - run.cm.ddqs(n) + (-psi / in.deltau - pk.bs1b(s, n)) * t(s, n) - pk.ab(s, n) * t(s, n - 1) -
+             pk.cb(s, n) * t(s, n + 1) + run.cm.ddqsr(n);
 }
 
 void colmnbody(Run& run, entry e, int mlo, int mhi, int n) {

@@ -10,14 +10,10 @@ namespace tarvex {
 namespace {
 
 // One-sided surface-wise difference 3 t(l) - 4 t(l-1) + t(l-2) on line k.
-double onesided(const nodes& t, int k, int l) {
-  return 3.0 * t(k, l) - 4.0 * t(k, l - 1) + t(k, l - 2);
-}
+double onesided(const nodes& t, int k, int l) { return 3.0 * t(k, l) - 4.0 * t(k, l - 1) + t(k, l - 2); }
 
 // End-face area factor of node (m, l).
-double endface(const pickcommon& pk, int m, int l) {
-  return 8.0 * pk.d(m, l) * pk.h1(m, l) / pk.ckxi(m, l);
-}
+double endface(const pickcommon& pk, int m, int l) { return 8.0 * pk.d(m, l) * pk.h1(m, l) / pk.ckxi(m, l); }
 
 // Row coefficients of a node below the surface; the end-face flux is carried by
 // the sink and radiation terms of the node.
@@ -73,18 +69,15 @@ void middle(Run& run, int m, bool rowsweep) {
   // Mixed term of the surface-wise flux difference: the one-sided stencil
   // 8 F(l) - 9 F(l-1/2) + F(l-3/2) applied to the slope part of the flux.
   const double xa = em * (al + pk.aa(l - 1)) / ((dl + pk.delta(l - 1)) * 4.0 * pk.deleta);
-  const double xb = em * (pk.aa(l - 1) + pk.aa(l - 2)) /
-                    ((pk.delta(l - 1) + pk.delta(l - 2)) * 4.0 * pk.deleta);
-  const double dn = (-9.0 * dstation(pk, m, l, l - 1) * xa *
-                         (t(m + 1, l) - t(m - 1, l) + t(m + 1, l - 1) - t(m - 1, l - 1)) +
-                     xb * dstation(pk, m, l - 1, l - 2) *
-                         (t(m + 1, l - 1) - t(m - 1, l - 1) + t(m + 1, l - 2) - t(m - 1, l - 2))) /
-                    (3.0 * in.xo * pk.delxi);
+  const double xb = em * (pk.aa(l - 1) + pk.aa(l - 2)) / ((pk.delta(l - 1) + pk.delta(l - 2)) * 4.0 * pk.deleta);
+  const double dn =
+      (-9.0 * dstation(pk, m, l, l - 1) * xa * (t(m + 1, l) - t(m - 1, l) + t(m + 1, l - 1) - t(m - 1, l - 1)) +
+       xb * dstation(pk, m, l - 1, l - 2) * (t(m + 1, l - 1) - t(m - 1, l - 1) + t(m + 1, l - 2) - t(m - 1, l - 2))) /
+      (3.0 * in.xo * pk.delxi);
   // Mixed term of the depth-wise difference of the one-sided surface-wise gradient.
   const double an = em * al * pk.ckxi(m, l) / dl;
-  const double dn1 = (run.cxl.al(m + 1) * onesided(t, m + 1, l) -
-                      run.cxl.al(m - 1) * onesided(t, m - 1, l)) *
-                     an / (4.0 * pk.deleta * in.xo * pk.delxi);
+  const double dn1 = (run.cxl.al(m + 1) * onesided(t, m + 1, l) - run.cxl.al(m - 1) * onesided(t, m - 1, l)) * an /
+                     (4.0 * pk.deleta * in.xo * pk.delxi);
   const double fe = endface(pk, m, l) / (3.0 * in.xo * pk.delxi);
   const double bb = -pk.ropcpp * fe - psi / in.deltau;
   const double rr = -pk.sigp * fe;
@@ -93,8 +86,7 @@ void middle(Run& run, int m, bool rowsweep) {
   if (rowsweep) {
     rowplain(pk, m, l);
     pk.b(l) = pk.bs1b(m, l) + bb + rt;
-    pk.dc(l) = dn + dn1 + (bb - pk.bs1(m, l)) * t(m, l) - pk.a(m, l) * t(m - 1, l) -
-               pk.c(m, l) * t(m + 1, l) + rb;
+    pk.dc(l) = dn + dn1 + (bb - pk.bs1(m, l)) * t(m, l) - pk.a(m, l) * t(m - 1, l) - pk.c(m, l) * t(m + 1, l) + rb;
     return;
   }
   const double am = an / (dl * pk.delesq);
@@ -113,8 +105,8 @@ void middle(Run& run, int m, bool rowsweep) {
   pk.bs1(m, l) = -(up + um) * am - (emh + eph) / dd;
   pk.b(m) = pk.bs1(m, l) + bb + rt;
   if (pk.ifirst == 0) rowplain(pk, m, l);
-  pk.dc(m) = dn + dn1 + t(m, l) * bb - pk.vb(m) * t(m, l - 2) - pk.ab(m, l) * t(m, l - 1) -
-             pk.bs1b(m, l) * t(m, l) + rb;
+  pk.dc(m) =
+      dn + dn1 + t(m, l) * bb - pk.vb(m) * t(m, l - 2) - pk.ab(m, l) * t(m, l - 1) - pk.bs1b(m, l) * t(m, l) + rb;
 }
 
 // Correction of the surface node for the end-face layer of thickness tprime.
@@ -175,20 +167,19 @@ void surface(Run& run, bool rowsweep) {
   const double rt = rr * cube(t(s, l));
   const double bb = ae * pk.ropcpp * pw - psi / in.deltau;
 
-  const double dn = (-9.0 * ds * (onesided(t, s, l) + onesided(t, s1, l)) +
-                     ds2 * (onesided(t, s2, l) + onesided(t, s1, l))) *
-                        ad / (4.0 * pk.xodxi) +
-                    rb;
+  const double dn =
+      (-9.0 * ds * (onesided(t, s, l) + onesided(t, s1, l)) + ds2 * (onesided(t, s2, l) + onesided(t, s1, l))) * ad /
+          (4.0 * pk.xodxi) +
+      rb;
   if (rowsweep) {
     surfacerow(run);
     pk.b(l) = pk.bs1b(s, l) + bb + rt;
-    pk.dc(l) = dn + run.cxl.qsave + run.cxl.ddqsr - pk.v(l) * t(s2, l) - pk.a(s, l) * t(s1, l) -
-               (pk.bs1(s, l) - bb) * t(s, l);
+    pk.dc(l) =
+        dn + run.cxl.qsave + run.cxl.ddqsr - pk.v(l) * t(s2, l) - pk.a(s, l) * t(s1, l) - (pk.bs1(s, l) - bb) * t(s, l);
     return;
   }
   const double sp = endlayer(run);
-  const double hl = -8.0 * pk.deleta * pk.e(s, l) * dl * pk.h2(s, l) * sp /
-                    (pk.cketa(s, l) * 3.0 * (ll * ll));
+  const double hl = -8.0 * pk.deleta * pk.e(s, l) * dl * pk.h2(s, l) * sp / (pk.cketa(s, l) * 3.0 * (ll * ll));
   const double mv = pk.mdot(l) * psi / (2.0 * in.ro * dl * pk.deleta);
   const double ff = 1.0 / (3.0 * (ll * ll));
   const double es = ehalf(pk, s1, l);   // E(s - 1/2)
@@ -199,8 +190,8 @@ void surface(Run& run, bool rowsweep) {
   run.cxl.qsave = pk.qs(l) * hl;
   pk.b(s) = pk.bs1(s, l) + bb + rt;
   if (pk.ifirst == 0) surfacerow(run);
-  pk.dc(s) = dn - pk.vb(s) * t(s, l - 2) - pk.ab(s, l) * t(s, l - 1) - (pk.bs1b(s, l) - bb) * t(s, l) +
-             run.cxl.qsave + run.cxl.ddqsr;
+  pk.dc(s) = dn - pk.vb(s) * t(s, l - 2) - pk.ab(s, l) * t(s, l - 1) - (pk.bs1b(s, l) - bb) * t(s, l) + run.cxl.qsave +
+             run.cxl.ddqsr;
 }
 
 void colxlbody(Run& run, entry e, int mlo, int mhi) {

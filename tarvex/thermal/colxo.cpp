@@ -28,8 +28,7 @@ void backface(Run& run, bool rowsweep) {
   const double ll = dl * pk.deleta;
   const double h1 = pk.h1(1, 1), h2 = pk.h2(1, 1);
   const double p = 1.0 / (3.0 * (h2 * h2) * (dl * dl) * pk.delesq);
-  const double u = pk.cp(1, 1) * in.ro / in.deltau - 2.0 * pk.rodpc / (h1 * in.r(1)) +
-                   8.0 * pk.rodpc / (3.0 * ll);
+  const double u = pk.cp(1, 1) * in.ro / in.deltau - 2.0 * pk.rodpc / (h1 * in.r(1)) + 8.0 * pk.rodpc / (3.0 * ll);
   const double sr = (2.0 / ((h2 * h2) * h1 * in.r(1)) - pk.eight3 / ll) * pk.sigdp;
   const double rb = sr * pk.tb;
   const double rt = sr * cube(t(1, 1));
@@ -88,13 +87,11 @@ void surface(Run& run, bool rowsweep) {
   const double u = pk.cp(s, 1) * in.ro / in.deltau;
   const double w = wrow(run, s);
   // Flux factor of the surface: the net heat input and the reradiation share it.
-  const double h0 = run.cxo.p817 * w * h2 / pk.cketa(s, 1) - 2.0 / (pk.h1(s, 1) * in.r(1) * h2) -
-                    pk.eight3 / (h2 * ll);
+  const double h0 = run.cxo.p817 * w * h2 / pk.cketa(s, 1) - 2.0 / (pk.h1(s, 1) * in.r(1) * h2) - pk.eight3 / (h2 * ll);
   if (rowsweep) {
     rowcoefficients(pk, s, w);
     pk.b(1) = pk.bs1b(s, 1) - u;
-    pk.dc(1) = (-u - pk.bs1(s, 1)) * t(s, 1) - pk.v(1) * t(s2, 1) - pk.a(s, 1) * t(s1, 1) +
-               pk.qs(1) * h0;
+    pk.dc(1) = (-u - pk.bs1(s, 1)) * t(s, 1) - pk.v(1) * t(s2, 1) - pk.a(s, 1) * t(s1, 1) + pk.qs(1) * h0;
     return;
   }
   const double ps = 1.0 / (3.0 * (h2 * h2) * (ll * ll));
@@ -104,8 +101,7 @@ void surface(Run& run, bool rowsweep) {
   pk.bs1(s, 1) = pk.sig * h0 * cube(t(s, 1)) - 9.0 * pk.ck(s1) * ps - 3.0 * mv;
   pk.b(s) = pk.bs1(s, 1) - u;
   if (pk.ifirst == 0) rowcoefficients(pk, s, w);
-  pk.dc(s) = (-u - pk.bs1b(s, 1)) * t(s, 1) + pk.qs(1) * h0 - pk.cb(s, 1) * t(s, 2) -
-             pk.zb(s) * t(s, 3);
+  pk.dc(s) = (-u - pk.bs1b(s, 1)) * t(s, 1) + pk.qs(1) * h0 - pk.cb(s, 1) * t(s, 2) - pk.zb(s) * t(s, 3);
 }
 
 void colxobody(Run& run, entry e, int mlo, int mhi) {

@@ -23,7 +23,7 @@ constexpr format::Format outoforder{
 [[noreturn]] void tablereport(format::Units& units, std::int32_t position, int n, const double* xtab,
                               const double* ytab) {
   format::write(units, uout, outoforder,
-             {position, position, format::Arg::array(xtab, n), format::Arg::array(ytab, n)});
+                {position, position, format::Arg::array(xtab, n), format::Arg::array(ytab, n)});
   char why[64] = "a table is out of order for ftlup at position ";
   const std::size_t at = std::strlen(why);
   const auto end = std::to_chars(why + at, why + sizeof why, position).ptr;
@@ -49,8 +49,7 @@ double ftlup(format::Units& units, double x, int m, int n, const double* xtab, c
   return ftlup(units, x, m, n, xtab, ytab, unchecked);
 }
 
-double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
-             tableorder& order) {
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab, tableorder& order) {
   auto xt = [xtab](int i) { return xtab[i - 1]; };
   auto yt = [ytab](int i) { return ytab[i - 1]; };
 
@@ -167,8 +166,8 @@ Code uns(int code) {
   return c;
 }
 
-double discot(double x, double z, const double* xtab, const double* ytab, const double* ztab,
-              int code, int ntot, int nz) {
+double discot(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code, int ntot,
+              int nz) {
   const Code c = uns(code);
   if (nz <= 1) {
     int i = disser(x, xtab, 1, ntot, c.kx);

@@ -17,8 +17,7 @@ namespace tarvex {
 // The order is checked at the table's first lookup in a case and remembered in
 // `order`, which the case start clears (tables do not change within a case);
 // without it, at every lookup.
-double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab,
-             tableorder& order);
+double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab, tableorder& order);
 double ftlup(format::Units& units, double x, int m, int n, const double* xtab, const double* ytab);
 
 // Two-variable table at (x, z): ztab(1..nz) the second variable, ytab(1..ntot)
@@ -27,8 +26,8 @@ double ftlup(format::Units& units, double x, int m, int n, const double* xtab, c
 // hundreds digit 1 holds z at ztab(nz) from above; tens digit the order in x,
 // units digit the order in z (at most 7). With nz <= 1 the table is the single
 // block xtab(1..ntot), ytab(1..ntot).
-double discot(double x, double z, const double* xtab, const double* ytab, const double* ztab,
-              int code, int ntot, int nz);
+double discot(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code, int ntot,
+              int nz);
 
 // The polynomial through (xtab(i), ytab(i)), i = 1..n, at x; points that share an
 // abscissa drop out of each other's factors.
@@ -222,8 +221,8 @@ inline double lookup(format::Units& units, double x, int m, int n, const double*
   return ftlup(units, x, m, n, xtab, ytab, order);
 }
 
-inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code,
-                     int ntot, int nz) {
+inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code, int ntot,
+                     int nz) {
   if (code == 11) return linear::discot11(x, z, xtab, ytab, ztab, ntot, nz);
   return discot(x, z, xtab, ytab, ztab, code, ntot, nz);
 }
@@ -268,8 +267,8 @@ struct windows {
 
 // lookup() of a prepared table of code 11 by its kind.
 template <twoway K>
-inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int ntot,
-                     int nz, windows& hint) {
+inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int ntot, int nz,
+                     windows& hint) {
   if constexpr (K == twoway::zero) {
     // Every factor of lagran is finite and every ordinate 0: the sums are +0.
     if (linear::tame(x) && (nz <= 1 || linear::tame(z))) return 0.0;
@@ -289,8 +288,8 @@ inline double lookup(double x, double z, const double* xtab, const double* ytab,
 }
 
 // The same, preparing the table at its first lookup in the case.
-inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code,
-                     int ntot, int nz, twowaytable& table) {
+inline double lookup(double x, double z, const double* xtab, const double* ytab, const double* ztab, int code, int ntot,
+                     int nz, twowaytable& table) {
   if (code != 11) return discot(x, z, xtab, ytab, ztab, code, ntot, nz);
   if (!table.prepared) prepare(table, xtab, ytab, ztab, ntot, nz);
   windows first;

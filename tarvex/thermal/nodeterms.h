@@ -10,20 +10,20 @@ inline double cube(double t) { return (t * t) * t; }
 
 // Eta-conductance between lines m and m+1 of station n.
 inline double ehalf(const pickcommon& pk, int m, int n) {
-  return (pk.cketa(m, n) + pk.cketa(m + 1, n)) * (pk.h1(m, n) + pk.h1(m + 1, n)) *
-         (pk.h3(m, n) + pk.h3(m + 1, n)) / (4.0 * (pk.h2(m, n) + pk.h2(m + 1, n)));
+  return (pk.cketa(m, n) + pk.cketa(m + 1, n)) * (pk.h1(m, n) + pk.h1(m + 1, n)) * (pk.h3(m, n) + pk.h3(m + 1, n)) /
+         (4.0 * (pk.h2(m, n) + pk.h2(m + 1, n)));
 }
 
 // Xi-conductance between lines m and m+1 of station n.
 inline double dhalf(const pickcommon& pk, int m, int n) {
-  return (pk.ckxi(m, n) + pk.ckxi(m + 1, n)) * (pk.h2(m, n) + pk.h2(m + 1, n)) *
-         (pk.h3(m, n) + pk.h3(m + 1, n)) / (4.0 * (pk.h1(m, n) + pk.h1(m + 1, n)));
+  return (pk.ckxi(m, n) + pk.ckxi(m + 1, n)) * (pk.h2(m, n) + pk.h2(m + 1, n)) * (pk.h3(m, n) + pk.h3(m + 1, n)) /
+         (4.0 * (pk.h1(m, n) + pk.h1(m + 1, n)));
 }
 
 // Xi-conductance on line m between station n and its neighbour n2.
 inline double dstation(const pickcommon& pk, int m, int n, int n2) {
-  return (pk.ckxi(m, n) + pk.ckxi(m, n2)) * (pk.h2(m, n) + pk.h2(m, n2)) *
-         (pk.h3(m, n) + pk.h3(m, n2)) / (4.0 * (pk.h1(m, n) + pk.h1(m, n2)));
+  return (pk.ckxi(m, n) + pk.ckxi(m, n2)) * (pk.h2(m, n) + pk.h2(m, n2)) * (pk.h3(m, n) + pk.h3(m, n2)) /
+         (4.0 * (pk.h1(m, n) + pk.h1(m, n2)));
 }
 
 // Heat capacity of the node volume: h1*h2*h3*rho*cp.
@@ -42,9 +42,7 @@ struct entryparts {
 };
 
 constexpr entryparts partsof(entry e, bool rowsweep) {
-  return {e == entry::whole,
-          e == entry::middle || (e == entry::whole && !rowsweep),
-          e == entry::surface || !rowsweep};
+  return {e == entry::whole, e == entry::middle || (e == entry::whole && !rowsweep), e == entry::surface || !rowsweep};
 }
 
 }  // namespace tarvex

@@ -51,8 +51,8 @@ struct Elimination {
 
 }  // namespace
 
-void solmat(const double* a, const double* b, const double* c, double q, double r,
-            const double* d, double* x, int n, double tmin) {
+void solmat(const double* a, const double* b, const double* c, double q, double r, const double* d, double* x, int n,
+            double tmin) {
   const LineSystem sys{a, b, c, q, r, d, x};
   Elimination e(sys);
   e.first();

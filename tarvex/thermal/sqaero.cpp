@@ -89,8 +89,7 @@ void sqaero(Run& run) {
     double cell = pk.he / pk.qc(n);
     double cat = pk.qc(n) * (1 - pk.hw(n) / pk.he);
     double block = (pk.mcdot(n) * sq.alphac + pk.msdot(n) * sq.alphas) * cell;
-    pk.qcnet(n) =
-        (1 - sq.bat * (blowlinear * block - blowsquare * (block * block)) - in.beta * block) * cat;
+    pk.qcnet(n) = (1 - sq.bat * (blowlinear * block - blowsquare * (block * block)) - in.beta * block) * cat;
     pk.qcomb(n) = pk.mcdot(n) * pk.hcomb(n);
     pk.qs(n) = pk.qcnet(n) + pk.alpha(n) * pk.qr(n) - pk.msdot(n) * pk.hc(n) + pk.qcomb(n);
   }

@@ -17,8 +17,8 @@ void rowline(Run& run, int m);
 // (equation 1, on x(3)) and r (equation n, on x(n-2)); values below tmin are
 // raised to it unless tmin is 0. Reads n entries of a, b, c, d and writes n of x;
 // vectors are indexed from 0 here: a[0] is a(1) and is not read, nor is c[n-1].
-void solmat(const double* a, const double* b, const double* c, double q, double r,
-            const double* d, double* x, int n, double tmin);
+void solmat(const double* a, const double* b, const double* c, double q, double r, const double* d, double* x, int n,
+            double tmin);
 
 // Two independent systems of one size, solved side by side: each gets the
 // results of its own solmat.

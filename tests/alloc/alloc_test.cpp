@@ -6,12 +6,12 @@
 // again when the case has finished.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,9 +22,9 @@
 #include <string_view>
 #include <thread>
 
+#include "format/format.h"
 #include "frontend/programs.h"
 #include "frontend/run.h"
-#include "format/format.h"
 #include "tarvex/output/csvfiles.h"
 #include "tarvex/output/debuglog.h"
 #include "tarvex/output/history.h"
@@ -110,7 +110,7 @@ int posix_memalign(void** p, std::size_t a, std::size_t n) {
 constexpr bool counts_malloc = true;
 #else
 #define HEAP_ALLOC(n) std::malloc(n)
-#define HEAP_ALIGNED(a, n) std::aligned_alloc(a, ((n) + (a) - 1) / (a) * (a))
+#define HEAP_ALIGNED(a, n) std::aligned_alloc(a, ((n) + (a)-1) / (a) * (a))
 #define HEAP_FREE(p) std::free(p)
 constexpr bool counts_malloc = false;
 #endif
@@ -377,8 +377,8 @@ TEST_P(TarvexAllocation, WithVtkOnlyOpeningTheFilesOfAPrintAllocates) {
   EXPECT_GT(prints.prints, 0);
   EXPECT_EQ(t.news - prints.news, 0) << "operator new calls outside the print files in " << c.input;
   EXPECT_EQ(t.mallocs - prints.mallocs, c.halts ? 1 : 0) << "malloc calls outside the print files in " << c.input;
-  EXPECT_LE(prints.news + prints.mallocs, 3 * 8 * prints.prints) << prints.news << " news and " << prints.mallocs
-                                                                  << " mallocs in " << prints.prints << " prints";
+  EXPECT_LE(prints.news + prints.mallocs, 3 * 8 * prints.prints)
+      << prints.news << " news and " << prints.mallocs << " mallocs in " << prints.prints << " prints";
   EXPECT_TRUE(fs::exists("tarvex-field.pvd"));
   EXPECT_TRUE(fs::exists("tarvex-surface-0001.vtu"));
 }
@@ -404,20 +404,19 @@ TEST_P(TarvexAllocation, NothingIsAllocatedWhileASizingSearchRunComputes) {
   EXPECT_EQ(entries, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, TarvexAllocation,
-    testing::Values(TarvexCase{"examples/tarvex-plot/spherecone.in", 1, false},
-                    TarvexCase{"examples/tarvex-sizing/panel.in", 1, false},
-                    TarvexCase{"examples/tarvex-blunt/blunt.in", 1, false},
-                    TarvexCase{"examples/tarvex-oxidation/leadingedge.in", 1, false},
-                    TarvexCase{"examples/tarvex-twocases/arcjet.in", 2, false},
-                    TarvexCase{"tests/data/tarvex-cases/plot/tarvex.in", 1, false},
-                    TarvexCase{"tests/data/tarvex-cases/restart/tarvex.in", 1, false},
-                    TarvexCase{"tests/data/tarvex-cases/jump/tarvex.in", 1, true},
-                    TarvexCase{"tests/data/tarvex-cases/diverging/tarvex.in", 1, true},
-                    TarvexCase{"tests/data/tarvex-cases/negative/tarvex.in", 1, true},
-                    TarvexCase{"tests/data/tarvex-cases/deltmin/tarvex.in", 1, true}),
-    [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
+INSTANTIATE_TEST_SUITE_P(Inputs, TarvexAllocation,
+                         testing::Values(TarvexCase{"examples/tarvex-plot/spherecone.in", 1, false},
+                                         TarvexCase{"examples/tarvex-sizing/panel.in", 1, false},
+                                         TarvexCase{"examples/tarvex-blunt/blunt.in", 1, false},
+                                         TarvexCase{"examples/tarvex-oxidation/leadingedge.in", 1, false},
+                                         TarvexCase{"examples/tarvex-twocases/arcjet.in", 2, false},
+                                         TarvexCase{"tests/data/tarvex-cases/plot/tarvex.in", 1, false},
+                                         TarvexCase{"tests/data/tarvex-cases/restart/tarvex.in", 1, false},
+                                         TarvexCase{"tests/data/tarvex-cases/jump/tarvex.in", 1, true},
+                                         TarvexCase{"tests/data/tarvex-cases/diverging/tarvex.in", 1, true},
+                                         TarvexCase{"tests/data/tarvex-cases/negative/tarvex.in", 1, true},
+                                         TarvexCase{"tests/data/tarvex-cases/deltmin/tarvex.in", 1, true}),
+                         [](const testing::TestParamInfo<TarvexCase>& p) { return testname(p.param.input); });
 
 // Two runs at once, set up as the run layer sets up a batch's (files in a directory of
 // each run's under temporary names, the console in memory, diagnostics
@@ -436,10 +435,13 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
   // The watch on the debug log, its limit low enough to be passed while a case computes.
   int told[2] = {0, 0};
   tarvex::output::DebugLogWatch watches[2] = {
-      tarvex::output::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice", [&](std::string_view) { ++told[0]; }),
-      tarvex::output::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice", [&](std::string_view) { ++told[1]; })};
+      tarvex::output::DebugLogWatch(10'000, "tarvex: a: the debug log ", "; advice",
+                                    [&](std::string_view) { ++told[0]; }),
+      tarvex::output::DebugLogWatch(10'000, "tarvex: b: the debug log ", "; advice",
+                                    [&](std::string_view) { ++told[1]; })};
   const std::atomic<int> no_signal{0};
-  tarvex::output::Interrupt interrupts[2] = {tarvex::output::Interrupt(no_signal), tarvex::output::Interrupt(no_signal)};
+  tarvex::output::Interrupt interrupts[2] = {tarvex::output::Interrupt(no_signal),
+                                             tarvex::output::Interrupt(no_signal)};
   std::thread runs[2];
   for (int i = 0; i < 2; ++i) {
     runs[i] = std::thread([&, i] {
@@ -450,9 +452,8 @@ TEST(BatchAllocation, NothingIsAllocatedWhileTheCasesOfTwoRunsComputeSideBySide)
       request.collect = true;
       request.stop = &no_signal;
       outcomes[i] = frontend::run(request, [&](frontend::Session& session) {
-        tallies[i] = tarvex_cases(
-            inputs[i].string(), true, [&](format::Units& u) { session.set_up(u); },
-            {&progress[i], &verdicts[i], &watches[i], &interrupts[i]});
+        tallies[i] = tarvex_cases(inputs[i].string(), true, [&](format::Units& u) { session.set_up(u); },
+                                  {&progress[i], &verdicts[i], &watches[i], &interrupts[i]});
         return verdicts[i].ending();
       });
     });
@@ -549,19 +550,18 @@ TEST_P(VelmorAllocation, NothingIsAllocatedWhileAStationIsSolved) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decks, VelmorAllocation,
-    testing::Values(VelmorDeck{"examples/velmor-compressor/stage1.dat", 7, 7},
-                    VelmorDeck{"examples/velmor-exhaust-diffuser/diffuser.dat", 5, 5},
-                    VelmorDeck{"tests/data/velmor-decks/failed-station/deck/deck.dat", 4, 2},
-                    VelmorDeck{"tests/data/velmor-decks/flags/deck/deck.dat", 3, 3}),
-    [](const testing::TestParamInfo<VelmorDeck>& p) {
-      std::string name = fs::path(p.param.deck).parent_path().parent_path().filename().string();
-      if (name == "velmor-decks" || name == "examples") name = testname(p.param.deck);
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Decks, VelmorAllocation,
+                         testing::Values(VelmorDeck{"examples/velmor-compressor/stage1.dat", 7, 7},
+                                         VelmorDeck{"examples/velmor-exhaust-diffuser/diffuser.dat", 5, 5},
+                                         VelmorDeck{"tests/data/velmor-decks/failed-station/deck/deck.dat", 4, 2},
+                                         VelmorDeck{"tests/data/velmor-decks/flags/deck/deck.dat", 3, 3}),
+                         [](const testing::TestParamInfo<VelmorDeck>& p) {
+                           std::string name = fs::path(p.param.deck).parent_path().parent_path().filename().string();
+                           if (name == "velmor-decks" || name == "examples") name = testname(p.param.deck);
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 // Keeps the compiler from eliding an allocation whose result is unused.
 void escape(void* p) { asm volatile("" : : "g"(p) : "memory"); }

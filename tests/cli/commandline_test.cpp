@@ -127,8 +127,7 @@ TEST(TarvexBatch, EveryInputGetsTheFilesOfItsSingleRun) {
   copy_reviewed(data / "tarvex-driver/rejected-step/expected", rejected.path(), {});
   EXPECT_TRUE(ts::same_files(work / "batch/case", rejected.path()));
   EXPECT_NE(r.err.find(" Input rejected: deltau ="), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("tarvex: case.inp: failed (status 2), files in batch/case\n"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("tarvex: case.inp: failed (status 2), files in batch/case\n"), std::string::npos) << r.err;
 }
 
 // ---------------------------------------------------------------- velmor
@@ -194,8 +193,7 @@ TEST(VelmorBatch, EveryDeckGetsTheReportOfItsSingleRun) {
   ts::TempDir flags;
   copy_reviewed(data / "velmor-decks/flags/expected", flags.path(), {});
   EXPECT_TRUE(ts::same_files(work / "flags", flags.path()));
-  EXPECT_NE(r.err.find("velmor: large.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("velmor: large.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("velmor: first.dat: ended (status 0), files in first\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("velmor: large.dat: failed (status 2), files in large\n"), std::string::npos) << r.err;
@@ -237,22 +235,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"unknown_option", {"--frobnicate", "a.in"}, "unknown option --frobnicate (see PROGRAM --help)"},
         // The nearest option: a letter changed, two swapped, one added, the start of a name, letter case.
         BadLine{"misspelt_option", {"--vtl", "a.in"}, "unknown option --vtl: did you mean --vtk? (see PROGRAM --help)"},
-        BadLine{"swapped_letters", {"--cvs=1", "a.in"}, "unknown option --cvs=1: did you mean --csv? (see PROGRAM --help)"},
+        BadLine{
+            "swapped_letters", {"--cvs=1", "a.in"}, "unknown option --cvs=1: did you mean --csv? (see PROGRAM --help)"},
         BadLine{"one_dash", {"-quiet", "a.in"}, "unknown option -quiet: did you mean --quiet? (see PROGRAM --help)"},
-        BadLine{"start_of_a_name", {"--output", "x", "a.in"},
+        BadLine{"start_of_a_name",
+                {"--output", "x", "a.in"},
                 "unknown option --output: did you mean --output-dir? (see PROGRAM --help)"},
         BadLine{"letter_case", {"-O", "x", "a.in"}, "unknown option -O: did you mean -o? (see PROGRAM --help)"},
         // Too far from any, or as near to two (-h, -j, -o, -q).
         BadLine{"no_near_option", {"-x", "--size", "a.in"}, "unknown options -x and --size (see PROGRAM --help)"},
-        BadLine{"several", {"--jbos", "2", "--frob", "--verison", "a.in"},
+        BadLine{"several",
+                {"--jbos", "2", "--frob", "--verison", "a.in"},
                 "unknown options --jbos (did you mean --jobs?), --frob and --verison (did you mean --version?) (see "
                 "PROGRAM --help)"},
-        BadLine{"flag_given_a_value", {"--csv=yes", "a.in"},
+        BadLine{"flag_given_a_value",
+                {"--csv=yes", "a.in"},
                 "--csv: yes is no value for this flag, which takes none (or 1 or 0) (see PROGRAM --help)"},
         BadLine{"missing_value", {"a.in", "-o"}, "--output-dir: 1 required DIR missing (see PROGRAM --help)"},
         BadLine{"no_jobs", {"-j", "0", "a.in"}, "-j: 0 is not a number of runs (1 to 4096)"},
         BadLine{"jobs_not_a_number", {"-j", "many", "a.in"}, "-j: many is not a number of runs (1 to 4096)"},
-        BadLine{"output_under_a_file", {"-o", "afile/runs", "a.in"}, "cannot create the output directory afile/runs: Not a directory"},
+        BadLine{"output_under_a_file",
+                {"-o", "afile/runs", "a.in"},
+                "cannot create the output directory afile/runs: Not a directory"},
         BadLine{"input_is_a_directory", {"a.in", "sub"}, "the input sub is a directory"},
         BadLine{"input_missing", {"a.in", "none.in"}, "cannot open the input none.in: no such file"},
         BadLine{"same_stem", {"a.in", "sub/a.dat"}, "the inputs a.in and sub/a.dat would share the directory a"}),

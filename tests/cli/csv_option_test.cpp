@@ -211,7 +211,8 @@ std::vector<Example> examples(std::string_view prefix) {
 // Runs the program with --csv in a fresh directory holding the example's inputs.
 void runcsv(const fs::path& exe, const Example& ex, const ts::TempDir& work) {
   for (const auto& e : fs::directory_iterator(ex.dir))
-    if (e.is_regular_file() && e.path().filename() != "run") fs::copy_file(e.path(), work / e.path().filename().string());
+    if (e.is_regular_file() && e.path().filename() != "run")
+      fs::copy_file(e.path(), work / e.path().filename().string());
   const ts::RunResult r = ts::run_program(exe, work.path(), std::nullopt, {"--csv", ex.input});
   // A halt or a station without a solution ends the run with status 1 and one
   // line that says so.
@@ -230,9 +231,9 @@ void runcsv(const fs::path& exe, const Example& ex, const ts::TempDir& work) {
 struct Print {
   std::string tau;
   std::string qc;
-  std::vector<std::string> x;                  // F8.5, the temperature table's positions
-  std::vector<std::vector<std::string>> temp;  // F8.1, [row from the back face][station]
-  std::vector<std::string> eta;                // F6.3, from the back face
+  std::vector<std::string> x;                             // F8.5, the temperature table's positions
+  std::vector<std::vector<std::string>> temp;             // F8.1, [row from the back face][station]
+  std::vector<std::string> eta;                           // F6.3, from the back face
   std::map<std::string, std::vector<std::string>> block;  // ES12.4 by heading word
 };
 
@@ -242,9 +243,11 @@ std::vector<Print> tarvexprints(const std::vector<std::string>& lines) {
     if (lines[i].rfind(" TAU=", 0) != 0) continue;
     Print p;
     p.tau = column(lines[i], 5, 10);
-    while (++i < lines.size() && lines[i].find("QC=") == std::string::npos) {}
+    while (++i < lines.size() && lines[i].find("QC=") == std::string::npos) {
+    }
     p.qc = column(lines[i], 17, 11);
-    while (++i < lines.size() && lines[i].rfind(" ETA      X=", 0) != 0) {}
+    while (++i < lines.size() && lines[i].rfind(" ETA      X=", 0) != 0) {
+    }
     p.x = fields(lines, i, 8);
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> etas;
@@ -256,7 +259,8 @@ std::vector<Print> tarvexprints(const std::vector<std::string>& lines) {
     p.eta.assign(etas.rbegin(), etas.rend());
     for (const char* word : {"MDOT", "MCDOT", "DELTA", "QRAT", "PRAT", "QS", "QRR", "QCOMB"}) {
       const std::string heading = std::string(14, ' ') + word + "(N)--";
-      while (++i < lines.size() && lines[i].rfind(heading, 0) != 0) {}
+      while (++i < lines.size() && lines[i].rfind(heading, 0) != 0) {
+      }
       ++i;
       if (i < lines.size() && lines[i].rfind(" ETA      X=", 0) == 0) ++i;
       if (i < lines.size()) p.block[word] = fields(lines, i, 12);
@@ -331,7 +335,8 @@ TEST_P(TarvexCsv, RecordsAgreeWithTheReport) {
         EXPECT_EQ(field.at(fr, "m"), std::to_string(m));
         const double eta = todouble(field.at(fr, "eta"));
         EXPECT_EQ(fixed(eta, 6, 3), p.eta[m - 1]) << "eta, row " << m;
-        EXPECT_EQ(todouble(field.at(fr, "depth")), todouble(surface.at(sr, "delta")) * (1 - eta)) << "depth, node " << m << "," << n;
+        EXPECT_EQ(todouble(field.at(fr, "depth")), todouble(surface.at(sr, "delta")) * (1 - eta))
+            << "depth, node " << m << "," << n;
         EXPECT_EQ(fixed(todouble(field.at(fr, "t")), 8, 1), p.temp[m - 1][n - 1]) << "t, node " << m << "," << n;
       }
     }
@@ -390,8 +395,8 @@ TEST_P(TarvexCsv, HistoryHasARecordPerStationAtEveryCaseStartAndStep) {
   ts::TempDir work;
   runcsv(TARVEX_EXE, ex, work);
   const Csv history = read_csv(work / "tarvex-history.csv");
-  EXPECT_EQ(history.header, (std::vector<std::string>{"case", "tau", "n", "x", "delta", "runrecession", "tsurf",
-                                                      "tback", "mdot"}));
+  EXPECT_EQ(history.header,
+            (std::vector<std::string>{"case", "tau", "n", "x", "delta", "runrecession", "tsurf", "tback", "mdot"}));
   const std::vector<LoggedTime> times = loggedtimes(lines_of(ts::read_file(work / "tarvex.dbg")));
   ASSERT_FALSE(times.empty());
   std::size_t hr = 0;
@@ -444,7 +449,8 @@ TEST_P(TarvexCsv, HistoryHoldsTheValuesOfEveryPrint) {
     while (hr < history.rows.size() && !matches(hr)) ++hr;
     ASSERT_LT(hr, history.rows.size()) << "no history records with the values of the print";
     // The end-of-case print shows the time one step on; the others the step's.
-    const bool lastofcase = k + 1 == prints.size() || surface.at(prints[k + 1].first, "case") != surface.at(p.first, "case");
+    const bool lastofcase =
+        k + 1 == prints.size() || surface.at(prints[k + 1].first, "case") != surface.at(p.first, "case");
     if (!lastofcase) {
       EXPECT_EQ(history.at(hr, "tau"), surface.at(p.first, "tau"));
     }
@@ -538,7 +544,8 @@ TEST_P(TarvexCsv, HistoryCaseStartsHoldTheStartingStateOfTheirCase) {
 TEST(CsvFiles, HistoryBackFaceMaximaAreTheSizedTb) {
   ts::TempDir work;
   fs::copy_file(source / "examples" / "tarvex-sizing" / "panel.in", work / "panel.in");
-  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "--csv", "panel.in"});
+  const ts::RunResult r =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "--csv", "panel.in"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Csv history = read_csv(work / "tarvex-history.csv");
   std::map<int, std::pair<double, double>> top;  // station: (tback, tau)
@@ -553,7 +560,8 @@ TEST(CsvFiles, HistoryBackFaceMaximaAreTheSizedTb) {
   int rows = 0;
   for (const std::string& line : lines_of(ts::read_file(work / "tarvex-size.txt"))) {
     // station, x, given, sized, Tb (F16.4), time of Tb (F14.4), margin
-    if (line.size() < 96 || line.find_first_not_of(' ') == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[7])))
+    if (line.size() < 96 || line.find_first_not_of(' ') == std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(line[7])))
       continue;
     const int n = std::stoi(line.substr(1, 7));
     ASSERT_TRUE(top.count(n)) << line;
@@ -635,7 +643,8 @@ std::vector<Station> velmorstations(const std::vector<std::string>& lines) {
         ++i;
         std::vector<std::string> row;
         for (int j = 0; j < 6; ++j) row.push_back(column(lines[i], 2 + 16 * static_cast<std::size_t>(j), 16));
-        (hub ? stations[casefirst + static_cast<std::size_t>(k)].hub : stations[casefirst + static_cast<std::size_t>(k)].shroud) = row;
+        (hub ? stations[casefirst + static_cast<std::size_t>(k)].hub
+             : stations[casefirst + static_cast<std::size_t>(k)].shroud) = row;
       }
       if (!hub) {
         ++ncase;
@@ -671,10 +680,11 @@ TEST_P(VelmorCsv, RecordsAgreeWithTheReport) {
     EXPECT_EQ(stations.at(k, "title"), st.title);
     EXPECT_EQ(stations.at(k, "end"), st.failed ? "failed" : st.choked ? "choked" : "solved");
     std::string why;
-    if (st.failed) why = st.nosolution && st.restartlimit ? "nosolution;restartlimit"
-                         : st.nosolution                  ? "nosolution"
-                         : st.restartlimit                ? "restartlimit"
-                                                          : "vsubmzero";
+    if (st.failed)
+      why = st.nosolution && st.restartlimit ? "nosolution;restartlimit"
+            : st.nosolution                  ? "nosolution"
+            : st.restartlimit                ? "restartlimit"
+                                             : "vsubmzero";
     EXPECT_EQ(stations.at(k, "why"), why);
     EXPECT_EQ(stations.at(k, "unconverged"), st.unconverged ? "1" : "0");
     EXPECT_EQ(stations.at(k, "supersonic"), st.supersonic ? "1" : "0");
@@ -739,9 +749,12 @@ std::vector<Example> velmorruns() {
   std::vector<Example> runs = examples("velmor-");
   // A failed station of each kind, the flags, stream-function passes and a
   // chain of decks.
-  for (const auto& [fixture, deck] : std::vector<std::pair<std::string, std::string>>{
-           {"failed-station", "deck.dat"}, {"flags", "deck.dat"}, {"stream-function-next2", "deck.dat"},
-           {"chained-decks", "first.dat"}, {"station-limit", "deck.dat"}})
+  for (const auto& [fixture, deck] :
+       std::vector<std::pair<std::string, std::string>>{{"failed-station", "deck.dat"},
+                                                        {"flags", "deck.dat"},
+                                                        {"stream-function-next2", "deck.dat"},
+                                                        {"chained-decks", "first.dat"},
+                                                        {"station-limit", "deck.dat"}})
     runs.push_back({"deck-" + fixture, data / "velmor-decks" / fixture / "deck", deck});
   return runs;
 }
@@ -814,7 +827,8 @@ TEST(CsvFiles, WriteThatFailsEndsTheRunWithStatus2) {
     ts::TempDir work;
     fs::copy_file(input(f), work.path() / input(f).filename());
     fs::create_symlink("/dev/full", work / f.name);
-    const ts::RunResult r = ts::run_program(exe(f), work.path(), std::nullopt, {f.option, input(f).filename().string()});
+    const ts::RunResult r =
+        ts::run_program(exe(f), work.path(), std::nullopt, {f.option, input(f).filename().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string(f.program) + ": " + input(f).filename().string() + ": cannot write " + f.name +
                          ": No space left on device\n");
@@ -837,7 +851,8 @@ TEST(CsvFiles, BatchRunsWriteTheirOwnFiles) {
   ts::TempDir work;
   fs::copy_file(plotcase, work / "a.in");
   fs::copy_file(data / "tarvex-cases" / "twocases" / "tarvex.in", work / "b.in");
-  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--csv", "-o", "runs", "a.in", "b.in"});
+  const ts::RunResult r =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--csv", "-o", "runs", "a.in", "b.in"});
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* run : {"a", "b"}) {
     ts::TempDir single;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs.h"
 #include "format/units.h"
+#include "platform/fs.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -53,7 +53,7 @@ struct Ending {
   const char* what;
   std::string input;  // the text of case.in
   int status;
-  const char* err;    // all of standard error
+  const char* err;  // all of standard error
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"as asked", panel(), 0, ""},
         Ending{"halt", ts::read_file(data / "tarvex-cases/negative/tarvex.in"), 1,
                "tarvex: case.in: case 1 halted at tau 0.3: Program halted because of negative temperatures\n"},
-        Ending{"temperature not a number", panel_with("qctab  = 2.5e5, 2.5e5, 2.0e3, 2.0e3", "qctab = 2.5e5, 2.5e5, 0, 0"),
-               1, "tarvex: case.in: case 1: the temperature of station 1, row 1 is nan at tau 100.5\n"},
+        Ending{"temperature not a number",
+               panel_with("qctab  = 2.5e5, 2.5e5, 2.0e3, 2.0e3", "qctab = 2.5e5, 2.5e5, 0, 0"), 1,
+               "tarvex: case.in: case 1: the temperature of station 1, row 1 is nan at tau 100.5\n"},
         Ending{"table out of order", panel_with("ttabcp = 300.0, 800.0, 1500.0", "ttabcp = 300.0, 800.0, 800.0"), 2,
                "tarvex: case.in: case 1 stopped at tau 0.25: a table is out of order for ftlup at position 3 (see "
                "tarvex.out)\n"},
@@ -112,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"no case: an empty file", "", 1, "tarvex: case.in: no case in the input\n"},
         Ending{"no case: another program's input", ts::read_file(data / "velmor-decks/chain-missing/deck/deck.dat"), 1,
                "tarvex: case.in: no case in the input\n"},
-        Ending{"no member of the group at its end", panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
-                                                               " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
+        Ending{"no member of the group at its end",
+               panel_with(" errort = 1.0e-4, maxitt = 10, prfreq = 50.0",
+                          " errort = 1.0e-4, maxitt = 10, prfreq = 50.0, maxit = 5"),
                1, "tarvex: case.in: line 35: maxit is no member of D2430; the group was read up to it\n"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return ts::test_name(info.param.what); });
 
@@ -131,7 +133,8 @@ TEST(TarvexEnding, ARepeatCountPastTheElementsAssignsTheSameWhateverItsSize) {
     ts::write_file(work / "case.in", panel_with(end, given));
     const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "case.in"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvex: case.in: line 36: rs is given more values than it has elements; the group was read up to it\n");
+    EXPECT_EQ(r.err,
+              "tarvex: case.in: line 36: rs is given more values than it has elements; the group was read up to it\n");
     const std::string dbg = ts::read_file(work / "tarvex.dbg");
     EXPECT_NE(dbg.find(ts::records(" RS= 20*1.0000000000000000       ,\n")), std::string::npos);
     if (first_err.empty()) {
@@ -151,9 +154,10 @@ TEST(VelmorEnding, FatalErrorsEndWithStatus2AndALineNamingTheRun) {
     const ts::RunResult r = ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "deck.dat"});
     EXPECT_EQ(r.status, 2);
     // The line says where the chained deck was looked for.
-    EXPECT_EQ(r.err, "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat (looked for relative to the working "
-                     "directory, " +
-                         fs::canonical(work.path()).string() + ")\n");
+    EXPECT_EQ(r.err,
+              "velmor: deck.dat: FATAL ERROR. Unable to open absent.dat (looked for relative to the working "
+              "directory, " +
+                  fs::canonical(work.path()).string() + ")\n");
     // The report text is as it always was.
     EXPECT_EQ(ts::read_file(work / "velmor.out"),
               ts::records(ts::read_file(data / "velmor-decks/chain-missing/expected/velmor.out")));
@@ -176,8 +180,8 @@ struct CardLine {
   const char* deck;     // deck.dat in the working directory (first.dat with second.dat when chained)
   const char* replace;  // in the deck: a text and what takes its place ("" for the deck as it is)
   const char* with;
-  const char* named;    // standard error of "velmor deck.dat"
-  const char* prompted; // standard error of the run asked for at the console
+  const char* named;     // standard error of "velmor deck.dat"
+  const char* prompted;  // standard error of the run asked for at the console
 };
 
 void PrintTo(const CardLine& c, std::ostream* os) { *os << c.what; }
@@ -209,17 +213,18 @@ TEST_P(VelmorCardLine, NamesTheFileAndTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, VelmorCardLine,
-    ::testing::Values(
-        CardLine{"bad integer", "bad-field", "", "", "velmor: deck.dat: line 3: bad integer value '1 2'\n",
-                 "velmor: deck.dat: line 3: bad integer value '1 2'\n"},
-        CardLine{"bad real in a chained deck", "chained-decks", "287.05", "28x.05",
-                 "velmor: first.dat: second.dat: line 4: bad real value '28x.05'\n",
-                 "velmor: second.dat: line 4: bad real value '28x.05'\n"},
-        CardLine{"end of the deck", "end-of-file", "", "", "velmor: deck.dat: end of file while reading an integer\n",
-                 "velmor: deck.dat: end of file while reading an integer\n"},
-        CardLine{"NHT above the tables", "nht-too-large", "", "",
-                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n",
-                 "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"}),
+    ::testing::Values(CardLine{"bad integer", "bad-field", "", "",
+                               "velmor: deck.dat: line 3: bad integer value '1 2'\n",
+                               "velmor: deck.dat: line 3: bad integer value '1 2'\n"},
+                      CardLine{"bad real in a chained deck", "chained-decks", "287.05", "28x.05",
+                               "velmor: first.dat: second.dat: line 4: bad real value '28x.05'\n",
+                               "velmor: second.dat: line 4: bad real value '28x.05'\n"},
+                      CardLine{"end of the deck", "end-of-file", "", "",
+                               "velmor: deck.dat: end of file while reading an integer\n",
+                               "velmor: deck.dat: end of file while reading an integer\n"},
+                      CardLine{"NHT above the tables", "nht-too-large", "", "",
+                               "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n",
+                               "velmor: deck.dat: line 3: station 1: NHT = 60 exceeds the table size 50\n"}),
     [](const ::testing::TestParamInfo<CardLine>& info) { return ts::test_name(info.param.what); });
 
 // ---------------------------------------------------------------- batches
@@ -434,8 +439,7 @@ TEST(RunFiles, InputsThatCannotBeReadSayWhy) {
   const ts::RunResult name = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", longname + ".in"});
   EXPECT_EQ(name.status, 2);
   EXPECT_EQ(name.err, "tarvex: cannot open the input " + longname + ".in: File name too long\n");
-  const ts::RunResult dir =
-      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", longname, "big.in"});
+  const ts::RunResult dir = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", longname, "big.in"});
   EXPECT_EQ(dir.status, 2);
   EXPECT_EQ(dir.err, "tarvex: cannot create the output directory " + longname + ": File name too long\n");
 }

@@ -97,9 +97,9 @@ TEST_P(TarvexInterrupt, KeepsThePartialFilesBesideTheEarlierCompleteOnes) {
     earlier.emplace_back(e.path().filename().string(), ts::read_file(e.path()));
 
   ts::write_file(work / "long.in", long_panel());
-  const ts::RunResult r = ts::run_program_signalled(
-      TARVEX_EXE, work.path(), {"-q", "--no-debug-log", "long.in"}, [&](int) { return report_growing(work.path()); },
-      {GetParam().number});
+  const ts::RunResult r =
+      ts::run_program_signalled(TARVEX_EXE, work.path(), {"-q", "--no-debug-log", "long.in"},
+                                [&](int) { return report_growing(work.path()); }, {GetParam().number});
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, GetParam().status);
   const std::string head = "tarvex: long.in: interrupted at case 1, tau ";
@@ -124,8 +124,7 @@ TEST_P(BatchInterrupt, StartsNoFurtherRunAndGivesEveryInputItsLine) {
   // Once every run of the first four has a report that grows.
   auto running = [&](int) {
     for (int k = 1; k <= 4; ++k)
-      if (!fs::exists(work / "runs" / (input_name(k))) ||
-          !report_growing(work / "runs" / (input_name(k))))
+      if (!fs::exists(work / "runs" / (input_name(k))) || !report_growing(work / "runs" / (input_name(k))))
         return false;
     return true;
   };
@@ -149,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchInterrupt, ::testing::Values(sigint, sigt
 TEST(BatchInterrupt, ASecondSignalEndsTheProcessAtOnce) {
   ts::TempDir work;
   ts::write_file(work / "long.in", long_panel());
-  const ts::RunResult r = ts::run_program_signalled(
-      TARVEX_EXE, work.path(), {"-q", "--no-debug-log", "long.in"},
-      [&](int sent) { return sent > 0 || report_growing(work.path()); }, {SIGINT, SIGINT});
+  const ts::RunResult r =
+      ts::run_program_signalled(TARVEX_EXE, work.path(), {"-q", "--no-debug-log", "long.in"},
+                                [&](int sent) { return sent > 0 || report_growing(work.path()); }, {SIGINT, SIGINT});
   // The second signal may come before the first has stopped the run (killed
   // by it), or after (the run ended at its step with 130): never anything else.
   EXPECT_TRUE(r.signal == SIGINT || r.status == 130) << r.status << " " << r.signal;
@@ -208,23 +207,23 @@ TEST(DirectoryInUse, ASecondProcessIsRefusedAndTheFirstRunsAsAlone) {
   bool tried = false;
   // Signal 0 sends nothing: the predicate only starts the second process once the
   // first one's report is growing (under its temporary name, so still running).
-  const ts::RunResult first = ts::run_program_signalled(
-      TARVEX_EXE, work.path(), into_same,
-      [&](int) {
-        if (!report_growing(work / "same")) return false;
-        second = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, into_same);
-        tried = true;
-        return true;
-      },
-      {0});
+  const ts::RunResult first =
+      ts::run_program_signalled(TARVEX_EXE, work.path(), into_same,
+                                [&](int) {
+                                  if (!report_growing(work / "same")) return false;
+                                  second = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, into_same);
+                                  tried = true;
+                                  return true;
+                                },
+                                {0});
   ASSERT_TRUE(tried) << "the first run ended before its report grew";
   EXPECT_EQ(second.status, 2);
   EXPECT_EQ(second.err, "tarvex: long.in: same is in use by another run\n");
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
 
-  const ts::RunResult lone = ts::run_program(TARVEX_EXE, work.path(), std::nullopt,
-                                             {"-q", "--no-debug-log", "-o", "lone", "long.in"});
+  const ts::RunResult lone =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "--no-debug-log", "-o", "lone", "long.in"});
   ASSERT_EQ(lone.status, 0) << lone.err;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(work / "lone")) names.push_back(e.path().filename().string());

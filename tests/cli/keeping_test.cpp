@@ -14,11 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,11 +93,13 @@ std::optional<ts::RunResult> on_small_file_system(const fs::path& dir, const std
   const std::string inner = "mkdir -p M && mount -t tmpfs -o size=400k tmpfs M && " + script;
   for (const char* how : {"-m", "-rm"}) {
     ts::RunResult probe = ts::run_program("/bin/sh", dir, std::nullopt,
-                                          {"-c", std::string("unshare ") + how + " sh -c 'mkdir -p P && mount -t tmpfs "
-                                                 "-o size=4k tmpfs P && umount P' 2>/dev/null"});
+                                          {"-c", std::string("unshare ") + how +
+                                                     " sh -c 'mkdir -p P && mount -t tmpfs "
+                                                     "-o size=4k tmpfs P && umount P' 2>/dev/null"});
     fs::remove(dir / "P");
     if (probe.status != 0) continue;
-    return ts::run_program("/bin/sh", dir, std::nullopt, {"-c", std::string("exec unshare ") + how + " sh -c '" + inner + "'"});
+    return ts::run_program("/bin/sh", dir, std::nullopt,
+                           {"-c", std::string("exec unshare ") + how + " sh -c '" + inner + "'"});
   }
   return std::nullopt;
 }
@@ -257,8 +259,14 @@ TEST(Touched, InputsNamedLikeTheRunsOwnFilesAreRefused) {
 TEST(Touched, FilesThatAreNotTheProgramsOwnStay) {
   ts::TempDir work;
   fs::copy_file(blunt, work / "blunt.in");
-  const std::vector<std::string> users{"tarvex-field-final-results.vtu", "tarvex-field-12.vtu",
-                                       "tarvex-surface-0001a.vtu", "tarvex.out.old", ".a", ".ab", ".abc", ".tmp"};
+  const std::vector<std::string> users{"tarvex-field-final-results.vtu",
+                                       "tarvex-field-12.vtu",
+                                       "tarvex-surface-0001a.vtu",
+                                       "tarvex.out.old",
+                                       ".a",
+                                       ".ab",
+                                       ".abc",
+                                       ".tmp"};
   for (const std::string& name : users) ts::write_file(work / name, "the user's\n");
   ts::write_file(work / "tarvex-field-99999.vtu", "an earlier run's frame\n");
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "--vtk", "blunt.in"});
@@ -282,15 +290,15 @@ TEST(PromptedRun, TakesTheLockOfItsDirectory) {
   fs::copy_file(blunt, work / "blunt.in");
   ts::RunResult named;
   bool tried = false;
-  const ts::RunResult r = ts::run_program_signalled(
-      "/bin/sh", work.path(), prompted(work.path(), "long.in"),
-      [&](int) {
-        if (!staged(work.path(), "tarvex.out")) return false;
-        named = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "blunt.in"});
-        tried = true;
-        return true;
-      },
-      {0});
+  const ts::RunResult r =
+      ts::run_program_signalled("/bin/sh", work.path(), prompted(work.path(), "long.in"),
+                                [&](int) {
+                                  if (!staged(work.path(), "tarvex.out")) return false;
+                                  named = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "blunt.in"});
+                                  tried = true;
+                                  return true;
+                                },
+                                {0});
   ASSERT_TRUE(tried) << "the prompted run ended before its report grew";
   EXPECT_EQ(named.status, 2);
   EXPECT_EQ(named.err, "tarvex: blunt.in: . is in use by another run\n");
@@ -306,9 +314,8 @@ TEST(PromptedRun, AnInterruptKeepsPartialFilesAndEndsByTheSignal) {
   ASSERT_EQ(ts::run_program(TARVEX_EXE, work.path(), std::string_view("blunt.in\n")).status, 0);
   const auto before = files_of(work.path());
   ts::write_file(work / "long.in", endless());
-  const ts::RunResult r = ts::run_program_signalled(
-      "/bin/sh", work.path(), prompted(work.path(), "long.in"), [&](int) { return staged(work.path(), "tarvex.out"); },
-      {SIGINT});
+  const ts::RunResult r = ts::run_program_signalled("/bin/sh", work.path(), prompted(work.path(), "long.in"),
+                                                    [&](int) { return staged(work.path(), "tarvex.out"); }, {SIGINT});
   EXPECT_EQ(r.signal, SIGINT);  // as it always ended on Ctrl-C
   EXPECT_EQ(r.err, "");
   expect_kept(before, work.path());
@@ -354,10 +361,9 @@ TEST(InterruptedVtk, TheSeriesNamesItsOwnPartialFrames) {
   const auto before = files_of(work.path());
   ASSERT_TRUE(before.count("tarvex-field-0001.vtu"));
   ts::write_file(work / "long.in", endless());
-  const ts::RunResult r = ts::run_program_signalled(
-      TARVEX_EXE, work.path(), {"-q", "--vtk", "--no-debug-log", "long.in"},
-      [&](int) { return staged(work.path(), "tarvex-field-0008.vtu"); },
-      {SIGINT});
+  const ts::RunResult r =
+      ts::run_program_signalled(TARVEX_EXE, work.path(), {"-q", "--vtk", "--no-debug-log", "long.in"},
+                                [&](int) { return staged(work.path(), "tarvex-field-0008.vtu"); }, {SIGINT});
   EXPECT_EQ(r.status, 130) << r.err;
   expect_kept(before, work.path());
   expect_own_frames(work.path(), "tarvex-field.pvd", "tarvex-");
@@ -370,9 +376,9 @@ TEST(InterruptedVtk, TheBlocksNameTheirOwnPartialCases) {
   ASSERT_EQ(ts::run_program(VELMOR_EXE, work.path(), std::nullopt, {"-q", "--vtk", "short.dat"}).status, 0);
   const auto before = files_of(work.path());
   ts::write_file(work / "long.dat", benchcases::velmordeck(300));
-  const ts::RunResult r = ts::run_program_signalled(
-      VELMOR_EXE, work.path(), {"-q", "--vtk", "long.dat"}, [&](int) { return staged(work.path(), "velmor-case-0003.vtu"); },
-      {SIGTERM});
+  const ts::RunResult r =
+      ts::run_program_signalled(VELMOR_EXE, work.path(), {"-q", "--vtk", "long.dat"},
+                                [&](int) { return staged(work.path(), "velmor-case-0003.vtu"); }, {SIGTERM});
   EXPECT_EQ(r.status, 143) << r.err;
   expect_kept(before, work.path());
   expect_own_frames(work.path(), "velmor.vtm", "velmor-case-");
@@ -505,8 +511,8 @@ TEST(Lines, ControlCharactersInNamesAreShownEscaped) {
   ts::TempDir work;
   fs::copy_file(blunt, work / "a\nb.in");
   fs::copy_file(blunt, work / "c\x1b[31m.in");
-  const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt,
-                                          {"-q", "-o", "runs", "a\nb.in", "c\x1b[31m.in"});
+  const ts::RunResult r =
+      ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"-q", "-o", "runs", "a\nb.in", "c\x1b[31m.in"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "tarvex: a\\nb.in: ended (status 0), files in runs/a\\nb\n"

@@ -75,7 +75,7 @@ std::vector<std::string> names(const fs::path& dir) {
   return v;
 }
 
-const std::vector<std::string> runfiles{"tarvex.dbg", "tarvex.f7",   "tarvex.f8",   "tarvex.f9",  "tarvex.fig",
+const std::vector<std::string> runfiles{"tarvex.dbg",  "tarvex.f7",   "tarvex.f8",   "tarvex.f9", "tarvex.fig",
                                         "tarvex.gnu1", "tarvex.gnu2", "tarvex.gnu3", "tarvex.out"};
 
 // The sized run's files are those of an ordinary run of the same input with the
@@ -189,47 +189,82 @@ const std::string twocases = std::string(slab) + "Longer\n&D2430 endtau = 120.0,
 INSTANTIATE_TEST_SUITE_P(
     Lines, SizingRefused,
     ::testing::Values(
-        Refusal{"tolerance_alone", {"--size-tolerance", "1", "slab.in"}, slab,
+        Refusal{"tolerance_alone",
+                {"--size-tolerance", "1", "slab.in"},
+                slab,
                 "tarvex: --size-tolerance requires --size-for (see tarvex --help)"},
-        Refusal{"uniform_alone", {"--size-uniform", "slab.in"}, slab,
+        Refusal{"uniform_alone",
+                {"--size-uniform", "slab.in"},
+                slab,
                 "tarvex: --size-uniform requires --size-for (see tarvex --help)"},
-        Refusal{"runs_alone", {"--size-max-runs", "3", "slab.in"}, slab,
+        Refusal{"runs_alone",
+                {"--size-max-runs", "3", "slab.in"},
+                slab,
                 "tarvex: --size-max-runs requires --size-for (see tarvex --help)"},
         Refusal{"no_input", {"--size-for", "500"}, slab, "tarvex: --size-for needs an INPUT on the command line"},
-        Refusal{"limit_not_finite", {"--size-for", "inf", "slab.in"}, slab,
+        Refusal{"limit_not_finite",
+                {"--size-for", "inf", "slab.in"},
+                slab,
                 "tarvex: --size-for: TLIMIT must be a finite number"},
-        Refusal{"limit_not_a_number", {"--size-for", "hot", "slab.in"}, slab,
+        Refusal{"limit_not_a_number",
+                {"--size-for", "hot", "slab.in"},
+                slab,
                 "tarvex: --size-for: hot is not a number (see tarvex --help)"},
-        Refusal{"tolerance_not_a_number", {"--size-for", "500", "--size-tolerance", "wide", "slab.in"}, slab,
+        Refusal{"tolerance_not_a_number",
+                {"--size-for", "500", "--size-tolerance", "wide", "slab.in"},
+                slab,
                 "tarvex: --size-tolerance: wide is not a number (see tarvex --help)"},
-        Refusal{"runs_not_a_number", {"--size-for", "500", "--size-max-runs", "many", "slab.in"}, slab,
+        Refusal{"runs_not_a_number",
+                {"--size-for", "500", "--size-max-runs", "many", "slab.in"},
+                slab,
                 "tarvex: --size-max-runs: many is not a number of runs (1 to 100000) (see tarvex --help)"},
-        Refusal{"uniform_given_a_value", {"--size-for", "500", "--size-uniform=yes", "slab.in"}, slab,
+        Refusal{"uniform_given_a_value",
+                {"--size-for", "500", "--size-uniform=yes", "slab.in"},
+                slab,
                 "tarvex: --size-uniform: yes is no value for this flag, which takes none (or 1 or 0) (see tarvex "
                 "--help)"},
-        Refusal{"misspelt_option", {"--size-for", "500", "--size-unifrom", "slab.in"}, slab,
+        Refusal{"misspelt_option",
+                {"--size-for", "500", "--size-unifrom", "slab.in"},
+                slab,
                 "tarvex: unknown option --size-unifrom: did you mean --size-uniform? (see tarvex --help)"},
-        Refusal{"tolerance_zero", {"--size-for", "500", "--size-tolerance", "0", "slab.in"}, slab,
+        Refusal{"tolerance_zero",
+                {"--size-for", "500", "--size-tolerance", "0", "slab.in"},
+                slab,
                 "tarvex: --size-tolerance: DT must be a positive finite number"},
-        Refusal{"no_runs", {"--size-for", "500", "--size-max-runs", "0", "slab.in"}, slab,
+        Refusal{"no_runs",
+                {"--size-for", "500", "--size-max-runs", "0", "slab.in"},
+                slab,
                 "tarvex: --size-max-runs: 0 is not a number of runs (1 to 100000) (see tarvex --help)"},
-        Refusal{"later_case_gives_deltao", {"--size-for", "500", "slab.in"}, twocases.c_str(),
+        Refusal{"later_case_gives_deltao",
+                {"--size-for", "500", "slab.in"},
+                twocases.c_str(),
                 "tarvex: slab.in: case 2 gives deltao again: only the thickness of the first case is sized"},
-        Refusal{"rejected_input", {"--size-for", "500", "slab.in"}, "Title\n&D2430 l = 25 /\n",
+        Refusal{"rejected_input",
+                {"--size-for", "500", "slab.in"},
+                "Title\n&D2430 l = 25 /\n",
                 "tarvex: slab.in: Input rejected: l =          25 is outside 3 to 20"},
         // CLI11 would take an empty value as 0.
-        Refusal{"limit_empty", {"--size-for", "", "slab.in"}, slab,
+        Refusal{"limit_empty",
+                {"--size-for", "", "slab.in"},
+                slab,
                 "tarvex: --size-for: the value is empty, not a number (see tarvex --help)"},
-        Refusal{"tolerance_empty", {"--size-for", "500", "--size-tolerance", "", "slab.in"}, slab,
+        Refusal{"tolerance_empty",
+                {"--size-for", "500", "--size-tolerance", "", "slab.in"},
+                slab,
                 "tarvex: --size-tolerance: the value is empty, not a number (see tarvex --help)"},
-        Refusal{"runs_empty", {"--size-for", "500", "--size-max-runs", "", "slab.in"}, slab,
+        Refusal{"runs_empty",
+                {"--size-for", "500", "--size-max-runs", "", "slab.in"},
+                slab,
                 "tarvex: --size-max-runs: the value is empty, which is not a number of runs (1 to 100000) (see "
                 "tarvex --help)"},
         // The band must lie above the back face's initial temperature, 300 K.
-        Refusal{"limit_at_the_initial_temperature", {"--size-for", "300", "slab.in"}, slab,
+        Refusal{"limit_at_the_initial_temperature",
+                {"--size-for", "300", "slab.in"},
+                slab,
                 "tarvex: slab.in: the limit 300 is at or below the back face's initial temperature, 300 at station 1 "
                 "of the first case"},
-        Refusal{"tolerance_past_the_initial_temperature", {"--size-for", "500", "--size-tolerance", "1e20", "slab.in"},
+        Refusal{"tolerance_past_the_initial_temperature",
+                {"--size-for", "500", "--size-tolerance", "1e20", "slab.in"},
                 slab,
                 "tarvex: slab.in: the tolerance 1e+20 is not below the limit minus the back face's initial "
                 "temperature, 500 - 300 = 200 (station 1 of the first case)"}),
@@ -248,8 +283,7 @@ TEST(SizingProgram, StoppedSearchReportsWhereItStopped) {
   EXPECT_EQ(names(work.path()), (std::vector<std::string>{"slab.in", "tarvex-size.txt"}));
   const std::string report = ts::read_file(work / "tarvex-size.txt");
   EXPECT_EQ(r.out, report);
-  EXPECT_NE(report.find(" Stopped after 2 search runs: no profile put every back face in the band"),
-            std::string::npos)
+  EXPECT_NE(report.find(" Stopped after 2 search runs: no profile put every back face in the band"), std::string::npos)
       << report;
   EXPECT_NE(report.find("best thickness"), std::string::npos) << report;
   EXPECT_NE(report.find(records(" The best profile found:\n")), std::string::npos) << report;
@@ -326,7 +360,7 @@ TEST(SizingProgram, LimitOf1e308GivesNoAsterisks) {
   ASSERT_GE(l.size(), 7u) << report;
   for (std::size_t row = 4; row < 7; ++row) {
     EXPECT_EQ(l[row].size(), 101u) << l[row];
-    EXPECT_EQ(l[row].substr(89), "  1.000E+308") << l[row];  // the margin
+    EXPECT_EQ(l[row].substr(89), "  1.000E+308") << l[row];     // the margin
     EXPECT_EQ(l[row].substr(59, 16).find('.'), 11u) << l[row];  // Tb in F16.4
   }
 }
@@ -402,8 +436,8 @@ TEST(SizingProgram, PeakAtTheLastStepIsFlaggedWithStatusOne) {
     EXPECT_EQ(r.out, records(" Reading from panel.in\n") + report) << c.what;
     const std::vector<std::string> l = lines(report);
     ASSERT_GE(l.size(), 11u) << c.what;
-    EXPECT_EQ(l[10], std::string(c.report) +
-                         ": still rising at the end of the run: the peak may come later; extend endtau")
+    EXPECT_EQ(l[10],
+              std::string(c.report) + ": still rising at the end of the run: the peak may come later; extend endtau")
         << c.what;
     // The stations named are those whose Tb came at the end.
     for (std::size_t row = 4; row < 10; ++row) {
@@ -454,8 +488,8 @@ TEST(SizingProgram, HelpListsTheSizingOptions) {
   ts::TempDir work;
   const ts::RunResult help = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--size-for TLIMIT", "--size-tolerance DT", "--size-uniform", "--size-max-runs N",
-                             "tarvex-size.txt"})
+  for (const char* option :
+       {"--size-for TLIMIT", "--size-tolerance DT", "--size-uniform", "--size-max-runs N", "tarvex-size.txt"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

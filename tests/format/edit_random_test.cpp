@@ -164,18 +164,23 @@ class Reference {
     int against_half = -1;
     if (keep >= 0 && !is_zero(x)) {
       const char first = x.digits[static_cast<std::size_t>(keep)];
-      if (first != '5') against_half = first < '5' ? -1 : 1;
-      else against_half = x.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos ? 0 : 1;
+      if (first != '5')
+        against_half = first < '5' ? -1 : 1;
+      else
+        against_half = x.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos ? 0 : 1;
     }
-    if (keep > 0) r_.assign(x.digits, 0, static_cast<std::size_t>(keep));
-    else r_.assign(1, '0');
-    const bool up = against_half > 0 ||
-                    (against_half == 0 && (rule == Rule::away || (r_.back() - '0') % 2 == 1));
+    if (keep > 0)
+      r_.assign(x.digits, 0, static_cast<std::size_t>(keep));
+    else
+      r_.assign(1, '0');
+    const bool up = against_half > 0 || (against_half == 0 && (rule == Rule::away || (r_.back() - '0') % 2 == 1));
     if (!up) return;
     int i = static_cast<int>(r_.size()) - 1;
     while (i >= 0 && r_[static_cast<std::size_t>(i)] == '9') r_[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) r_.insert(r_.begin(), '1');
-    else ++r_[static_cast<std::size_t>(i)];
+    if (i < 0)
+      r_.insert(r_.begin(), '1');
+    else
+      ++r_[static_cast<std::size_t>(i)];
   }
 
   // x rounded to n significant digits into sig_.
@@ -360,16 +365,18 @@ class Checker {
       case 'E': n = format::edit_exp(dst, v, w, d, e); break;
       case 'S': n = format::edit_sci(dst, v, w, d, e); break;
       case 'G': n = format::edit_general(dst, v, w, d, e, scale); break;
-      case 'L': n = w == format::list_f64_width ? format::edit_list(dst, v) : format::edit_list(dst, static_cast<float>(v)); break;
+      case 'L':
+        n = w == format::list_f64_width ? format::edit_list(dst, v) : format::edit_list(dst, static_cast<float>(v));
+        break;
       default: break;
     }
     bool ok = n == w && std::string(dst, static_cast<std::size_t>(w)) == want;
     for (int i = w; i < w + 8; ++i) ok = ok && dst[i] == '\x7f';
     if (ok) return;
     if (++failures_ <= 20) {
-      ADD_FAILURE() << kind << w << "." << d << " e=" << e << " scale=" << scale << " of "
-                    << std::hexfloat << v << std::defaultfloat << " (" << v << ")\n  got  [" << std::string(dst, static_cast<std::size_t>(std::max(n, 0)))
-                    << "]\n  want [" << want << "]";
+      ADD_FAILURE() << kind << w << "." << d << " e=" << e << " scale=" << scale << " of " << std::hexfloat << v
+                    << std::defaultfloat << " (" << v << ")\n  got  ["
+                    << std::string(dst, static_cast<std::size_t>(std::max(n, 0))) << "]\n  want [" << want << "]";
     }
   }
 };
@@ -451,14 +458,13 @@ float random_float(Checker& c) {
   float f = 1.0f;
   switch (c.rand(0, 2)) {
     case 0:  // any finite bit pattern
-      do f = float_from_bits(static_cast<std::uint32_t>(c.bits())); while (!std::isfinite(f));
+      do f = float_from_bits(static_cast<std::uint32_t>(c.bits()));
+      while (!std::isfinite(f));
       return f;
     case 1:  // usual magnitudes
       return static_cast<float>(std::ldexp(static_cast<double>(c.bits() >> 40) / 16777216.0, c.rand(-30, 40))) *
              (c.rand(0, 1) ? 1.0f : -1.0f);
-    default:
-      f = static_cast<float>(near_boundary(c));
-      return std::isfinite(f) ? f : 1.0f;
+    default: f = static_cast<float>(near_boundary(c)); return std::isfinite(f) ? f : 1.0f;
   }
 }
 
@@ -477,7 +483,8 @@ TEST_P(EditRandom, FloatsAgainstExactReference) {
   EXPECT_EQ(c.failures(), 0) << "of " << c.values() << " values";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shard, EditRandom, ::testing::Range(0, 4),
-                         [](const ::testing::TestParamInfo<int>& info) { return "shard_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Shard, EditRandom, ::testing::Range(0, 4), [](const ::testing::TestParamInfo<int>& info) {
+  return "shard_" + std::to_string(info.param);
+});
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(EditExp, RoundsTiesToEven) {
       {D::E, 10, 2, 0, 0.375, "  0.38E+00"},
       {D::E, 10, 2, 0, -0.625, " -0.62E+00"},
       {D::E, 14, 6, 0, 0x1p-9, "  0.195312E-02"},  // 0.001953125
-      {D::E, 9, 3, 0, 0.9995, "0.100E+01"},         // 0.99950000000000005...
+      {D::E, 9, 3, 0, 0.9995, "0.100E+01"},        // 0.99950000000000005...
       {D::E, 9, 3, 0, 0.99949999, "0.999E+00"},
       {D::E, 14, 5, 0, 0.001, "   0.10000E-02"},
       {D::E, 20, 12, 0, 1e23, "  0.100000000000E+24"},
@@ -258,9 +258,9 @@ TEST(EditGeneral, ScaleFactorOneInTheExponentForm) {
       {D::GL, 25, 17, 3, 1e-5, " 1.00000000000000008E-005"},
       {D::GL, 25, 17, 3, 1.0, "  1.0000000000000000     "},
       {D::GL, 12, 4, 0, 9999.6, "  9.9996E+03"},  // d+1 digits in the E form
-      {D::GL, 12, 4, 0, 0x1p-9, "  1.9531E-03"},   // 0.001953125: 1.9531|25, not a half
+      {D::GL, 12, 4, 0, 0x1p-9, "  1.9531E-03"},  // 0.001953125: 1.9531|25, not a half
       {D::GL, 11, 3, 0, 0x1p-9, "  1.953E-03"},
-      {D::GL, 12, 5, 0, 0x1p-9, " 1.95313E-03"},   // 1.95312|5: the half goes away
+      {D::GL, 12, 5, 0, 0x1p-9, " 1.95313E-03"},  // 1.95312|5: the half goes away
   });
 }
 
@@ -316,11 +316,11 @@ TEST(EditList, DoublesInTwentyFiveColumns) {
 TEST(EditList, FloatsWidenedExactlyInFifteenColumns) {
   EXPECT_EQ(list(0.0f), "  0.0000000    ");
   EXPECT_EQ(list(1.0f), "  1.0000000    ");
-  EXPECT_EQ(list(0.1f), " 0.10000000    ");       // 0.100000001490116...
-  EXPECT_EQ(list(123.456f), "  123.45600    ");    // 123.456001281738...
-  EXPECT_EQ(list(1.0e-5f), " 9.99999975E-06");     // 9.99999974737875...e-6
-  EXPECT_EQ(list(-2.5e-3f), "-2.49999994E-03");    // -2.49999994412064...e-3
-  EXPECT_EQ(list(1.0e16f), " 1.00000003E+16");     // 10000000272564224
+  EXPECT_EQ(list(0.1f), " 0.10000000    ");      // 0.100000001490116...
+  EXPECT_EQ(list(123.456f), "  123.45600    ");  // 123.456001281738...
+  EXPECT_EQ(list(1.0e-5f), " 9.99999975E-06");   // 9.99999974737875...e-6
+  EXPECT_EQ(list(-2.5e-3f), "-2.49999994E-03");  // -2.49999994412064...e-3
+  EXPECT_EQ(list(1.0e16f), " 1.00000003E+16");   // 10000000272564224
   EXPECT_EQ(list(3.4e38f), " 3.39999995E+38");
   EXPECT_EQ(list(-std::numeric_limits<float>::infinity()), "      -Infinity");
 }
@@ -357,12 +357,10 @@ TEST(EditWide, FieldsOfThousandsOfColumnsHoldEveryExactDigit) {
   EXPECT_EQ(run(D::F, 1076, 1073, 0, -tiny), "-0." + up);
   // ES with every significant digit and then zeros; ties to even drop the 5.
   const std::string sig = p;  // 751 digits
-  EXPECT_EQ(run(D::ES, 800, 780, 0, tiny),
-            std::string(800 - 782 - 4, ' ') + sig.substr(0, 1) + "." + sig.substr(1) +
-                std::string(780 - (sig.size() - 1), '0') + "-324");
+  EXPECT_EQ(run(D::ES, 800, 780, 0, tiny), std::string(800 - 782 - 4, ' ') + sig.substr(0, 1) + "." + sig.substr(1) +
+                                               std::string(780 - (sig.size() - 1), '0') + "-324");
   EXPECT_EQ(run(D::ES, 800, static_cast<int>(sig.size()) - 2, 0, tiny),
-            std::string(800 - sig.size() - 4, ' ') + sig.substr(0, 1) + "." +
-                sig.substr(1, sig.size() - 2) + "-324");
+            std::string(800 - sig.size() - 4, ' ') + sig.substr(0, 1) + "." + sig.substr(1, sig.size() - 2) + "-324");
   // The widest field there is.
   const std::string f = run(D::F, 32767, 32765, 0, 1.0);
   EXPECT_EQ(f, "1." + std::string(32765, '0'));

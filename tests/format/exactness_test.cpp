@@ -157,8 +157,9 @@ class Values {
         for (int i = 0; i < k; ++i) p *= 10;
         return (p - rand(0, 1)) * (rand(0, 1) ? 1 : -1);
       }
-      default: return rand(0, 1) ? std::numeric_limits<std::int32_t>::max() - rand(0, 3)
-                                 : std::numeric_limits<std::int32_t>::min() + rand(0, 3);
+      default:
+        return rand(0, 1) ? std::numeric_limits<std::int32_t>::max() - rand(0, 3)
+                          : std::numeric_limits<std::int32_t>::min() + rand(0, 3);
     }
   }
 
@@ -223,9 +224,7 @@ Field descriptor(Values& r, Family family) {
       f.w = r.rand(1, 30);
       f.d = r.rand(0, 2) == 0 ? r.rand(0, f.w) : -1;
       break;
-    case Family::i0:
-      f.d = r.rand(0, 3) == 0 ? r.rand(0, 70) : -1;
-      break;
+    case Family::i0: f.d = r.rand(0, 3) == 0 ? r.rand(0, 70) : -1; break;
     default: break;
   }
   return f;
@@ -282,8 +281,8 @@ std::vector<double> boundaries(int n) {
   std::vector<double> v;
   for (int k = -32; k <= 32; ++k) {
     const std::string exp = std::to_string(k);
-    around(v, decimal(digits("1e", 0, '0', exp)));                  // a power of ten
-    around(v, decimal(digits("0.", n, '9', "5e" + exp)));           // carry into a new digit
+    around(v, decimal(digits("1e", 0, '0', exp)));         // a power of ten
+    around(v, decimal(digits("0.", n, '9', "5e" + exp)));  // carry into a new digit
     around(v, decimal(digits("0.", n, '9', "4e" + exp)));
     around(v, decimal(digits("0.", n - 1, '0', "15e" + exp)));
   }
@@ -376,8 +375,7 @@ TEST(ExactnessBoundaries, LargestAndSmallestValuesOfEachWidth) {
       for (int neg = 0; neg < 2; ++neg) {
         const int int_digits = w - d - 1 - neg;
         if (int_digits < 0) continue;
-        const std::string top =
-            digits(int_digits == 0 ? "0." : digits("", int_digits, '9', ".").c_str(), d, '9', "5");
+        const std::string top = digits(int_digits == 0 ? "0." : digits("", int_digits, '9', ".").c_str(), d, '9', "5");
         std::vector<double> v;
         around(v, decimal(top));
         around(v, std::pow(10.0, int_digits));
@@ -440,15 +438,20 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
       case Family::f: std::snprintf(desc, sizeof desc, "F%d.%d", f.w, f.d); break;
       case Family::g: std::snprintf(desc, sizeof desc, "G%d.%d", f.w, f.d); break;
       default:
-        if (f.d >= 0) std::snprintf(desc, sizeof desc, "I%d.%d", f.w, f.d);
-        else std::snprintf(desc, sizeof desc, "I%d", f.w);
+        if (f.d >= 0)
+          std::snprintf(desc, sizeof desc, "I%d.%d", f.w, f.d);
+        else
+          std::snprintf(desc, sizeof desc, "I%d", f.w);
         break;
     }
     f.e = 0;
     char spec[128];
-    if (lead == 0) std::snprintf(spec, sizeof spec, "(%d%s)", per, desc);
-    else if (gaps) std::snprintf(spec, sizeof spec, "(%d(%dX,%s))", per, lead, desc);
-    else std::snprintf(spec, sizeof spec, "(%dX,%d%s)", lead, per, desc);
+    if (lead == 0)
+      std::snprintf(spec, sizeof spec, "(%d%s)", per, desc);
+    else if (gaps)
+      std::snprintf(spec, sizeof spec, "(%d(%dX,%s))", per, lead, desc);
+    else
+      std::snprintf(spec, sizeof spec, "(%dX,%d%s)", lead, per, desc);
     const format::Format format{std::string_view(spec)};
     ASSERT_TRUE(format.ok()) << spec;
     const int count = r.rand(1, 3 * per + 2);
@@ -466,8 +469,10 @@ TEST(ExactnessStatements, FieldsAfterBlanksAndRecordAfterRecord) {
     }
     format::Units u("test");
     u.open_memory_out(1);
-    if (family == Family::i) format::write(u, 1, format, {format::Arg::array(ints.data(), count)});
-    else format::write(u, 1, format, {format::Arg::array(reals.data(), count)});
+    if (family == Family::i)
+      format::write(u, 1, format, {format::Arg::array(ints.data(), count)});
+    else
+      format::write(u, 1, format, {format::Arg::array(reals.data(), count)});
     const std::string got = u.memory_out(1);
     if (got == want) continue;
     ++failures;
@@ -483,18 +488,23 @@ TEST(ExactnessStatements, TheFieldsOfTheReports) {
     Family family;
     int w, d;
   };
-  const Usual usual[] = {{Family::e, 15, 5}, {Family::e, 14, 5}, {Family::e, 11, 4}, {Family::es, 12, 4},
-                         {Family::es, 11, 4}, {Family::f, 8, 1}, {Family::f, 6, 3}, {Family::f, 8, 5},
-                         {Family::f, 9, 5}, {Family::f, 10, 4}, {Family::f, 9, 6}, {Family::g, 16, 7},
-                         {Family::g, 16, 6}, {Family::g, 13, 5}, {Family::g, 12, 4}, {Family::g, 15, 8}};
+  const Usual usual[] = {{Family::e, 15, 5},  {Family::e, 14, 5}, {Family::e, 11, 4}, {Family::es, 12, 4},
+                         {Family::es, 11, 4}, {Family::f, 8, 1},  {Family::f, 6, 3},  {Family::f, 8, 5},
+                         {Family::f, 9, 5},   {Family::f, 10, 4}, {Family::f, 9, 6},  {Family::g, 16, 7},
+                         {Family::g, 16, 6},  {Family::g, 13, 5}, {Family::g, 12, 4}, {Family::g, 15, 8}};
   constexpr int per_statement = 64;
   for (const Usual& u : usual) {
     const Field f{u.family, u.w, u.d, 0};
-    const char* letter = u.family == Family::e ? "E" : u.family == Family::es ? "ES" : u.family == Family::f ? "F" : "G";
+    const char* letter = u.family == Family::e    ? "E"
+                         : u.family == Family::es ? "ES"
+                         : u.family == Family::f  ? "F"
+                                                  : "G";
     for (int lead : {0, 3}) {
       char spec[64];
-      if (lead == 0) std::snprintf(spec, sizeof spec, "(5%s%d.%d)", letter, u.w, u.d);
-      else std::snprintf(spec, sizeof spec, "(%dX,5%s%d.%d)", lead, letter, u.w, u.d);
+      if (lead == 0)
+        std::snprintf(spec, sizeof spec, "(5%s%d.%d)", letter, u.w, u.d);
+      else
+        std::snprintf(spec, sizeof spec, "(%dX,5%s%d.%d)", lead, letter, u.w, u.d);
       const format::Format format{std::string_view(spec)};
       ASSERT_TRUE(format.ok()) << spec;
       Values r(0x0a5e0000u + static_cast<unsigned>(u.w * 100 + u.d * 10 + lead));
@@ -556,13 +566,17 @@ TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
       case Family::f: std::snprintf(desc, sizeof desc, "F%d.%d", f.w, f.d); break;
       case Family::g: std::snprintf(desc, sizeof desc, "G%d.%d", f.w, f.d); break;
       default:
-        if (f.d >= 0) std::snprintf(desc, sizeof desc, "I%d.%d", f.w, f.d);
-        else std::snprintf(desc, sizeof desc, "I%d", f.w);
+        if (f.d >= 0)
+          std::snprintf(desc, sizeof desc, "I%d.%d", f.w, f.d);
+        else
+          std::snprintf(desc, sizeof desc, "I%d", f.w);
         break;
     }
     char spec[128];
-    if (lead == 0) std::snprintf(spec, sizeof spec, "('<',%d%s,'|')", per, desc);
-    else std::snprintf(spec, sizeof spec, "('<',%dX,%d%s,'|')", lead, per, desc);
+    if (lead == 0)
+      std::snprintf(spec, sizeof spec, "('<',%d%s,'|')", per, desc);
+    else
+      std::snprintf(spec, sizeof spec, "('<',%dX,%d%s,'|')", lead, per, desc);
     const format::Format format{std::string_view(spec)};
     ASSERT_TRUE(format.ok()) << spec;
     const int count = r.rand(1, 3 * per + 2);
@@ -574,8 +588,10 @@ TEST(ExactnessStatements, ScalarItemsAndFieldsAmongLiterals) {
       ints[static_cast<std::size_t>(i)] = r.integer();
     }
     for (int i = 0; i < count; ++i) {
-      if (family == Family::i) items.emplace_back(ints[static_cast<std::size_t>(i)]);
-      else items.emplace_back(reals[static_cast<std::size_t>(i)]);
+      if (family == Family::i)
+        items.emplace_back(ints[static_cast<std::size_t>(i)]);
+      else
+        items.emplace_back(reals[static_cast<std::size_t>(i)]);
     }
     std::string want;
     for (int i = 0; i < count; ++i) {

@@ -106,8 +106,8 @@ struct RunFile {
 };
 
 const RunFile runfiles[] = {
-    {3, "tarvex.dbg", nullptr},  {6, "tarvex.out", "console"}, {7, "tarvex.f7", nullptr},
-    {8, "tarvex.f8", nullptr},   {9, "tarvex.f9", nullptr},    {11, "tarvex.fig", nullptr},
+    {3, "tarvex.dbg", nullptr},   {6, "tarvex.out", "console"}, {7, "tarvex.f7", nullptr},
+    {8, "tarvex.f8", nullptr},    {9, "tarvex.f9", nullptr},    {11, "tarvex.fig", nullptr},
     {12, "tarvex.gnu1", nullptr}, {13, "tarvex.gnu2", nullptr}, {14, "tarvex.gnu3", nullptr},
 };
 
@@ -308,8 +308,8 @@ TEST(VelmorFiles, DeckThatEndsWhereTheNextNameIsReadEndsTheRunWithStatus2) {
   const std::string whole = ts::read_file(chained / "expected" / "velmor.out");
   const std::size_t at = whole.find(prompt);
   ASSERT_NE(at, std::string::npos);
-  EXPECT_TRUE(ts::same_text(ts::read_file(dir / "velmor.out"), records(whole.substr(0, at + prompt.size())),
-                            "velmor.out"));
+  EXPECT_TRUE(
+      ts::same_text(ts::read_file(dir / "velmor.out"), records(whole.substr(0, at + prompt.size())), "velmor.out"));
 }
 
 // ------------------------------------------------------------------ both programs

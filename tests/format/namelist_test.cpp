@@ -40,10 +40,7 @@ struct Vars {
 struct TestGroup {
   Vars v;
   Member members[5] = {
-      {"aexp", 0, {1, 1}, &v.aexp},
-      {"alphat", 1, {10, 1}, v.alphat},
-      {"l", 0, {1, 1}, &v.l},
-      {"ntp", 1, {7, 1}, v.ntp},
+      {"aexp", 0, {1, 1}, &v.aexp}, {"alphat", 1, {10, 1}, v.alphat}, {"l", 0, {1, 1}, &v.l}, {"ntp", 1, {7, 1}, v.ntp},
       {"t", 2, {3, 4}, v.t},
   };
   format::Group group() const { return {"D2430", members}; }
@@ -96,28 +93,50 @@ const std::vector<ReadCase>& read_cases() {
 
       // Assignments and separators.
       {"five copies", "&D2430 alphat = 5*1.0 /", 0,
-       [](Vars& v) { for (int i = 0; i < 5; ++i) v.alphat[i] = 1.0; }},
+       [](Vars& v) {
+         for (int i = 0; i < 5; ++i) v.alphat[i] = 1.0;
+       }},
       {"null between commas", "&D2430 alphat = 1.0, , 3.0 /", 0,
-       [](Vars& v) { v.alphat[0] = 1.0; v.alphat[2] = 3.0; }},
-      {"section with copies", "&D2430 alphat(3:4) = 2*7.0 /", 0,
-       [](Vars& v) { v.alphat[2] = v.alphat[3] = 7.0; }},
+       [](Vars& v) {
+         v.alphat[0] = 1.0;
+         v.alphat[2] = 3.0;
+       }},
+      {"section with copies", "&D2430 alphat(3:4) = 2*7.0 /", 0, [](Vars& v) { v.alphat[2] = v.alphat[3] = 7.0; }},
       {"too many copies", "&D2430 alphat = 11*0.0 /", format::read_error,
-       [](Vars& v) { for (double& a : v.alphat) a = 0.0; }},
+       [](Vars& v) {
+         for (double& a : v.alphat) a = 0.0;
+       }},
       {"eleven values", "&D2430 alphat = 1,2,3,4,5,6,7,8,9,10,11 /", format::read_error,
-       [](Vars& v) { for (int i = 0; i < 10; ++i) v.alphat[i] = i + 1; }},
+       [](Vars& v) {
+         for (int i = 0; i < 10; ++i) v.alphat[i] = i + 1;
+       }},
       {"copies past a section", "&D2430 alphat(9:) = 3*2.0 /", format::read_error,
        [](Vars& v) { v.alphat[8] = v.alphat[9] = 2.0; }},
       {"member named twice", "&D2430 l = 1, aexp = 2, l = 5 /", 0,
-       [](Vars& v) { v.l = 5; v.aexp = 2; }},
+       [](Vars& v) {
+         v.l = 5;
+         v.aexp = 2;
+       }},
       {"element named twice", "&D2430 alphat = 1, 2, alphat(2) = 9 /", 0,
-       [](Vars& v) { v.alphat[0] = 1; v.alphat[1] = 9; }},
+       [](Vars& v) {
+         v.alphat[0] = 1;
+         v.alphat[1] = 9;
+       }},
       {"every separator", "&D2430 alphat = 1 2\n 3;4 ; 5\t6,\n7 ,8\n\n  9 /", 0,
-       [](Vars& v) { for (int i = 0; i < 9; ++i) v.alphat[i] = i + 1; }},
+       [](Vars& v) {
+         for (int i = 0; i < 9; ++i) v.alphat[i] = i + 1;
+       }},
       {"comment after a value", "&D2430 l = 3 ! not / the end\n aexp = 4 /", 0,
-       [](Vars& v) { v.l = 3; v.aexp = 4; }},
+       [](Vars& v) {
+         v.l = 3;
+         v.aexp = 4;
+       }},
       {"trailing comma", "&D2430 aexp = 1, /", 0, [](Vars& v) { v.aexp = 1; }},
       {"trailing comma on the next record", "&D2430 aexp = 1\n, l = 2 /", 0,
-       [](Vars& v) { v.aexp = 1; v.l = 2; }},
+       [](Vars& v) {
+         v.aexp = 1;
+         v.l = 2;
+       }},
       {"two commas after a scalar", "&D2430 aexp = 1,, /", format::read_error, [](Vars& v) { v.aexp = 1; }},
       {"null right after the equals sign", "&D2430 aexp = , l = 2 /", 0, [](Vars& v) { v.l = 2; }},
       {"empty value list", "&D2430 aexp = l = 2 /", 0, [](Vars& v) { v.l = 2; }},
@@ -125,7 +144,11 @@ const std::vector<ReadCase>& read_cases() {
       {"r star nulls on a scalar", "&D2430 aexp = 2* /", format::read_error, nothing},
       {"repeat count zero", "&D2430 alphat = 0*1.0 /", format::read_error, nothing},
       {"asterisk without count", "&D2430 alphat = *1.0 /", format::read_error, nothing},
-      {"no blanks around equals", "&D2430 l=3,aexp=2/", 0, [](Vars& v) { v.l = 3; v.aexp = 2; }},
+      {"no blanks around equals", "&D2430 l=3,aexp=2/", 0,
+       [](Vars& v) {
+         v.l = 3;
+         v.aexp = 2;
+       }},
       {"end mark right after a value", "&D2430 l=3&END\n", 0, [](Vars& v) { v.l = 3; }},
 
       // Value forms.
@@ -164,23 +187,51 @@ const std::vector<ReadCase>& read_cases() {
       // Qualifiers.
       {"matrix element", "&D2430 t(2,3) = 5.0 /", 0, [](Vars& v) { v.tt(2, 3) = 5.0; }},
       {"matrix column", "&D2430 t(:,2) = 3*1.0 /", 0,
-       [](Vars& v) { for (int m = 1; m <= 3; ++m) v.tt(m, 2) = 1.0; }},
+       [](Vars& v) {
+         for (int m = 1; m <= 3; ++m) v.tt(m, 2) = 1.0;
+       }},
       {"matrix row", "&D2430 t(1,:) = 1,2,3,4 /", 0,
-       [](Vars& v) { for (int n = 1; n <= 4; ++n) v.tt(1, n) = n; }},
+       [](Vars& v) {
+         for (int n = 1; n <= 4; ++n) v.tt(1, n) = n;
+       }},
       {"matrix block in element order", "&D2430 t(2:3,3:4) = 1,2,3,4 /", 0,
-       [](Vars& v) { v.tt(2, 3) = 1; v.tt(3, 3) = 2; v.tt(2, 4) = 3; v.tt(3, 4) = 4; }},
-      {"whole matrix", "&D2430 t = 12*0.5 /", 0, [](Vars& v) { for (double& x : v.t) x = 0.5; }},
-      {"stride", "&D2430 t(1:3:2, 4) = 8.0, 9.0 /", 0, [](Vars& v) { v.tt(1, 4) = 8; v.tt(3, 4) = 9; }},
+       [](Vars& v) {
+         v.tt(2, 3) = 1;
+         v.tt(3, 3) = 2;
+         v.tt(2, 4) = 3;
+         v.tt(3, 4) = 4;
+       }},
+      {"whole matrix", "&D2430 t = 12*0.5 /", 0,
+       [](Vars& v) {
+         for (double& x : v.t) x = 0.5;
+       }},
+      {"stride", "&D2430 t(1:3:2, 4) = 8.0, 9.0 /", 0,
+       [](Vars& v) {
+         v.tt(1, 4) = 8;
+         v.tt(3, 4) = 9;
+       }},
       {"negative stride", "&D2430 alphat(10:1:-3) = 1,2,3,4 /", 0,
-       [](Vars& v) { v.alphat[9] = 1; v.alphat[6] = 2; v.alphat[3] = 3; v.alphat[0] = 4; }},
+       [](Vars& v) {
+         v.alphat[9] = 1;
+         v.alphat[6] = 2;
+         v.alphat[3] = 3;
+         v.alphat[0] = 4;
+       }},
       {"omitted lower bound", "&D2430 alphat(:2) = 3*1 /", format::read_error,
        [](Vars& v) { v.alphat[0] = v.alphat[1] = 1; }},
-      {"omitted upper bound", "&D2430 ntp(6:) = 1, 2 /", 0, [](Vars& v) { v.ntp[5] = 1; v.ntp[6] = 2; }},
-      {"stride with omitted bounds", "&D2430 ntp(::3) = 3*0 /", 0,
-       [](Vars& v) { v.ntp[0] = v.ntp[3] = v.ntp[6] = 0; }},
+      {"omitted upper bound", "&D2430 ntp(6:) = 1, 2 /", 0,
+       [](Vars& v) {
+         v.ntp[5] = 1;
+         v.ntp[6] = 2;
+       }},
+      {"stride with omitted bounds", "&D2430 ntp(::3) = 3*0 /", 0, [](Vars& v) { v.ntp[0] = v.ntp[3] = v.ntp[6] = 0; }},
       {"blanks inside the qualifier", "&D2430 alphat( 2 : 3 ) = 2*0 /", 0,
        [](Vars& v) { v.alphat[1] = v.alphat[2] = 0; }},
-      {"upper-case name", "&D2430 ALPHAT(2) = 1, L = 4 /", 0, [](Vars& v) { v.alphat[1] = 1; v.l = 4; }},
+      {"upper-case name", "&D2430 ALPHAT(2) = 1, L = 4 /", 0,
+       [](Vars& v) {
+         v.alphat[1] = 1;
+         v.l = 4;
+       }},
       {"subscript zero", "&D2430 alphat(0) = 1 /", format::read_error, nothing},
       {"subscript past the bound", "&D2430 alphat(11) = 1 /", format::read_error, nothing},
       {"section past the bound", "&D2430 alphat(5:11) = 1 /", format::read_error, nothing},
@@ -199,7 +250,10 @@ const std::vector<ReadCase>& read_cases() {
       {"no equals sign", "&D2430 l 3 /", format::read_error, nothing},
       {"ampersand not END", "&D2430 l = 3 &D2430 /", format::read_error, [](Vars& v) { v.l = 3; }},
       {"end of file before the end mark", "&D2430 l = 3\n aexp = 2\n", format::read_error,
-       [](Vars& v) { v.l = 3; v.aexp = 2; }},
+       [](Vars& v) {
+         v.l = 3;
+         v.aexp = 2;
+       }},
       {"value where a name belongs", "&D2430 5 /", format::read_error, nothing},
 
       // Where the next read starts.
@@ -261,13 +315,20 @@ TEST(NamelistRead, RecordsWithCarriageReturns) {
 // elements before stay assigned), and r* passes the last one the same way. So
 // the size of a count past the elements never changes what a group assigns.
 TEST(NamelistRead, ARepeatCountOfAnySizeFillsTheElementsAndThenFails) {
-  const char* const counts[] = {"11",         "21",          "2147483647", "2147483648", "4294967297",
-                                "99999999999", "9223372036854775807", "9223372036854775808",
+  const char* const counts[] = {"11",
+                                "21",
+                                "2147483647",
+                                "2147483648",
+                                "4294967297",
+                                "99999999999",
+                                "9223372036854775807",
+                                "9223372036854775808",
                                 "00000000000000000000000000000000011",
                                 "1000000000000000000000000000000000000000000000000000000000000000000000000000"};
   for (const char* count : counts) {
     for (const bool nulls : {false, true}) {
-      const std::string text = std::string("&D2430 l = 4, alphat(2:) = ") + count + (nulls ? "*" : "*1.5") + ", aexp = 2 /";
+      const std::string text =
+          std::string("&D2430 l = 4, alphat(2:) = ") + count + (nulls ? "*" : "*1.5") + ", aexp = 2 /";
       SCOPED_TRACE(text);
       TestGroup g;
       format::GroupProblem problem;
@@ -308,11 +369,9 @@ struct WriteVars {
 TEST(NamelistWrite, OutputForm) {
   WriteVars w;
   const Member members[] = {
-      {"aexp", 0, {1, 1}, &w.aexp},  {"alctab", 1, {10, 1}, w.alctab},
-      {"iadjust", 0, {1, 1}, &w.iadjust}, {"ntp", 1, {7, 1}, w.ntp},
-      {"v5", 1, {5, 1}, w.v5},       {"z", 1, {3, 1}, w.z},
-      {"k", 1, {12, 1}, w.k},        {"m11", 1, {11, 1}, w.m11},
-      {"tt", 2, {2, 3}, w.tt},
+      {"aexp", 0, {1, 1}, &w.aexp}, {"alctab", 1, {10, 1}, w.alctab}, {"iadjust", 0, {1, 1}, &w.iadjust},
+      {"ntp", 1, {7, 1}, w.ntp},    {"v5", 1, {5, 1}, w.v5},          {"z", 1, {3, 1}, w.z},
+      {"k", 1, {12, 1}, w.k},       {"m11", 1, {11, 1}, w.m11},       {"tt", 2, {2, 3}, w.tt},
   };
   format::Units units("test", false);
   units.open_memory_out(3);

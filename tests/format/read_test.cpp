@@ -27,8 +27,10 @@ std::int32_t int_of(std::string_view card, std::string_view spec, int* status = 
   Deck d(card);
   std::int32_t v = -777;
   int s = d.read(spec, {v});
-  if (status) *status = s;
-  else EXPECT_EQ(s, 0) << "'" << card << "'";
+  if (status)
+    *status = s;
+  else
+    EXPECT_EQ(s, 0) << "'" << card << "'";
   return v;
 }
 
@@ -36,8 +38,10 @@ double real_of(std::string_view card, std::string_view spec = "(F10.0)", int* st
   Deck d(card);
   double v = -777;
   int s = d.read(spec, {v});
-  if (status) *status = s;
-  else EXPECT_EQ(s, 0) << "'" << card << "'";
+  if (status)
+    *status = s;
+  else
+    EXPECT_EQ(s, 0) << "'" << card << "'";
   return v;
 }
 
@@ -80,10 +84,10 @@ TEST(Read, RealFields) {
   EXPECT_EQ(real_of("1.5d2"), 150.0);
   EXPECT_EQ(real_of("-.5e-1"), -0.05);
   EXPECT_EQ(real_of("2."), 2.0);
-  EXPECT_EQ(real_of("1.5 7"), 1.5);   // the mantissa ends at a blank, the rest is ignored
+  EXPECT_EQ(real_of("1.5 7"), 1.5);  // the mantissa ends at a blank, the rest is ignored
   EXPECT_EQ(real_of("          "), 0.0);
   EXPECT_TRUE(std::signbit(real_of("  -0.0")));
-  EXPECT_EQ(real_of("12345", "(F10.2)"), 123.45);  // implied decimal point
+  EXPECT_EQ(real_of("12345", "(F10.2)"), 123.45);   // implied decimal point
   EXPECT_EQ(real_of("12.345", "(F10.2)"), 12.345);  // a point overrides d
   EXPECT_EQ(real_of("12345E1", "(F10.2)"), 1234.5);
   EXPECT_EQ(real_of("1234567", "(F4.1)"), 123.4);

@@ -84,11 +84,7 @@ TEST(Units, InputRecords) {
     const char* text;
     std::vector<std::string> records;
   } cases[] = {
-      {"", {}},
-      {"\n", {""}},
-      {"a\nb", {"a", "b"}},
-      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-      {"a\rb\n", {"a\rb"}},
+      {"", {}}, {"\n", {""}}, {"a\nb", {"a", "b"}}, {"a\r\n\r\nb\r\n", {"a", "", "b"}}, {"a\rb\n", {"a\rb"}},
   };
   for (const Case& c : cases) {
     u.open_memory_in(1, c.text);
@@ -219,10 +215,10 @@ TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
       {"123Rrr5", {1, 2, 5}},
       {"123Rrrr4", {1, 2, 3, 4}},
       {"123Rrrrr4", {1, 2, 3, 4}},  // a read at the end changes nothing
-      {"123R45", {4, 5}},            // only the first write after the rewind cuts
+      {"123R45", {4, 5}},           // only the first write after the rewind cuts
       {"123RrE", {1}},
       {"123RrER", {1}},
-      {"123R", {1, 2, 3}},           // a rewind alone ends nothing
+      {"123R", {1, 2, 3}},  // a rewind alone ends nothing
       {"123RrrR", {1, 2, 3}},
       {"32R1Rr2", {1, 2}},
       {"123RE", {}},
@@ -237,10 +233,14 @@ TEST(Units, TapeRecordWrittenAfterARewindOrAReadIsTheLast) {
     double v[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     double got[9];
     for (const char* op = c.ops; *op != '\0'; ++op) {
-      if (*op == 'R') ASSERT_TRUE(t.rewind());
-      else if (*op == 'E') ASSERT_TRUE(t.endfile());
-      else if (*op == 'r') t.read_record(got, sizeof got);
-      else t.write_record(v, 8 * (*op - '0'));
+      if (*op == 'R')
+        ASSERT_TRUE(t.rewind());
+      else if (*op == 'E')
+        ASSERT_TRUE(t.endfile());
+      else if (*op == 'r')
+        t.read_record(got, sizeof got);
+      else
+        t.write_record(v, 8 * (*op - '0'));
     }
     EXPECT_EQ(u.close_all(0), 0);
     auto walk = ts::tape_records(ts::read_file(name));
@@ -273,11 +273,11 @@ TEST(Units, DamagedTapesReadAsTheirEnd) {
   std::string name = (dir / "tape").string();
   const std::string good = std::string("\x04\0\0\0", 4) + "abcd" + std::string("\x04\0\0\0", 4);
   const std::string damaged[] = {
-      std::string("\x04\0\0", 3),                                             // cut inside a count
-      std::string("\x04\0\0\0", 4) + "ab",                                    // cut inside the data
+      std::string("\x04\0\0", 3),                                            // cut inside a count
+      std::string("\x04\0\0\0", 4) + "ab",                                   // cut inside the data
       std::string("\x04\0\0\0", 4) + "abcd" + std::string("\x05\0\0\0", 4),  // counts disagree
-      std::string("\xff\xff\xff\x7f", 4) + "abcd",                            // a count past the end
-      std::string("\xfc\xff\xff\xff", 4) + "abcd",                            // a negative count
+      std::string("\xff\xff\xff\x7f", 4) + "abcd",                           // a count past the end
+      std::string("\xfc\xff\xff\xff", 4) + "abcd",                           // a negative count
   };
   for (const std::string& tail : damaged) {
     format::Units u("test", false);

@@ -98,11 +98,11 @@ TEST(Write, FormatReversion) {
 }
 
 TEST(Write, ItemsOfEveryKind) {
-  EXPECT_EQ(written("(A,5F12.4)", {"UPDATE", 1.5, -2.25, 1234.5678}),
-            "UPDATE      1.5000     -2.2500   1234.5678\n");
+  EXPECT_EQ(written("(A,5F12.4)", {"UPDATE", 1.5, -2.25, 1234.5678}), "UPDATE      1.5000     -2.2500   1234.5678\n");
   EXPECT_EQ(written("(I2.2,A1,I2.2,I3,A3,I4)", {14, ":", 5, 21, "Dec", 2026}), "14:05 21Dec2026\n");
   EXPECT_EQ(written("(A,I0)", {"n=", -42}), "n=-42\n");
-  EXPECT_EQ(written("(A4,'|',A6,'|',A2,'|',A,'|',A3)", {"abc", "abc", "abc", "abc", "abc"}), " abc|   abc|ab|abc|abc\n");
+  EXPECT_EQ(written("(A4,'|',A6,'|',A2,'|',A,'|',A3)", {"abc", "abc", "abc", "abc", "abc"}),
+            " abc|   abc|ab|abc|abc\n");
   EXPECT_EQ(written("(A,'|',A3)", {"", ""}), "|   \n");
   EXPECT_EQ(written("(A)", {"trailing  "}), "trailing  \n");  // A keeps every character
 
@@ -113,7 +113,10 @@ TEST(Write, ItemsOfEveryKind) {
   // Strided arrays: a row of a 3x2 matrix stored with the first index fastest.
   std::int32_t m[6] = {11, 21, 31, 12, 22, 32};
   EXPECT_EQ(written("(2I3)", {format::Arg::array(&m[1], 2, 3)}), " 21 22\n");
-  const char names[] = "ab" "cd" "ef";
+  const char names[] =
+      "ab"
+      "cd"
+      "ef";
   EXPECT_EQ(written("(3(A,'.'))", {format::Arg::texts(names, 3, 2)}), "ab.cd.ef.\n");
 }
 
@@ -192,14 +195,15 @@ TEST(Write, MismatchesAndBadFormatsEndTheRun) {
             "test: unit 1 (memory): item 2 is an integer, which F8.2 cannot write, in format (F8.2,F8.2)\n");
   EXPECT_EQ(failure("(A)", {1.0f}), "test: unit 1 (memory): item 1 is a real, which A cannot write, in format (A)\n");
   EXPECT_EQ(failure("(1H1)", {1}), "test: unit 1 (memory): format (1H1) has no edit descriptor for item 1\n");
-  EXPECT_EQ(failure("(I3,(1X))", {1, 2}), "test: unit 1 (memory): format (I3,(1X)) has no edit descriptor for item 2\n");
-  EXPECT_EQ(failure("(I5", {1}), "test: unit 1 (memory): bad format (I5: format ends before its closing ) at column 4\n");
+  EXPECT_EQ(failure("(I3,(1X))", {1, 2}),
+            "test: unit 1 (memory): format (I3,(1X)) has no edit descriptor for item 2\n");
+  EXPECT_EQ(failure("(I5", {1}),
+            "test: unit 1 (memory): bad format (I5: format ends before its closing ) at column 4\n");
 }
 
 TEST(Write, OutputBombsAreRefusedWhenParsed) {
-  for (std::string_view spec : {"(32767(32767(1H*)))", "(32767(32767()))", "(I1,32767(32767X),I1)",
-                                "(100(100(105/)))", "(I1,2(2(2(2(2(2(2(2(2(2(2(2(2(2(1000X)))))))))))))))",
-                                "(5(I1,1000(1000(2H**))))"}) {
+  for (std::string_view spec : {"(32767(32767(1H*)))", "(32767(32767()))", "(I1,32767(32767X),I1)", "(100(100(105/)))",
+                                "(I1,2(2(2(2(2(2(2(2(2(2(2(2(2(2(1000X)))))))))))))))", "(5(I1,1000(1000(2H**))))"}) {
     format::Format f(spec);
     EXPECT_STREQ(f.error(), "format writes too much between two items") << spec;
   }

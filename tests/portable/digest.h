@@ -80,8 +80,16 @@ inline const Function functions[] = {
        float x = static_cast<float>(magnitude(g, -6, 6));
        return bits(portable::pow(x, static_cast<float>(uniform(g, -20.0, 20.0))));
      }},
-    {"sinf", [](Bits& g) { return bits(portable::sin(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
-    {"cosf", [](Bits& g) { return bits(portable::cos(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127)))); }},
+    {"sinf",
+     [](Bits& g) {
+       return bits(
+           portable::sin(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127))));
+     }},
+    {"cosf",
+     [](Bits& g) {
+       return bits(
+           portable::cos(static_cast<float>(g.coin() ? uniform(g, -100.0, 100.0) : signed_magnitude(g, 7, 127))));
+     }},
     {"atan2f",
      [](Bits& g) {
        float y = static_cast<float>(signed_magnitude(g, -30, 30));

@@ -51,73 +51,141 @@ void expect_unary(double (*f)(double), const char* name, std::initializer_list<U
 void expect_binary(double (*f)(double, double), const char* name, std::initializer_list<Binary> cases) {
   for (const Binary& c : cases) {
     double got = f(c.x, c.y);
-    EXPECT_TRUE(same(got, c.want)) << name << "(" << c.x << ", " << c.y << ") = " << got << ", want "
-                                   << c.want;
+    EXPECT_TRUE(same(got, c.want)) << name << "(" << c.x << ", " << c.y << ") = " << got << ", want " << c.want;
   }
 }
 
 TEST(PortableMath, SpecialValuesOfTheOneArgumentFunctions) {
   expect_unary(portable::exp, "exp",
-               {{nan, nan}, {inf, inf}, {-inf, 0.0}, {0.0, 1.0}, {-0.0, 1.0}, {1e-300, 1.0},
-                {710.0, inf}, {1e300, inf}, {-746.0, 0.0}, {-1e300, 0.0}});
-  expect_unary(portable::log, "log",
-               {{nan, nan}, {-1.0, nan}, {-inf, nan}, {-least, nan}, {0.0, -inf}, {-0.0, -inf},
-                {inf, inf}, {1.0, 0.0}});
+               {{nan, nan},
+                {inf, inf},
+                {-inf, 0.0},
+                {0.0, 1.0},
+                {-0.0, 1.0},
+                {1e-300, 1.0},
+                {710.0, inf},
+                {1e300, inf},
+                {-746.0, 0.0},
+                {-1e300, 0.0}});
+  expect_unary(
+      portable::log, "log",
+      {{nan, nan}, {-1.0, nan}, {-inf, nan}, {-least, nan}, {0.0, -inf}, {-0.0, -inf}, {inf, inf}, {1.0, 0.0}});
   expect_unary(portable::sin, "sin",
-               {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 0.0}, {-0.0, -0.0}, {least, least},
-                {-0x1p-30, -0x1p-30}});
+               {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 0.0}, {-0.0, -0.0}, {least, least}, {-0x1p-30, -0x1p-30}});
   expect_unary(portable::cos, "cos", {{nan, nan}, {inf, nan}, {-inf, nan}, {0.0, 1.0}, {-0.0, 1.0}, {least, 1.0}});
   expect_unary(portable::atan, "atan",
-               {{nan, nan}, {inf, pio2}, {-inf, -pio2}, {0.0, 0.0}, {-0.0, -0.0}, {least, least},
-                {1.0, pio4}, {-1.0, -pio4}, {0x1p1023, pio2}});
+               {{nan, nan},
+                {inf, pio2},
+                {-inf, -pio2},
+                {0.0, 0.0},
+                {-0.0, -0.0},
+                {least, least},
+                {1.0, pio4},
+                {-1.0, -pio4},
+                {0x1p1023, pio2}});
 }
 
 TEST(PortableMath, PowFollowsTheSpecialCasesOfC) {
   expect_binary(portable::pow, "pow",
                 {
                     // y = +-0 or x = +1: one, even with a NaN
-                    {nan, 0.0, 1.0}, {nan, -0.0, 1.0}, {inf, 0.0, 1.0}, {1.0, nan, 1.0}, {1.0, -inf, 1.0},
-                    {nan, 1.0, nan}, {2.0, nan, nan}, {-1.0, nan, nan},
+                    {nan, 0.0, 1.0},
+                    {nan, -0.0, 1.0},
+                    {inf, 0.0, 1.0},
+                    {1.0, nan, 1.0},
+                    {1.0, -inf, 1.0},
+                    {nan, 1.0, nan},
+                    {2.0, nan, nan},
+                    {-1.0, nan, nan},
                     // zero base: odd negative integers keep the sign of zero
-                    {0.0, -3.0, inf}, {-0.0, -3.0, -inf}, {0.0, -2.0, inf}, {-0.0, -2.0, inf},
-                    {-0.0, -0.5, inf}, {-0.0, -inf, inf}, {0.0, 3.0, 0.0}, {-0.0, 3.0, -0.0},
-                    {-0.0, 2.0, 0.0}, {-0.0, 0.5, 0.0}, {-0.0, inf, 0.0},
+                    {0.0, -3.0, inf},
+                    {-0.0, -3.0, -inf},
+                    {0.0, -2.0, inf},
+                    {-0.0, -2.0, inf},
+                    {-0.0, -0.5, inf},
+                    {-0.0, -inf, inf},
+                    {0.0, 3.0, 0.0},
+                    {-0.0, 3.0, -0.0},
+                    {-0.0, 2.0, 0.0},
+                    {-0.0, 0.5, 0.0},
+                    {-0.0, inf, 0.0},
                     // infinite exponent
-                    {-1.0, inf, 1.0}, {-1.0, -inf, 1.0}, {0.5, -inf, inf}, {-0.5, -inf, inf},
-                    {2.0, -inf, 0.0}, {-2.0, -inf, 0.0}, {0.5, inf, 0.0}, {-0.5, inf, 0.0},
-                    {2.0, inf, inf}, {-2.0, inf, inf},
+                    {-1.0, inf, 1.0},
+                    {-1.0, -inf, 1.0},
+                    {0.5, -inf, inf},
+                    {-0.5, -inf, inf},
+                    {2.0, -inf, 0.0},
+                    {-2.0, -inf, 0.0},
+                    {0.5, inf, 0.0},
+                    {-0.5, inf, 0.0},
+                    {2.0, inf, inf},
+                    {-2.0, inf, inf},
                     // infinite base
-                    {-inf, -3.0, -0.0}, {-inf, -2.0, 0.0}, {-inf, -0.5, 0.0}, {-inf, 3.0, -inf},
-                    {-inf, 2.0, inf}, {-inf, 0.5, inf}, {inf, -1.0, 0.0}, {inf, 0.5, inf},
+                    {-inf, -3.0, -0.0},
+                    {-inf, -2.0, 0.0},
+                    {-inf, -0.5, 0.0},
+                    {-inf, 3.0, -inf},
+                    {-inf, 2.0, inf},
+                    {-inf, 0.5, inf},
+                    {inf, -1.0, 0.0},
+                    {inf, 0.5, inf},
                     // negative base: integer exponents only
-                    {-2.0, 0.5, nan}, {-2.0, 1.5, nan}, {-8.0, 1.0 / 3.0, nan}, {-1.0, 0.5, nan},
-                    {-2.0, 3.0, -8.0}, {-2.0, 2.0, 4.0}, {-2.0, -1.0, -0.5}, {-1.0, 3.0, -1.0},
-                    {-1.0, 1e300, 1.0}, {-2.0, 0x1p53, inf}, {-2.0, 0x1p53 + 2.0, inf},
-                    {-0.5, 0x1p60, 0.0}, {-10.0, 309.0, -inf}, {-10.0, 310.0, inf},
-                    {-10.0, -401.0, -0.0}, {-10.0, -400.0, 0.0},
+                    {-2.0, 0.5, nan},
+                    {-2.0, 1.5, nan},
+                    {-8.0, 1.0 / 3.0, nan},
+                    {-1.0, 0.5, nan},
+                    {-2.0, 3.0, -8.0},
+                    {-2.0, 2.0, 4.0},
+                    {-2.0, -1.0, -0.5},
+                    {-1.0, 3.0, -1.0},
+                    {-1.0, 1e300, 1.0},
+                    {-2.0, 0x1p53, inf},
+                    {-2.0, 0x1p53 + 2.0, inf},
+                    {-0.5, 0x1p60, 0.0},
+                    {-10.0, 309.0, -inf},
+                    {-10.0, 310.0, inf},
+                    {-10.0, -401.0, -0.0},
+                    {-10.0, -400.0, 0.0},
                     // exact results, overflow and underflow at the ends of the range
-                    {2.0, 10.0, 1024.0}, {10.0, 2.0, 100.0}, {4.0, 0.5, 2.0}, {9.0, 0.5, 3.0},
-                    {0.5, 3.0, 0.125}, {10.0, -1.0, 0.1}, {3.0, 1.0, 3.0}, {2.0, 1023.0, 0x1p1023},
-                    {2.0, 1024.0, inf}, {0.5, -1024.0, inf}, {2.0, -1022.0, 0x1p-1022},
-                    {2.0, -1074.0, least}, {2.0, -1074.5, least}, {2.0, -1075.0, 0.0},
-                    {2.0, -1076.0, 0.0}, {least, 1.0, least}, {least, 0.5, 0x1p-537},
-                    {0x1p1023, 2.0, inf}, {0x1p-600, 2.0, 0.0}, {1.5, 2000.0, inf}, {1.5, -2000.0, 0.0},
+                    {2.0, 10.0, 1024.0},
+                    {10.0, 2.0, 100.0},
+                    {4.0, 0.5, 2.0},
+                    {9.0, 0.5, 3.0},
+                    {0.5, 3.0, 0.125},
+                    {10.0, -1.0, 0.1},
+                    {3.0, 1.0, 3.0},
+                    {2.0, 1023.0, 0x1p1023},
+                    {2.0, 1024.0, inf},
+                    {0.5, -1024.0, inf},
+                    {2.0, -1022.0, 0x1p-1022},
+                    {2.0, -1074.0, least},
+                    {2.0, -1074.5, least},
+                    {2.0, -1075.0, 0.0},
+                    {2.0, -1076.0, 0.0},
+                    {least, 1.0, least},
+                    {least, 0.5, 0x1p-537},
+                    {0x1p1023, 2.0, inf},
+                    {0x1p-600, 2.0, 0.0},
+                    {1.5, 2000.0, inf},
+                    {1.5, -2000.0, 0.0},
                 });
 }
 
 TEST(PortableMath, Atan2FollowsTheSpecialCasesOfC) {
   expect_binary(portable::atan2, "atan2",
                 {
-                    {nan, 1.0, nan}, {1.0, nan, nan}, {nan, nan, nan}, {inf, nan, nan},
-                    {0.0, -0.0, pi}, {-0.0, -0.0, -pi}, {0.0, 0.0, 0.0}, {-0.0, 0.0, -0.0},
-                    {0.0, -1.0, pi}, {-0.0, -1.0, -pi}, {0.0, 1.0, 0.0}, {-0.0, 1.0, -0.0},
-                    {-1.0, 0.0, -pio2}, {-1.0, -0.0, -pio2}, {1.0, 0.0, pio2}, {1.0, -0.0, pio2},
-                    {1.0, -inf, pi}, {-1.0, -inf, -pi}, {1.0, inf, 0.0}, {-1.0, inf, -0.0},
-                    {inf, 1.0, pio2}, {-inf, -1.0, -pio2}, {inf, -inf, three_pio4},
-                    {-inf, -inf, -three_pio4}, {inf, inf, pio4}, {-inf, inf, -pio4},
-                    {1.0, 1.0, pio4}, {-1.0, -1.0, -three_pio4}, {least, 1.0, least},
-                    {least, 0x1p1000, 0.0}, {1e-300, -1e300, pi}, {1e300, 1e-300, pio2},
-                    {0x1p1023, 0x1p1023, pio4}, {least, least, pio4},
+                    {nan, 1.0, nan},           {1.0, nan, nan},         {nan, nan, nan},
+                    {inf, nan, nan},           {0.0, -0.0, pi},         {-0.0, -0.0, -pi},
+                    {0.0, 0.0, 0.0},           {-0.0, 0.0, -0.0},       {0.0, -1.0, pi},
+                    {-0.0, -1.0, -pi},         {0.0, 1.0, 0.0},         {-0.0, 1.0, -0.0},
+                    {-1.0, 0.0, -pio2},        {-1.0, -0.0, -pio2},     {1.0, 0.0, pio2},
+                    {1.0, -0.0, pio2},         {1.0, -inf, pi},         {-1.0, -inf, -pi},
+                    {1.0, inf, 0.0},           {-1.0, inf, -0.0},       {inf, 1.0, pio2},
+                    {-inf, -1.0, -pio2},       {inf, -inf, three_pio4}, {-inf, -inf, -three_pio4},
+                    {inf, inf, pio4},          {-inf, inf, -pio4},      {1.0, 1.0, pio4},
+                    {-1.0, -1.0, -three_pio4}, {least, 1.0, least},     {least, 0x1p1000, 0.0},
+                    {1e-300, -1e300, pi},      {1e300, 1e-300, pio2},   {0x1p1023, 0x1p1023, pio4},
+                    {least, least, pio4},
                 });
 }
 
@@ -130,10 +198,10 @@ TEST(PortableMath, FloatSpecialValuesAndEnds) {
   float (*const sinf)(float) = portable::sin;
   float (*const cosf)(float) = portable::cos;
   const F1 unary[] = {
-      {expf, nanf, nanf},    {expf, inff, inff},     {expf, -inff, 0.0f},  {expf, 0.0f, 1.0f},
-      {expf, 89.0f, inff},   {expf, -104.0f, 0.0f},  {expf, -103.5f, 0x1p-149f},
-      {sinf, nanf, nanf},    {sinf, inff, nanf},     {sinf, -0.0f, -0.0f}, {sinf, 0x1p-149f, 0x1p-149f},
-      {cosf, nanf, nanf},    {cosf, -inff, nanf},    {cosf, -0.0f, 1.0f},
+      {expf, nanf, nanf},  {expf, inff, inff},    {expf, -inff, 0.0f},          {expf, 0.0f, 1.0f},
+      {expf, 89.0f, inff}, {expf, -104.0f, 0.0f}, {expf, -103.5f, 0x1p-149f},   {sinf, nanf, nanf},
+      {sinf, inff, nanf},  {sinf, -0.0f, -0.0f},  {sinf, 0x1p-149f, 0x1p-149f}, {cosf, nanf, nanf},
+      {cosf, -inff, nanf}, {cosf, -0.0f, 1.0f},
   };
   for (const F1& c : unary) {
     EXPECT_TRUE(same(c.f(c.x), c.want)) << c.x << " -> " << c.f(c.x) << ", want " << c.want;
@@ -145,17 +213,25 @@ TEST(PortableMath, FloatSpecialValuesAndEnds) {
   float (*const powf)(float, float) = portable::pow;
   float (*const atan2f)(float, float) = portable::atan2;
   const F2 binary[] = {
-      {powf, nanf, 0.0f, 1.0f},          {powf, 1.0f, nanf, 1.0f},       {powf, -2.0f, 0.5f, nanf},
-      {powf, -2.0f, 3.0f, -8.0f},        {powf, 2.0f, 128.0f, inff},     {powf, -2.0f, 129.0f, -inff},
-      {powf, 2.0f, -149.0f, 0x1p-149f},  {powf, 2.0f, -150.0f, 0.0f},    {powf, -0.0f, -1.0f, -inff},
-      {powf, 0x1p127f, 2.0f, inff},      {powf, 16.0f, 0.25f, 2.0f},
-      {atan2f, 0.0f, -0.0f, static_cast<float>(pi)}, {atan2f, -0.0f, 0.0f, -0.0f},
-      {atan2f, 1.0f, 0.0f, static_cast<float>(pio2)}, {atan2f, inff, -inff, static_cast<float>(three_pio4)},
+      {powf, nanf, 0.0f, 1.0f},
+      {powf, 1.0f, nanf, 1.0f},
+      {powf, -2.0f, 0.5f, nanf},
+      {powf, -2.0f, 3.0f, -8.0f},
+      {powf, 2.0f, 128.0f, inff},
+      {powf, -2.0f, 129.0f, -inff},
+      {powf, 2.0f, -149.0f, 0x1p-149f},
+      {powf, 2.0f, -150.0f, 0.0f},
+      {powf, -0.0f, -1.0f, -inff},
+      {powf, 0x1p127f, 2.0f, inff},
+      {powf, 16.0f, 0.25f, 2.0f},
+      {atan2f, 0.0f, -0.0f, static_cast<float>(pi)},
+      {atan2f, -0.0f, 0.0f, -0.0f},
+      {atan2f, 1.0f, 0.0f, static_cast<float>(pio2)},
+      {atan2f, inff, -inff, static_cast<float>(three_pio4)},
       {atan2f, nanf, 1.0f, nanf},
   };
   for (const F2& c : binary) {
-    EXPECT_TRUE(same(c.f(c.x, c.y), c.want))
-        << c.x << ", " << c.y << " -> " << c.f(c.x, c.y) << ", want " << c.want;
+    EXPECT_TRUE(same(c.f(c.x, c.y), c.want)) << c.x << ", " << c.y << " -> " << c.f(c.x, c.y) << ", want " << c.want;
   }
 }
 
@@ -202,9 +278,10 @@ struct Accuracy {
     }
   }
   void report() const {
-    std::printf("  %-40s n=%ld  max %.4f ulp  equal to the rounded reference %.4f%%, misrounded %ld, too close to call %ld\n",
-                what, n, static_cast<double>(max_ulp),
-                100.0 * static_cast<double>(n - misrounded - undecided) / static_cast<double>(n), misrounded, undecided);
+    std::printf(
+        "  %-40s n=%ld  max %.4f ulp  equal to the rounded reference %.4f%%, misrounded %ld, too close to call %ld\n",
+        what, n, static_cast<double>(max_ulp),
+        100.0 * static_cast<double>(n - misrounded - undecided) / static_cast<double>(n), misrounded, undecided);
   }
 };
 
@@ -363,10 +440,10 @@ TEST(PortableMath, DigestsAreThoseOfEveryPlatform) {
     std::uint64_t digest;
   };
   const Pin pins[] = {
-      {"exp", 0x0b9c868d401c637cu},  {"log", 0x1ee9d199f541550du},  {"pow", 0x327787d4d7053295u},
-      {"sin", 0x73859d26560a0c71u},  {"cos", 0xa294f6182caefa39u},  {"atan", 0x67e89feb5f20f8d9u},
+      {"exp", 0x0b9c868d401c637cu},   {"log", 0x1ee9d199f541550du},  {"pow", 0x327787d4d7053295u},
+      {"sin", 0x73859d26560a0c71u},   {"cos", 0xa294f6182caefa39u},  {"atan", 0x67e89feb5f20f8d9u},
       {"atan2", 0xa80af87311d12e3au}, {"expf", 0x670c7f8627fba397u}, {"powf", 0xff886bce3e62e572u},
-      {"sinf", 0xbd94ee24a7203eadu}, {"cosf", 0xef9eaa8c76aa6568u}, {"atan2f", 0x6b0ca63fb7674592u},
+      {"sinf", 0xbd94ee24a7203eadu},  {"cosf", 0xef9eaa8c76aa6568u}, {"atan2f", 0x6b0ca63fb7674592u},
   };
   ASSERT_EQ(std::size(pins), std::size(digest::functions));
   for (std::size_t i = 0; i < std::size(pins); ++i) {

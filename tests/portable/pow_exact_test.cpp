@@ -131,15 +131,15 @@ TEST(PortablePow, FloatResultsOnRoundingBoundariesAreTheNearest) {
 
 // The reference itself on values whose nearest floats are known.
 TEST(PortablePow, TheExactReferenceRoundsHalfWayCasesToEven) {
-  EXPECT_EQ(nearest((1u << 24) + 1, 0), 16777216.0f);        // half-way, down to even
-  EXPECT_EQ(nearest((1u << 24) + 3, 0), 16777220.0f);        // half-way, up to even
-  EXPECT_EQ(nearest((1u << 25) + 1, 0), 33554432.0f);        // a quarter above: down
-  EXPECT_EQ(nearest((1u << 25) + 3, 0), 33554436.0f);        // three quarters: up
-  EXPECT_EQ(nearest(3, -300), 0.0f);                         // far below the subnormals
-  EXPECT_EQ(nearest(27, -150), std::ldexp(14.0f, -149));     // 13.5 subnormal units: to even
-  EXPECT_EQ(nearest(25, -150), std::ldexp(12.0f, -149));     // 12.5: to even
-  EXPECT_EQ(nearest(1, -150), 0.0f);                         // half the least subnormal: to zero
-  EXPECT_EQ(nearest(3, -151), std::ldexp(1.0f, -149));       // three quarters of it: up
+  EXPECT_EQ(nearest((1u << 24) + 1, 0), 16777216.0f);                               // half-way, down to even
+  EXPECT_EQ(nearest((1u << 24) + 3, 0), 16777220.0f);                               // half-way, up to even
+  EXPECT_EQ(nearest((1u << 25) + 1, 0), 33554432.0f);                               // a quarter above: down
+  EXPECT_EQ(nearest((1u << 25) + 3, 0), 33554436.0f);                               // three quarters: up
+  EXPECT_EQ(nearest(3, -300), 0.0f);                                                // far below the subnormals
+  EXPECT_EQ(nearest(27, -150), std::ldexp(14.0f, -149));                            // 13.5 subnormal units: to even
+  EXPECT_EQ(nearest(25, -150), std::ldexp(12.0f, -149));                            // 12.5: to even
+  EXPECT_EQ(nearest(1, -150), 0.0f);                                                // half the least subnormal: to zero
+  EXPECT_EQ(nearest(3, -151), std::ldexp(1.0f, -149));                              // three quarters of it: up
   EXPECT_EQ(nearest((1u << 25) - 1, 103), std::numeric_limits<float>::infinity());  // rounds past the largest
   EXPECT_EQ(nearest((1u << 24) - 1, 104), std::numeric_limits<float>::max());
 }

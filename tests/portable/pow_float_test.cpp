@@ -37,7 +37,8 @@ TEST(PowFloat, ExactResultsAndHalfWayPointsAreRoundedOnce) {
           const float x = std::ldexp(static_cast<float>(a), s * root);
           if (!std::isnormal(x)) continue;  // x must keep its bits
           const float y = static_cast<float>(b) / static_cast<float>(root);
-          const float want = static_cast<float>(std::ldexp(static_cast<double>(c), s * b));  // rounded once, halves to even
+          const float want =
+              static_cast<float>(std::ldexp(static_cast<double>(c), s * b));  // rounded once, halves to even
           const float got = portable::pow(x, y);
           ++checked;
           if (got != want && ++wrong <= 10)

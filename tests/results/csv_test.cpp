@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "results/csv.h"
 #include "format/units.h"
+#include "results/csv.h"
 
 namespace {
 
@@ -49,8 +49,18 @@ TEST(CsvRecord, QuotesTextOnlyWhenItHoldsACommaAQuoteOrALineEnd) {
 }
 
 TEST(CsvRecord, NumbersReadBackToTheSameValue) {
-  const double doubles[] = {0.0,     -0.0,   1.0,   0.1,    1.0 / 3.0,  -2.5e-3, 1e16, 5e-324,
-                            1.7976931348623157e308, 2.2250738585072014e-308, 123456.789, 299792458.0};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1.0,
+                            0.1,
+                            1.0 / 3.0,
+                            -2.5e-3,
+                            1e16,
+                            5e-324,
+                            1.7976931348623157e308,
+                            2.2250738585072014e-308,
+                            123456.789,
+                            299792458.0};
   for (double v : doubles) {
     const std::string out = csv([&](format::Units& u) {
       results::CsvRecord r(u, 1);

@@ -55,7 +55,8 @@ std::string between(const std::string& text, const std::string& open, const std:
 
 TEST(VtkXml, FiniteValuesAreAsciiInTheirShortestForm) {
   const double values[] = {0.1, 1e300, -2.5e-308, 5e-324, 0.0, -0.0, 3.0};
-  const std::string text = xml([&](results::VtkXml& x) { x.array<double>("t", 1, 7, [&](int k) { return values[k]; }); });
+  const std::string text =
+      xml([&](results::VtkXml& x) { x.array<double>("t", 1, 7, [&](int k) { return values[k]; }); });
   EXPECT_EQ(text,
             "<DataArray type=\"Float64\" Name=\"t\" NumberOfTuples=\"7\" format=\"ascii\">\n"
             "0.1 1e+300 -2.5e-308 5e-324 0 -0\n"
@@ -83,7 +84,8 @@ TEST(VtkXml, AnArrayWithAValueThatIsNotFiniteIsBinaryWithEveryBit) {
   const double all[] = {nan, -inf, 0.1, inf};
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    const std::string text = xml([&](results::VtkXml& x) { x.array<double>("t", 1, n, [&](int k) { return all[k]; }); });
+    const std::string text =
+        xml([&](results::VtkXml& x) { x.array<double>("t", 1, n, [&](int k) { return all[k]; }); });
     ASSERT_NE(text.find("format=\"binary\">\n"), std::string::npos) << text;
     const std::vector<std::uint8_t> bytes = unbase64(between(text, "format=\"binary\">\n", "\n</DataArray>"));
     ASSERT_EQ(bytes.size(), 8u + 8u * static_cast<unsigned>(n));
@@ -92,13 +94,15 @@ TEST(VtkXml, AnArrayWithAValueThatIsNotFiniteIsBinaryWithEveryBit) {
     EXPECT_EQ(count, 8u * static_cast<unsigned>(n));
     for (int k = 0; k < n; ++k) {
       std::uint64_t bits = 0;
-      for (int b = 7; b >= 0; --b) bits = (bits << 8) | bytes[8 + 8 * static_cast<std::size_t>(k) + static_cast<std::size_t>(b)];
+      for (int b = 7; b >= 0; --b)
+        bits = (bits << 8) | bytes[8 + 8 * static_cast<std::size_t>(k) + static_cast<std::size_t>(b)];
       EXPECT_EQ(bits, std::bit_cast<std::uint64_t>(all[k])) << "value " << k;
     }
   }
   // Floats: four bytes each.
   const float fnan = std::numeric_limits<float>::quiet_NaN();
-  const std::string text = xml([&](results::VtkXml& x) { x.array<float>("v", 1, 2, [&](int k) { return k ? 1.5f : fnan; }); });
+  const std::string text =
+      xml([&](results::VtkXml& x) { x.array<float>("v", 1, 2, [&](int k) { return k ? 1.5f : fnan; }); });
   const std::vector<std::uint8_t> bytes = unbase64(between(text, "format=\"binary\">\n", "\n</DataArray>"));
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(bytes[0], 8);

@@ -213,8 +213,7 @@ RunResult run_program_reading(const fs::path& exe, const fs::path& dir, const fs
 TempDir::TempDir() {
   static int serial = 0;
   for (;;) {
-    path_ = fs::temp_directory_path() /
-            ("fio-test-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+    path_ = fs::temp_directory_path() / ("fio-test-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
     if (fs::create_directory(path_)) break;
   }
 }

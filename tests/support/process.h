@@ -28,8 +28,8 @@ struct RunResult {
 
 // Runs exe (no arguments) with dir as its working directory. input is the whole
 // standard input; std::nullopt runs the child with standard input closed.
-RunResult run_program(const fs::path& exe, const fs::path& dir,
-                      std::optional<std::string_view> input, int timeout_seconds = 60);
+RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
+                      int timeout_seconds = 60);
 // The same with command-line arguments.
 RunResult run_program(const fs::path& exe, const fs::path& dir, std::optional<std::string_view> input,
                       const std::vector<std::string>& args, int timeout_seconds = 60);
@@ -110,16 +110,15 @@ inline constexpr bool sanitized = false;
 inline constexpr bool sanitized = false;
 #endif
 
-
 }  // namespace testsupport
 
 // A test that needs a process bound by file permissions, run by one that is not
 // (root): skipped, except in CI, where such a run is a set-up that never tests
 // them (tests/unprivileged.sh runs them as an unprivileged user).
-#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                     \
-  do {                                                                                    \
-    if (privileged) {                                                                     \
+#define SKIP_OR_FAIL_WHEN_PRIVILEGED(privileged, why)                                                 \
+  do {                                                                                                \
+    if (privileged) {                                                                                 \
       if (::testsupport::in_ci()) FAIL() << why << "; CI must run this test as an unprivileged user"; \
-      GTEST_SKIP() << why;                                                                \
-    }                                                                                     \
+      GTEST_SKIP() << why;                                                                            \
+    }                                                                                                 \
   } while (false)

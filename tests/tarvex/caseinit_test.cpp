@@ -129,9 +129,9 @@ TEST(Caseinit, ConstantsOfTheCase) {
   tarvex::caseinit(c.run);
   EXPECT_EQ(c.pk.pid2, 1.5707963705062866);
   EXPECT_EQ(c.pk.eight3, 2.6666667461395264);
-  EXPECT_EQ(c.pk.twogi, 1.0);        // 2 / (4 * 0.5)
-  EXPECT_EQ(c.pk.gimach, 1.0 / 6);   // 1 / (4 * 1.5)
-  EXPECT_EQ(c.pk.expg, 0.2);         // 0.25 / 1.25
+  EXPECT_EQ(c.pk.twogi, 1.0);                                // 2 / (4 * 0.5)
+  EXPECT_EQ(c.pk.gimach, 1.0 / 6);                           // 1 / (4 * 1.5)
+  EXPECT_EQ(c.pk.expg, 0.2);                                 // 0.25 / 1.25
   EXPECT_NEAR(c.pk.gg, 2 * std::pow(1.0 / 3, 0.25), 1e-15);  // 2 * ((1+1)*0.2*(5/6))^(1/4)
   EXPECT_EQ(c.pk.sigma, stebol);
   EXPECT_EQ(c.pk.sig, stebol * 0.8);
@@ -179,8 +179,7 @@ TEST(Caseinit, AnglesConvertWithTheSinglePrecisionDegree) {
 TEST(Caseinit, PlottingStartsTheTapes) {
   testsupport::TempDir dir;
   Case c;
-  for (int u = 7; u <= 9; ++u)
-    ASSERT_TRUE(c.units.open_tape(u, (dir / ("tarvex.f" + std::to_string(u))).string()));
+  for (int u = 7; u <= 9; ++u) ASSERT_TRUE(c.units.open_tape(u, (dir / ("tarvex.f" + std::to_string(u))).string()));
   c.in.iplot = 1;
   c.pk.kplot = 9;
   c.pk.nprint = 4;
@@ -240,8 +239,7 @@ TEST(Properties, PropertiesSlopeAndCoefficients) {
   tarvex::scalefactors(c.run);
   tarvex::properties(c.run);
   const std::string dbg = c.dbg();
-  EXPECT_EQ(dbg.substr(dbg.rfind('\n', dbg.size() - 2) + 1),
-            " Finished DISCOT at tau=  0.10000000000000001     \n");
+  EXPECT_EQ(dbg.substr(dbg.rfind('\n', dbg.size() - 2) + 1), " Finished DISCOT at tau=  0.10000000000000001     \n");
 
   auto near = [](double a, double b) { EXPECT_NEAR(a, b, 1e-14 * std::fabs(b)); };
   // Node (3, 2): T = 320, x = 0.5, delta 0.2, h1 = 1.1.

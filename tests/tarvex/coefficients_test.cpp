@@ -31,15 +31,11 @@ const char* entryname[] = {"whole", "middle", "surface"};
 void invoke(State& st, Family f, Entry e, int mlo, int mhi, int n) {
   tarvex::Run& run = st.run;
   switch (f) {
-    case stagnation:
-      (e == whole ? tarvex::colxo : e == middle ? tarvex::colxom : tarvex::colxo1)(run, mlo, mhi);
-      break;
+    case stagnation: (e == whole ? tarvex::colxo : e == middle ? tarvex::colxom : tarvex::colxo1)(run, mlo, mhi); break;
     case interior:
       (e == whole ? tarvex::colmn : e == middle ? tarvex::colmnmn : tarvex::colmn1)(run, mlo, mhi, n);
       break;
-    case last:
-      (e == whole ? tarvex::colxl : e == middle ? tarvex::colxlm : tarvex::colxl1)(run, mlo, mhi);
-      break;
+    case last: (e == whole ? tarvex::colxl : e == middle ? tarvex::colxlm : tarvex::colxl1)(run, mlo, mhi); break;
   }
 }
 
@@ -47,8 +43,8 @@ void invoke(State& st, Family f, Entry e, int mlo, int mhi, int n) {
 template <class F>
 void visitoutputs(State& st, F&& f) {
   tarvex::pickcommon& pk = st.pk;
-  const std::pair<const char*, tarvex::nodes*> nodearrays[] = {
-      {"a", &pk.a}, {"bs1", &pk.bs1}, {"c", &pk.c}, {"ab", &pk.ab}, {"bs1b", &pk.bs1b}, {"cb", &pk.cb}};
+  const std::pair<const char*, tarvex::nodes*> nodearrays[] = {{"a", &pk.a},   {"bs1", &pk.bs1},   {"c", &pk.c},
+                                                               {"ab", &pk.ab}, {"bs1b", &pk.bs1b}, {"cb", &pk.cb}};
   for (auto& [name, arr] : nodearrays)
     for (int m = 1; m <= 10; ++m)
       for (int n = 1; n <= 20; ++n) f(name, m, n, (*arr)(m, n));
@@ -124,7 +120,9 @@ struct Expectation {
 
 TEST(CoefficientEntries, BuildExactlyTheNodesOfTheirTable) {
   const int s = 6, l = 6;
-  struct Sweep { int irocol, ifirst; };
+  struct Sweep {
+    int irocol, ifirst;
+  };
   const Sweep sweeps[] = {{1, 0}, {1, 1}, {3, 0}, {2, 1}};
   const std::pair<int, int> bounds[] = {{3, 3}, {2, 5}, {4, 3}};
   for (Family f : {stagnation, interior, last}) {
@@ -132,9 +130,8 @@ TEST(CoefficientEntries, BuildExactlyTheNodesOfTheirTable) {
     for (Entry e : {whole, middle, surface}) {
       for (const Sweep& sw : sweeps) {
         for (auto [mlo, mhi] : bounds) {
-          SCOPED_TRACE(testing::Message() << familyname[f] << " " << entryname[e] << " irocol="
-                                          << sw.irocol << " ifirst=" << sw.ifirst << " mlo=" << mlo
-                                          << " mhi=" << mhi);
+          SCOPED_TRACE(testing::Message() << familyname[f] << " " << entryname[e] << " irocol=" << sw.irocol
+                                          << " ifirst=" << sw.ifirst << " mlo=" << mlo << " mhi=" << mhi);
           Grid g;
           g.s = s;
           g.l = l;
@@ -190,7 +187,10 @@ TEST(CoefficientEntries, ColumnSweepOfACaseUsesItsOwnRowCoefficients) {
 // h1*h2*h3*ro*cp/deltau at the interior and the last station; the stagnation
 // station is written per unit storage, ro*cp/deltau.
 TEST(Coefficients, UniformFieldIsSteadyInEveryEquation) {
-  struct Case { int s, l; double cordsy; };
+  struct Case {
+    int s, l;
+    double cordsy;
+  };
   const Case cases[] = {{3, 3, 0.0}, {4, 5, 1.0}, {10, 20, 0.0}, {7, 4, 1.0}};
   const double t0 = 640.0;
   for (const Case& cs : cases) {
@@ -229,8 +229,7 @@ TEST(Coefficients, UniformFieldIsSteadyInEveryEquation) {
       } else {
         for (int n = 1; n <= cs.l; ++n) {
           tarvex::columnline(st->run, n);
-          for (int m = 1; m <= cs.s; ++m)
-            check(gridfixture::columnequation(pk, cs.s, n, m), m, n, "column");
+          for (int m = 1; m <= cs.s; ++m) check(gridfixture::columnequation(pk, cs.s, n, m), m, n, "column");
         }
       }
     }
@@ -300,8 +299,7 @@ TEST(Coefficients, LinearFieldInAVaryingLayerIsSteadyAtTheMiddleNodes) {
       for (int n = 1; n <= l; ++n) {
         tarvex::columnline(st->run, n);
         for (int m = 2; m <= s - 1; ++m) {
-          const gridfixture::Residual r =
-              gridfixture::columnequation(pk, s, n, m).residual(t, m, n, false);
+          const gridfixture::Residual r = gridfixture::columnequation(pk, s, n, m).residual(t, m, n, false);
           EXPECT_LE(std::fabs(r.value), tol * r.size) << "column " << m << "," << n;
           lastsize[m] = r.size;
         }

@@ -43,7 +43,7 @@ TEST_P(DebugLogSize, OneLineOnceTheLogHasPassedItsLimit) {
   ts::TempDir dir;
   std::vector<std::string> lines;
   tarvex::output::DebugLogWatch watch(w.limit, "tarvex: blunt.in: the log ", "; advice",
-                              [&](std::string_view line) { lines.emplace_back(line); });
+                                      [&](std::string_view line) { lines.emplace_back(line); });
   Steps steps;
   tarvex::Observers observers;
   observers.add(watch);

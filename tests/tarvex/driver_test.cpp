@@ -61,7 +61,8 @@ TEST_P(DriverRun, ConsoleAndRunFiles) {
   }
   std::optional<std::string> input;
   if (!c.closed_input) input = ts::read_file(fixture / "console-in");
-  ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), input ? std::optional<std::string_view>(*input) : std::nullopt);
+  ts::RunResult r =
+      ts::run_program(TARVEX_EXE, work.path(), input ? std::optional<std::string_view>(*input) : std::nullopt);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(ts::same_text(r.out, records(read_if_there(fixture / "console-out")), "standard output"));
@@ -70,19 +71,18 @@ TEST_P(DriverRun, ConsoleAndRunFiles) {
   EXPECT_TRUE(ts::same_files(work.path(), want.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, DriverRun,
-    ::testing::Values(WholeRun{"blank-name", 0}, WholeRun{"blanks-only-name", 0}, WholeRun{"no-console-input", 0},
-                      WholeRun{"no-console-input", 0, true}, WholeRun{"retry-then-end", 0},
-                      WholeRun{"bad-then-good-name", 0}, WholeRun{"lone-title", 0},
-                      WholeRun{"rejected-defaults", 2}, WholeRun{"rejected-profile-row", 2},
-                      WholeRun{"rejected-step", 2}),
-    [](const ::testing::TestParamInfo<WholeRun>& info) {
-      std::string name = info.param.dir;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name + (info.param.closed_input ? "_closed" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, DriverRun,
+                         ::testing::Values(WholeRun{"blank-name", 0}, WholeRun{"blanks-only-name", 0},
+                                           WholeRun{"no-console-input", 0}, WholeRun{"no-console-input", 0, true},
+                                           WholeRun{"retry-then-end", 0}, WholeRun{"bad-then-good-name", 0},
+                                           WholeRun{"lone-title", 0}, WholeRun{"rejected-defaults", 2},
+                                           WholeRun{"rejected-profile-row", 2}, WholeRun{"rejected-step", 2}),
+                         [](const ::testing::TestParamInfo<WholeRun>& info) {
+                           std::string name = info.param.dir;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name + (info.param.closed_input ? "_closed" : "");
+                         });
 
 // The group reaches every member where it lives, tmin included.
 TEST(D2430, MembersPointIntoTheRecords) {
@@ -158,7 +158,12 @@ const CheckCase check_cases[] = {
     {"s too large", [](tarvex::inputscommon& in) { in.s = 11; }, "Input rejected: s =          11 is outside 3 to 10"},
     {"s negative", [](tarvex::inputscommon& in) { in.s = -3; }, "Input rejected: s =          -3 is outside 3 to 10"},
     {"s largest", [](tarvex::inputscommon& in) { in.s = 10; }, nullptr},
-    {"l before s", [](tarvex::inputscommon& in) { in.l = 0; in.s = 0; }, "Input rejected: l =           0 is outside 3 to 20"},
+    {"l before s",
+     [](tarvex::inputscommon& in) {
+       in.l = 0;
+       in.s = 0;
+     },
+     "Input rejected: l =           0 is outside 3 to 20"},
     {"seven profiles", [](tarvex::inputscommon& in) { in.ntp(1) = 7; },
      "Input rejected: ntp(1) =           7 is outside 0 to 6"},
     {"negative profile count", [](tarvex::inputscommon& in) { in.ntp(1) = -1; },
@@ -178,7 +183,12 @@ const CheckCase check_cases[] = {
      "Input rejected: ntp(3) =           4 is outside 1 to 3"},
     {"profile row zero", [](tarvex::inputscommon& in) { in.ntp(1) = 1; },
      "Input rejected: ntp(2) =           0 is outside 1 to 3"},
-    {"rows past the count are not profiles", [](tarvex::inputscommon& in) { in.ntp(1) = 1; in.ntp(2) = 1; in.ntp(3) = 99; },
+    {"rows past the count are not profiles",
+     [](tarvex::inputscommon& in) {
+       in.ntp(1) = 1;
+       in.ntp(2) = 1;
+       in.ntp(3) = 99;
+     },
      nullptr},
     {"alphat count", [](tarvex::inputscommon& in) { in.nalpha = 11; },
      "Input rejected: nalpha =          11 is outside 0 to 10"},
@@ -186,15 +196,21 @@ const CheckCase check_cases[] = {
      "Input rejected: nalphc =          11 is outside 0 to 10"},
     {"alstab count", [](tarvex::inputscommon& in) { in.nalphs = 11; },
      "Input rejected: nalphs =          11 is outside 0 to 10"},
-    {"cptab count", [](tarvex::inputscommon& in) { in.ncp = 11; }, "Input rejected: ncp =          11 is outside 0 to 10"},
-    {"hetab count", [](tarvex::inputscommon& in) { in.nhe = 11; }, "Input rejected: nhe =          11 is outside 0 to 10"},
-    {"hwtab count", [](tarvex::inputscommon& in) { in.nhw = 16; }, "Input rejected: nhw =          16 is outside 0 to 15"},
+    {"cptab count", [](tarvex::inputscommon& in) { in.ncp = 11; },
+     "Input rejected: ncp =          11 is outside 0 to 10"},
+    {"hetab count", [](tarvex::inputscommon& in) { in.nhe = 11; },
+     "Input rejected: nhe =          11 is outside 0 to 10"},
+    {"hwtab count", [](tarvex::inputscommon& in) { in.nhw = 16; },
+     "Input rejected: nhw =          16 is outside 0 to 15"},
     {"hwtab full", [](tarvex::inputscommon& in) { in.nhw = 15; }, nullptr},
     {"pstagtb count", [](tarvex::inputscommon& in) { in.npstag = 11; },
      "Input rejected: npstag =          11 is outside 0 to 10"},
-    {"qctab count", [](tarvex::inputscommon& in) { in.nqc = 11; }, "Input rejected: nqc =          11 is outside 0 to 10"},
-    {"qrtab count", [](tarvex::inputscommon& in) { in.nqr = 11; }, "Input rejected: nqr =          11 is outside 0 to 10"},
-    {"tbtab count", [](tarvex::inputscommon& in) { in.ntb = 11; }, "Input rejected: ntb =          11 is outside 0 to 10"},
+    {"qctab count", [](tarvex::inputscommon& in) { in.nqc = 11; },
+     "Input rejected: nqc =          11 is outside 0 to 10"},
+    {"qrtab count", [](tarvex::inputscommon& in) { in.nqr = 11; },
+     "Input rejected: nqr =          11 is outside 0 to 10"},
+    {"tbtab count", [](tarvex::inputscommon& in) { in.ntb = 11; },
+     "Input rejected: ntb =          11 is outside 0 to 10"},
     {"full one-way tables",
      [](tarvex::inputscommon& in) {
        in.nalpha = in.nalphc = in.nalphs = in.ncp = in.nhe = in.npstag = in.nqc = in.nqr = in.ntb = 10;
@@ -210,37 +226,87 @@ const CheckCase check_cases[] = {
      nullptr},
     {"unused counts are not checked",
      [](tarvex::inputscommon& in) { in.nhc = in.nelam = in.nhcomb = in.nphc = in.npelam = in.nphcomb = -5; }, nullptr},
-    {"six depths", [](tarvex::inputscommon& in) { in.neta = 6; }, "Input rejected: neta =           6 is outside 0 to 5"},
+    {"six depths", [](tarvex::inputscommon& in) { in.neta = 6; },
+     "Input rejected: neta =           6 is outside 0 to 5"},
     {"one-way conductivity table empty", [](tarvex::inputscommon& in) { in.ncketa = 0; },
      "Input rejected: ncketa =           0 is outside 2 to 10"},
     {"one-way conductivity table too long", [](tarvex::inputscommon& in) { in.ncketa = 11; },
      "Input rejected: ncketa =          11 is outside 2 to 10"},
-    {"one depth", [](tarvex::inputscommon& in) { in.neta = 1; in.ncketa = 10; }, nullptr},
-    {"two depths, blocks of one", [](tarvex::inputscommon& in) { in.neta = 2; in.ncketa = 3; },
-     "Input rejected: ncketa =           3 is outside 4 to 21"},
-    {"two depths, blocks of eleven", [](tarvex::inputscommon& in) { in.neta = 2; in.ncketa = 22; },
-     "Input rejected: ncketa =          22 is outside 4 to 21"},
-    {"two depths, blocks of ten", [](tarvex::inputscommon& in) { in.neta = 2; in.ncketa = 21; }, nullptr},
-    {"five depths, fifty values", [](tarvex::inputscommon& in) { in.neta = 5; in.ncketa = 50; }, nullptr},
-    {"five depths, more than fifty", [](tarvex::inputscommon& in) { in.neta = 5; in.ncketa = 51; },
-     "Input rejected: ncketa =          51 is outside 10 to 50"},
-    {"six positions", [](tarvex::inputscommon& in) { in.nxi = 6; }, "Input rejected: nxi =           6 is outside 0 to 5"},
-    // Fewer than two values of the second variable: a one-way table of 2 to 10.
-    {"negative positions and depths", [](tarvex::inputscommon& in) { in.nxi = -1; in.neta = -2147483647 - 1; },
+    {"one depth",
+     [](tarvex::inputscommon& in) {
+       in.neta = 1;
+       in.ncketa = 10;
+     },
      nullptr},
-    {"negative depths, one conductivity value", [](tarvex::inputscommon& in) { in.neta = -1; in.ncketa = 1; },
+    {"two depths, blocks of one",
+     [](tarvex::inputscommon& in) {
+       in.neta = 2;
+       in.ncketa = 3;
+     },
+     "Input rejected: ncketa =           3 is outside 4 to 21"},
+    {"two depths, blocks of eleven",
+     [](tarvex::inputscommon& in) {
+       in.neta = 2;
+       in.ncketa = 22;
+     },
+     "Input rejected: ncketa =          22 is outside 4 to 21"},
+    {"two depths, blocks of ten",
+     [](tarvex::inputscommon& in) {
+       in.neta = 2;
+       in.ncketa = 21;
+     },
+     nullptr},
+    {"five depths, fifty values",
+     [](tarvex::inputscommon& in) {
+       in.neta = 5;
+       in.ncketa = 50;
+     },
+     nullptr},
+    {"five depths, more than fifty",
+     [](tarvex::inputscommon& in) {
+       in.neta = 5;
+       in.ncketa = 51;
+     },
+     "Input rejected: ncketa =          51 is outside 10 to 50"},
+    {"six positions", [](tarvex::inputscommon& in) { in.nxi = 6; },
+     "Input rejected: nxi =           6 is outside 0 to 5"},
+    // Fewer than two values of the second variable: a one-way table of 2 to 10.
+    {"negative positions and depths",
+     [](tarvex::inputscommon& in) {
+       in.nxi = -1;
+       in.neta = -2147483647 - 1;
+     },
+     nullptr},
+    {"negative depths, one conductivity value",
+     [](tarvex::inputscommon& in) {
+       in.neta = -1;
+       in.ncketa = 1;
+     },
      "Input rejected: ncketa =           1 is outside 2 to 10"},
-    {"negative positions, eleven values", [](tarvex::inputscommon& in) { in.nxi = -3; in.nckxi = 11; },
+    {"negative positions, eleven values",
+     [](tarvex::inputscommon& in) {
+       in.nxi = -3;
+       in.nckxi = 11;
+     },
      "Input rejected: nckxi =          11 is outside 2 to 10"},
     {"along-surface table negative", [](tarvex::inputscommon& in) { in.nckxi = -4; },
      "Input rejected: nckxi =          -4 is outside 2 to 10"},
-    {"three positions", [](tarvex::inputscommon& in) { in.nxi = 3; in.nckxi = 5; },
+    {"three positions",
+     [](tarvex::inputscommon& in) {
+       in.nxi = 3;
+       in.nckxi = 5;
+     },
      "Input rejected: nckxi =           5 is outside 6 to 32"},
     {"start time infinite", [](tarvex::inputscommon& in) { in.tauo = inf; },
      "Input rejected: tauo =                  Infinity is not a finite number"},
     {"end time not a number", [](tarvex::inputscommon& in) { in.endtau = nan; },
      "Input rejected: endtau =                       NaN is not a finite number"},
-    {"negative times", [](tarvex::inputscommon& in) { in.tauo = -5; in.endtau = -1; }, nullptr},
+    {"negative times",
+     [](tarvex::inputscommon& in) {
+       in.tauo = -5;
+       in.endtau = -1;
+     },
+     nullptr},
     {"step zero", [](tarvex::inputscommon& in) { in.deltau = 0; },
      "Input rejected: deltau =   0.0000000000000000      is not a positive finite number"},
     {"step negative", [](tarvex::inputscommon& in) { in.deltau = -0.5; },

@@ -179,7 +179,7 @@ struct CaseBalance {
 class EnergyBalance final : public tarvex::Observer {
  public:
   std::vector<CaseBalance> cases;
-  std::string unsupported;  // why a case cannot be balanced here
+  std::string unsupported;    // why a case cannot be balanced here
   double largest_change = 0;  // of any node in any step: 0 in an equilibrium
 
   void case_started(const tarvex::Run& run) override {
@@ -297,8 +297,8 @@ class EnergyBalance final : public tarvex::Observer {
     double end = 0;
     for (int m = 1; m <= s; ++m) {
       const double h3 = in.rs(l) + pk.eta(m) * in.deltao(l) * pk.cost(l);
-      const double flux = dt * pk.sigp * (lin(ta(m, l), tb(m, l)) - pk.tb) +
-                          in.tprime * in.rop * in.cpp * (tb(m, l) - ta(m, l));
+      const double flux =
+          dt * pk.sigp * (lin(ta(m, l), tb(m, l)) - pk.tb) + in.tprime * in.rop * in.cpp * (tb(m, l) - ta(m, l));
       end += pk.deleta * etaweight(s, m) * in.deltao(l) * h3 * flux;
       if (m == s) c.slope += std::fabs(flux) * 3.0 / 8 * dx * std::fabs(pk.aa(l)) * h3;
     }
@@ -311,8 +311,7 @@ class EnergyBalance final : public tarvex::Observer {
              (tb(m + 1, 1) - tb(m - 1, 1)) / (2 * ll);
       q += area(run, 1, d1) * 3.0 / 8 * ll * 2 / ((1 + d1 / r1) * r1) * net(1);
       q -= area(run, 1, 0.0) * 3.0 / 8 * ll * 2 / r1 *
-           (pk.sigdp * (lin(ta(1, 1), tb(1, 1)) - pk.tb) +
-            in.tdprime * in.rodp * in.cpdp * (tb(1, 1) - ta(1, 1)) / dt);
+           (pk.sigdp * (lin(ta(1, 1), tb(1, 1)) - pk.tb) + in.tdprime * in.rodp * in.cpdp * (tb(1, 1) - ta(1, 1)) / dt);
       c.stagnation += dt * std::fabs(q);
     }
 
@@ -321,8 +320,8 @@ class EnergyBalance final : public tarvex::Observer {
         const double ll = in.deltao(n) * pk.deleta;
         const double weight = n == 1 ? area(run, 1, in.deltao(1)) : dx * xcoefficient(run, n);
         const double store = (n == 1 ? 1 : pk.h1(1, n) * pk.h3(1, n)) * ro * pk.cp(1, n) / dt;
-        c.solver += dt * 3.0 / 8 * ll * weight *
-                    std::fabs(pk.v(n) * pk.z(n) / (std::fabs(pk.bs1(1, n)) + store) * tb(s, n));
+        c.solver +=
+            dt * 3.0 / 8 * ll * weight * std::fabs(pk.v(n) * pk.z(n) / (std::fabs(pk.bs1(1, n)) + store) * tb(s, n));
       }
     }
 
@@ -333,8 +332,8 @@ class EnergyBalance final : public tarvex::Observer {
     c.end += end;
     c.ablated += ablated;
     c.iteration += iteration;
-    c.gross += std::fabs(stored) + std::fabs(heated) + std::fabs(reradiated) + std::fabs(back) +
-               std::fabs(end) + std::fabs(ablated);
+    c.gross += std::fabs(stored) + std::fabs(heated) + std::fabs(reradiated) + std::fabs(back) + std::fabs(end) +
+               std::fabs(ablated);
     ++c.steps;
 
     previous_time_ = tarvex::step_time(run);
@@ -373,12 +372,13 @@ Balanced balance(const std::string& input) {
 // The figures of a case, relative to its heat input (written for the record).
 void print(const std::string& name, int k, const CaseBalance& c) {
   const double q = std::fabs(c.heated);
-  std::printf("%s case %d: %d steps, heat in %.4e; reradiated %.3f, back %.3f, end %.3f, ablated %.3f, "
-              "stored %.3f; residual %+.2e, tolerance %.2e (lag %.1e, storage %.1e, iteration %.1e, "
-              "recession %.1e, slope %.1e, stagnation %.1e, solver %.1e, end layer %.1e)\n",
-              name.c_str(), k, c.steps, c.heated, c.reradiated / q, c.back / q, c.end / q, c.ablated / q,
-              c.stored / q, c.residual() / q, c.tolerance() / q, c.lag / q, c.storage / q, c.iteration / q,
-              c.recession / q, c.slope / q, c.stagnation / q, c.solver / q, c.end_layer / q);
+  std::printf(
+      "%s case %d: %d steps, heat in %.4e; reradiated %.3f, back %.3f, end %.3f, ablated %.3f, "
+      "stored %.3f; residual %+.2e, tolerance %.2e (lag %.1e, storage %.1e, iteration %.1e, "
+      "recession %.1e, slope %.1e, stagnation %.1e, solver %.1e, end layer %.1e)\n",
+      name.c_str(), k, c.steps, c.heated, c.reradiated / q, c.back / q, c.end / q, c.ablated / q, c.stored / q,
+      c.residual() / q, c.tolerance() / q, c.lag / q, c.storage / q, c.iteration / q, c.recession / q, c.slope / q,
+      c.stagnation / q, c.solver / q, c.end_layer / q);
 }
 
 const std::string source_dir = std::string(TEST_DATA_DIR) + "/../..";
@@ -475,9 +475,9 @@ const double taper_prat[4] = {1.0, 0.9, 0.7, 0.5};
 
 std::string curved_body(int l, int s) {
   return " l = " + std::to_string(l) + ", s = " + std::to_string(s) + ", xo = 0.03\n cordsy = 0, iadjust = 0\n" +
-         " r = " + stations(l, taper_r) + "\n theta = " + stations(l, taper_theta) + "\n rs = " +
-         stations(l, taper_rs) + "\n zs = " + stations(l, taper_zs) + "\n qrat = " + stations(l, taper_qrat) +
-         "\n prat = " + stations(l, taper_prat) + "\n";
+         " r = " + stations(l, taper_r) + "\n theta = " + stations(l, taper_theta) +
+         "\n rs = " + stations(l, taper_rs) + "\n zs = " + stations(l, taper_zs) +
+         "\n qrat = " + stations(l, taper_qrat) + "\n prat = " + stations(l, taper_prat) + "\n";
 }
 
 // A wall of 11.5 mm on the curved body, heated at 1.5 MW/m2, reradiating, with a

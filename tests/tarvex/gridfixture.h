@@ -45,8 +45,7 @@ inline std::unique_ptr<State> build(const Grid& g) {
   auto st = std::make_unique<State>();
   tarvex::inputscommon& in = st->in;
   tarvex::pickcommon& pk = st->pk;
-  for (tarvex::nodes* arr : {&in.t, &pk.y, &pk.h1, &pk.h2, &pk.h3, &pk.cp, &pk.ckxi, &pk.cketa,
-                             &pk.d, &pk.e, &pk.f})
+  for (tarvex::nodes* arr : {&in.t, &pk.y, &pk.h1, &pk.h2, &pk.h3, &pk.cp, &pk.ckxi, &pk.cketa, &pk.d, &pk.e, &pk.f})
     fillnan(*arr);
   fillnan(pk.eta);
   fillnan(pk.x);
@@ -94,8 +93,7 @@ inline std::unique_ptr<State> build(const Grid& g) {
   }
   const int l = g.l;
   pk.aa(1) = 0.0;
-  for (int n = 2; n <= l - 1; ++n)
-    pk.aa(n) = (pk.delta(n + 1) - pk.delta(n - 1)) / (pk.twdelxi * in.xo);
+  for (int n = 2; n <= l - 1; ++n) pk.aa(n) = (pk.delta(n + 1) - pk.delta(n - 1)) / (pk.twdelxi * in.xo);
   pk.aa(l) = (3.0 * pk.delta(l) - 4.0 * pk.delta(l - 1) + pk.delta(l - 2)) / (pk.twdelxi * in.xo);
   for (int n = 1; n <= l; ++n) {
     for (int m = 1; m <= g.s; ++m) {

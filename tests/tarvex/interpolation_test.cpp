@@ -101,40 +101,61 @@ struct ReportCase {
 };
 
 const ReportCase reportcases[] = {
-    {"equal last entries", {1, 2, 2}, {10, 20, 30}, 1,
+    {"equal last entries",
+     {1, 2, 2},
+     {10, 20, 30},
+     1,
      " Table below out of order for ftlup  at position     3\n"
      " x table is stored in location      3\n"
      "\n"
      "  1.0000000      2.0000000      2.0000000      10.000000      20.000000      30.000000    \n"},
-    {"equal leading entries", {1, 1, 2}, {10, 20, 30}, 1,
+    {"equal leading entries",
+     {1, 1, 2},
+     {10, 20, 30},
+     1,
      " Table below out of order for ftlup  at position     2\n"
      " x table is stored in location      2\n"
      "\n"
      "  1.0000000      1.0000000      2.0000000      10.000000      20.000000      30.000000    \n"},
-    {"a decreasing table that turns", {4, 2, 3}, {1, 2, 3}, 1,
+    {"a decreasing table that turns",
+     {4, 2, 3},
+     {1, 2, 3},
+     1,
      " Table below out of order for ftlup  at position     3\n"
      " x table is stored in location      3\n"
      "\n"
      "  4.0000000      2.0000000      3.0000000      1.0000000      2.0000000      3.0000000    \n"},
-    {"two equal entries", {3, 3}, {1, 2}, 1,
+    {"two equal entries",
+     {3, 3},
+     {1, 2},
+     1,
      " Table below out of order for ftlup  at position     2\n"
      " x table is stored in location      2\n"
      "\n"
      "  3.0000000      3.0000000      1.0000000      2.0000000    \n"},
-    {"three points asked of two entries", {1, 2}, {5, 6}, 2,
+    {"three points asked of two entries",
+     {1, 2},
+     {5, 6},
+     2,
      " Table below out of order for ftlup  at position     3\n"
      " x table is stored in location      3\n"
      "\n"
      "  1.0000000      2.0000000      5.0000000      6.0000000    \n"},
     // Ten values: eight to a line, the ordinates run on after the abscissae.
-    {"values on two lines", {1, 2, 3, 3, 5}, {0.5, -1, 1e-3, 123456.78, 0}, 1,
+    {"values on two lines",
+     {1, 2, 3, 3, 5},
+     {0.5, -1, 1e-3, 123456.78, 0},
+     1,
      " Table below out of order for ftlup  at position     4\n"
      " x table is stored in location      4\n"
      "\n"
      "  1.0000000      2.0000000      3.0000000      3.0000000      5.0000000     0.50000000    "
      " -1.0000000     0.10000000E-02\n"
      "  123456.78      0.0000000    \n"},
-    {"mode 0 warns before the check", {1, 1}, {5, 6}, 0,
+    {"mode 0 warns before the check",
+     {1, 1},
+     {5, 6},
+     0,
      " ftlup entered with m=0\n"
      " Table below out of order for ftlup  at position     2\n"
      " x table is stored in location      2\n"
@@ -159,7 +180,8 @@ TEST(Ftlup, ANotANumberAbscissaIsOutOfOrder) {
   Lookup r = lookup(1.5, 1, {1, std::numeric_limits<double>::quiet_NaN(), 3}, {1, 2, 3});
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.out.rfind(" Table below out of order for ftlup  at position     2\n"
-                        " x table is stored in location      2\n\n", 0),
+                        " x table is stored in location      2\n\n",
+                        0),
             0u);
 }
 
@@ -192,11 +214,28 @@ TEST(Ftlup, TheDirectLinearPathGivesTheGeneralResults) {
     std::vector<double> xt;
     int n;
   };
-  const std::vector<Table> tables = {{{1, 2, 4, 8}, 4},          {{8, 4, 2, 1}, 4}, {{-3, 0.1, 0.7, 9, 1e6}, 5},
-                                     {{0, 1}, 2},                {{5, 7, 9}, 3},    {{3, 1}, 1},
-                                     {{3, 1}, 0},                {{3, 1}, -1},      {{3, 1}, std::numeric_limits<int>::min()}};
-  const double xs[] = {-1e9, -3, 0, 0.05, 0.1, 0.4, 1, 1.5, 2, 3.999, 4, 6, 7, 8, 9, 5e5, 1e300,
-                       -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const std::vector<Table> tables = {{{1, 2, 4, 8}, 4}, {{8, 4, 2, 1}, 4}, {{-3, 0.1, 0.7, 9, 1e6}, 5},
+                                     {{0, 1}, 2},       {{5, 7, 9}, 3},    {{3, 1}, 1},
+                                     {{3, 1}, 0},       {{3, 1}, -1},      {{3, 1}, std::numeric_limits<int>::min()}};
+  const double xs[] = {-1e9,
+                       -3,
+                       0,
+                       0.05,
+                       0.1,
+                       0.4,
+                       1,
+                       1.5,
+                       2,
+                       3.999,
+                       4,
+                       6,
+                       7,
+                       8,
+                       9,
+                       5e5,
+                       1e300,
+                       -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()};
   const int modes[] = {std::numeric_limits<int>::min(), -3, -2, -1, 0, 1, 2, 3, std::numeric_limits<int>::max()};
   struct Outcome {
     double y = 0;
@@ -312,8 +351,8 @@ TEST(Uns, SplitsTheCode) {
   struct {
     int code, hundreds, kx, kz, sign;
   } cases[] = {
-      {11, 0, 1, 1, 0}, {111, 1, 1, 1, 0}, {-11, 0, 1, 1, 1}, {0, 0, 0, 0, 1},
-      {-123, 1, 2, 3, 1}, {23, 0, 2, 3, 0}, {100, 1, 0, 0, 0}, {7, 0, 0, 7, 0},
+      {11, 0, 1, 1, 0},   {111, 1, 1, 1, 0}, {-11, 0, 1, 1, 1}, {0, 0, 0, 0, 1},
+      {-123, 1, 2, 3, 1}, {23, 0, 2, 3, 0},  {100, 1, 0, 0, 0}, {7, 0, 0, 7, 0},
   };
   for (const auto& c : cases) {
     tarvex::Code u = tarvex::uns(c.code);
@@ -351,15 +390,15 @@ TEST(Discot, TheDirectLinearPathGivesTheGeneralResults) {
   Surface s;
   tables.push_back({{s.xt, s.xt + 7}, {s.yt, s.yt + 28}, {s.zt, s.zt + 4}, 28, 4});
   tables.push_back({{300, 1000, 2000, 4000}, {40, 30, 25, 25}, {0}, 4, 1});
-  tables.push_back({{100, 200, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});            // a jump
-  tables.push_back({{100, 100, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});            // a jump at the start
-  tables.push_back({{0, 1}, {3, -3}, {0}, 2, 0});                                 // two entries
+  tables.push_back({{100, 200, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});                // a jump
+  tables.push_back({{100, 100, 200, 300}, {1, 2, 5, 6}, {0}, 4, 1});                // a jump at the start
+  tables.push_back({{0, 1}, {3, -3}, {0}, 2, 0});                                   // two entries
   tables.push_back({{1, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0.5, 0.5}, 9, 3});  // a jump in z
   tables.push_back({{-1, 1e-300, 5}, {inf, 0, -0.0, 1, 2, 3}, {1, 2}, 6, 2});
   tables.push_back({{0, 1}, {-0.0, -0.0}, {0}, 2, 1});  // the sum starts from +0: 0 + -0 is +0
   tables.push_back({{0, 1}, {-0.0, -0.0, -0.0, -0.0}, {0, 1}, 4, 2});
-  const double xs[] = {-1e300, -2, 0, 1e-300, 0.5, 1, 2, 100, 150, 200, 250, 299.9, 300, 400, 650, 700, 701,
-                       1500, 4000, 9e9, inf, -inf, nan};
+  const double xs[] = {-1e300, -2,  0,   1e-300, 0.5, 1,    2,    100, 150, 200,  250, 299.9,
+                       300,    400, 650, 700,    701, 1500, 4000, 9e9, inf, -inf, nan};
   const double zs[] = {-5, 0, 0.25, 0.5, 1, 1.5, 2, 2.5, 3.999, 4, 5, inf, nan};
   for (const Table& t : tables)
     for (double x : xs)
@@ -468,9 +507,20 @@ struct Random {
   int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 };
 
-const double specials[] = {0.0, -0.0, 0x1p-400, -0x1p-400, 0x1p-401, 0x1.8p-400, 0x1p400, 0x1.0000000000001p400,
-                           -0x1p400, 1e-300, 1e300, std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+const double specials[] = {0.0,
+                           -0.0,
+                           0x1p-400,
+                           -0x1p-400,
+                           0x1p-401,
+                           0x1.8p-400,
+                           0x1p400,
+                           0x1.0000000000001p400,
+                           -0x1p400,
+                           1e-300,
+                           1e300,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()};
 
 // A table of n abscissae of the kind k.
@@ -482,12 +532,23 @@ std::vector<double> abscissae(Random& r, int n, int k) {
     e = x;
   }
   switch (k % 7) {
-    case 1: std::reverse(v.begin(), v.end()); break;              // decreasing
-    case 2: if (n > 2) v[static_cast<std::size_t>(1 + r.below(n - 2))] = v[static_cast<std::size_t>(0)]; break;
-    case 3: if (n > 2) { const std::size_t i = static_cast<std::size_t>(1 + r.below(n - 2)); v[i] = v[i - 1]; } break;  // a jump
-    case 4: for (double& e : v) e *= 0x1p-420; break;              // tiny
+    case 1: std::reverse(v.begin(), v.end()); break;  // decreasing
+    case 2:
+      if (n > 2) v[static_cast<std::size_t>(1 + r.below(n - 2))] = v[static_cast<std::size_t>(0)];
+      break;
+    case 3:
+      if (n > 2) {
+        const std::size_t i = static_cast<std::size_t>(1 + r.below(n - 2));
+        v[i] = v[i - 1];
+      }
+      break;  // a jump
+    case 4:
+      for (double& e : v) e *= 0x1p-420;
+      break;  // tiny
     case 5: v[static_cast<std::size_t>(r.below(n))] = specials[r.below(15)]; break;
-    case 6: for (double& e : v) e = 0; break;                      // the defaults
+    case 6:
+      for (double& e : v) e = 0;
+      break;  // the defaults
     default: break;
   }
   return v;
@@ -559,10 +620,18 @@ TEST(ShortPaths, TwoWayTablesTakeTheGeneralWindowsAndSums) {
       hint.z = 1 + r.below(std::max(1, nz - 1));
       double y = 0;
       switch (tarvex::kind(table, nz)) {
-        case tarvex::twoway::zero: y = tarvex::lookup<tarvex::twoway::zero>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
-        case tarvex::twoway::plainone: y = tarvex::lookup<tarvex::twoway::plainone>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
-        case tarvex::twoway::plain: y = tarvex::lookup<tarvex::twoway::plain>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
-        case tarvex::twoway::general: y = tarvex::lookup<tarvex::twoway::general>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint); break;
+        case tarvex::twoway::zero:
+          y = tarvex::lookup<tarvex::twoway::zero>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint);
+          break;
+        case tarvex::twoway::plainone:
+          y = tarvex::lookup<tarvex::twoway::plainone>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint);
+          break;
+        case tarvex::twoway::plain:
+          y = tarvex::lookup<tarvex::twoway::plain>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint);
+          break;
+        case tarvex::twoway::general:
+          y = tarvex::lookup<tarvex::twoway::general>(x, z, xt.data(), yt.data(), zt.data(), ntot, nz, hint);
+          break;
       }
       EXPECT_TRUE(samebits(general, y)) << x << ", " << z << " of kind " << static_cast<int>(tarvex::kind(table, nz));
       if (tarvex::kind(table, nz) == tarvex::twoway::plainone) {

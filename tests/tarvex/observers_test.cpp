@@ -54,7 +54,8 @@ Stopped run_twocases(bool at_case_end) {
   tarvex::Observers observers;
   observers.add(watch);  // first: it sees every step before the interrupt may end the run
   observers.add(interrupt);
-  const int status = tarvex::run_program(units, observers, std::string(TEST_DATA_DIR) + "/tarvex-cases/twocases/tarvex.in");
+  const int status =
+      tarvex::run_program(units, observers, std::string(TEST_DATA_DIR) + "/tarvex-cases/twocases/tarvex.in");
   return {status, watch.steps};
 }
 
@@ -79,7 +80,7 @@ TEST(Verdict, TheFirstTemperatureThatIsNotFiniteMakesTheRunSuspect) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Field {
-    double at23, at33;  // node (2, 3) and the node after it, (3, 3)
+    double at23, at33;    // node (2, 3) and the node after it, (3, 3)
     const char* message;  // nullptr: the run ended as asked
   };
   const Field fields[] = {

@@ -17,12 +17,12 @@
 #include "format/text.h"
 #include "tarvex/run/d2430.h"
 #include "tarvex/run/driver.h"
-#include "tarvex/state/run.h"
 #include "tarvex/sizing/band.h"
 #include "tarvex/sizing/figures.h"
 #include "tarvex/sizing/search.h"
 #include "tarvex/sizing/sizing.h"
 #include "tarvex/sizing/stations.h"
+#include "tarvex/state/run.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -131,8 +131,8 @@ bool noburn(const double*, bool*) { return false; }
 
 // The search starts at start with the slopes slope (as the factor leaves it),
 // then follows f; burns(u, flags) true when the run at u burns through.
-DrivenStations drive(int l, const double* start, const double* slope, const Field& f, const Burns& burns,
-                     double half, int most = 60) {
+DrivenStations drive(int l, const double* start, const double* slope, const Field& f, const Burns& burns, double half,
+                     int most = 60) {
   const double given[tarvex::maxstations] = {};
   sz::Stations s(l, given, around_zero(half));
   double first[tarvex::maxstations];
@@ -196,7 +196,8 @@ TEST(StationSearch, StationsThatAnswerTheirNeighboursConverge) {
     // The factor leaves each station with the slope of a move of all of them.
     std::vector<double> slope(static_cast<std::size_t>(l), 0.0);
     for (int n = 0; n < l; ++n)
-      for (int m = 0; m < l; ++m) slope[static_cast<std::size_t>(n)] += c.jac[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
+      for (int m = 0; m < l; ++m)
+        slope[static_cast<std::size_t>(n)] += c.jac[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
     const DrivenStations d = drive(l, start.data(), slope.data(), model(c.jac, root), noburn, 0.05);
     EXPECT_EQ(d.state, sz::Stations::State::inband) << c.what;
     EXPECT_LE(d.runs, c.most) << c.what;
@@ -372,14 +373,14 @@ TEST(SizingBand, StationSearchTakesExactlyTheBand) {
 struct Slab {
   int s = 10;
   double thickness = 0.02;
-  double flux = 1.0e5;     // W/m2
-  double k = 1.0;          // W/(m K)
-  double rho = 1000.0;     // kg/m3
-  double cp = 1000.0;      // J/(kg K)
-  double start = 300.0;    // K
-  double endtau = 100.0;   // s
-  double step = 0.25;      // s: the steps land on endtau exactly
-  std::string extra;       // more of the group
+  double flux = 1.0e5;    // W/m2
+  double k = 1.0;         // W/(m K)
+  double rho = 1000.0;    // kg/m3
+  double cp = 1000.0;     // J/(kg K)
+  double start = 300.0;   // K
+  double endtau = 100.0;  // s
+  double step = 0.25;     // s: the steps land on endtau exactly
+  std::string extra;      // more of the group
   std::string text() const {
     char t[1024];
     std::snprintf(t, sizeof t,
@@ -499,8 +500,8 @@ TEST(Sizing, SlabAgreesWithTheExactSolutionToTheGridsAccuracy) {
     EXPECT_EQ(st.when, c.endtau);  // the back face rises to the end
     const double exact = thickness(c, st.tb - c.start, st.when);
     const double error = st.sized / exact - 1;
-    std::printf("s = %2d: sized %.7g m, exact %.7g m for Tb = %.6f K at %g s: %+.3f %%, %d search runs\n", s,
-                st.sized, exact, st.tb, st.when, 100 * error, r.runs);
+    std::printf("s = %2d: sized %.7g m, exact %.7g m for Tb = %.6f K at %g s: %+.3f %%, %d search runs\n", s, st.sized,
+                exact, st.tb, st.when, 100 * error, r.runs);
     EXPECT_GT(error, 0);
     EXPECT_LT(error, previous);
     previous = error;
@@ -694,7 +695,8 @@ TEST(Sizing, RefusedBeforeAnyRun) {
        "case 2 gives deltao again: only the thickness of the first case is sized", ""},
       {"a later case gives another l", slab + "Second case\n&D2430 endtau = 150.0 /\nThird\n&D2430 l = 4 /\n",
        "case 3 has l = 4 and the first case l = 3: the stations must stay those of the first case", ""},
-      {"a station without thickness", [&] {
+      {"a station without thickness",
+       [&] {
          std::string t = slab;
          t.replace(t.find("deltao = 3*"), 11, "deltao = 0.02, 0.0, ");
          return t;
@@ -702,7 +704,8 @@ TEST(Sizing, RefusedBeforeAnyRun) {
        "deltao(2) = 0 of the first case is no thickness to size from", ""},
       {"no case", "", "the input holds no case to size", ""},
       {"a title without a group", "Title only\n", "the input holds no case to size", ""},
-      {"a rejected first case", [&] {
+      {"a rejected first case",
+       [&] {
          std::string t = slab;
          t.replace(t.find("l = 3"), 5, "l = 25");
          return t;
@@ -790,8 +793,10 @@ TEST(Sizing, StopsWhereTheSearchCannotGoOn) {
       {"uniform: a limit that no thickness reaches", sink.text(), goal(3000.0, true),
        "the back face stays below the band even at a factor of 0.0001 on the given profile: no thickness reaches"},
       {"a later case that starts above the limit", slab + "Hotter start\n&D2430 endtau = 110.0, t = 200*600.0 /\n",
-       goal(400.0), "the back face exceeds the limit even at a factor of 10000 on the given profile: no thickness keeps it"},
-      {"too few runs", slab, goal(500.0, false, 0.1, 2), "no profile put every back face in the band within 2 search runs"},
+       goal(400.0),
+       "the back face exceeds the limit even at a factor of 10000 on the given profile: no thickness keeps it"},
+      {"too few runs", slab, goal(500.0, false, 0.1, 2),
+       "no profile put every back face in the band within 2 search runs"},
       {"one run", slab, goal(500.0, false, 0.1, 1), "no profile put every back face in the band within 1 search run"},
       {"another halt", negative, goal(500.0), "search run 1 halted: Program halted because of negative temperatures"},
   };

@@ -78,8 +78,11 @@ std::vector<double> solve(const Line& s, double tmin = 0.0) {
 }
 
 TEST(Solmat, MatchesDenseEliminationOfTheCornerSystem) {
-  struct Case { int n; double q, r; };
-  const Case cases[] = {{4, 0.0, 0.0}, {4, 0.6, -0.4}, {5, -0.9, 0.8}, {7, 0.3, 0.3},
+  struct Case {
+    int n;
+    double q, r;
+  };
+  const Case cases[] = {{4, 0.0, 0.0},   {4, 0.6, -0.4},  {5, -0.9, 0.8}, {7, 0.3, 0.3},
                         {10, 1.1, -1.2}, {20, -0.5, 0.9}, {20, 0.0, 0.0}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(testing::Message() << "n=" << cs.n << " q=" << cs.q << " r=" << cs.r);
@@ -124,7 +127,7 @@ TEST(Solmat, LowerLimit) {
     below += v < 300.0;
     negative += v < 0.0;
   }
-  ASSERT_GT(negative, 0);               // tmin = 0 leaves negative values alone
+  ASSERT_GT(negative, 0);  // tmin = 0 leaves negative values alone
   ASSERT_LT(below, 8);
   const std::vector<double> limited = solve(s, 300.0);
   for (int k = 0; k < 8; ++k) {
@@ -144,7 +147,10 @@ using gridfixture::State;
 // routines build, pass the corner coefficients of each line and put the result
 // at the right nodes of ttf.
 TEST(Sweeps, SolveTheSystemsTheirLinesBuild) {
-  struct Case { int s, l; bool column, row; };
+  struct Case {
+    int s, l;
+    bool column, row;
+  };
   const Case cases[] = {{4, 3, true, false}, {3, 4, false, true}, {5, 6, true, true}, {10, 20, true, true}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(testing::Message() << "s=" << cs.s << " l=" << cs.l);
@@ -159,7 +165,8 @@ TEST(Sweeps, SolveTheSystemsTheirLinesBuild) {
       for (int n = 1; n <= cs.l; ++n) {
         tarvex::columnline(st->run, n);
         for (int m = 1; m <= cs.s; ++m) {
-          const gridfixture::Residual r = gridfixture::columnequation(st->pk, cs.s, n, m).residual(st->pk.ttf, m, n, false);
+          const gridfixture::Residual r =
+              gridfixture::columnequation(st->pk, cs.s, n, m).residual(st->pk.ttf, m, n, false);
           EXPECT_LE(std::fabs(r.value), 1e-12 * r.size) << m << "," << n;
         }
       }
@@ -214,7 +221,9 @@ TEST(Sweeps, ReproduceAUniformFieldWithoutSources) {
 // lines it solves two at a time change no result, nor what it leaves in the
 // coefficient arrays.
 TEST(Sweeps, GiveTheBitsOfTheirLinesBuiltAndSolvedOneByOne) {
-  struct Case { int s, l; };
+  struct Case {
+    int s, l;
+  };
   for (const Case& cs : {Case{4, 3}, Case{3, 4}, Case{5, 6}, Case{10, 20}, Case{7, 9}, Case{6, 5}})
     for (int first : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "s=" << cs.s << " l=" << cs.l << " ifirst=" << first);
@@ -232,8 +241,8 @@ TEST(Sweeps, GiveTheBitsOfTheirLinesBuiltAndSolvedOneByOne) {
       auto same = [&](const char* what) {
         const tarvex::pickcommon& a = swept->pk;
         const tarvex::pickcommon& b = alone->pk;
-        const tarvex::nodes* pairs[][2] = {{&a.ttf, &b.ttf}, {&a.a, &b.a},     {&a.bs1, &b.bs1}, {&a.c, &b.c},
-                                           {&a.ab, &b.ab},   {&a.cb, &b.cb},   {&a.bs1b, &b.bs1b}};
+        const tarvex::nodes* pairs[][2] = {{&a.ttf, &b.ttf}, {&a.a, &b.a},   {&a.bs1, &b.bs1},  {&a.c, &b.c},
+                                           {&a.ab, &b.ab},   {&a.cb, &b.cb}, {&a.bs1b, &b.bs1b}};
         for (const auto& p : pairs) EXPECT_EQ(std::memcmp(p[0]->a, p[1]->a, sizeof p[0]->a), 0) << what;
         EXPECT_EQ(std::memcmp(a.z.a, b.z.a, sizeof a.z.a), 0) << what;
         EXPECT_EQ(std::memcmp(a.v.a, b.v.a, sizeof a.v.a), 0) << what;

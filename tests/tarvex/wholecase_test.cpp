@@ -90,7 +90,8 @@ TEST(StepFloor, IsTheStoredSinglePrecisionValueOfOneMillionth) {
   EXPECT_EQ(r.status, 0);
   const std::string out = ts::read_file(dir / "tarvex.out");
   int halvings = 0;
-  for (std::size_t at = out.find("I DID IT--"); at != std::string::npos; at = out.find("I DID IT--", at + 1)) ++halvings;
+  for (std::size_t at = out.find("I DID IT--"); at != std::string::npos; at = out.find("I DID IT--", at + 1))
+    ++halvings;
   EXPECT_EQ(halvings, 2);
   EXPECT_NE(out.find(" I DID IT--      DELTAU=   0.10000E-05"), std::string::npos) << out.substr(0, 400);
   EXPECT_NE(out.find("TEMPERATURE ITERATION DOES NOT CONVERGE"), std::string::npos);
@@ -125,18 +126,19 @@ TEST_P(HaltedPlottingCase, TapesHoldTheRecordsOfTheHaltingCaseOnly) {
   const Halt& h = GetParam();
   const ts::fs::path plot = ts::fs::path(TEST_DATA_DIR) / "tarvex-cases" / "plot";
   ts::TempDir dir;
-  ts::write_file(dir / "tarvex.in",
-                 ts::read_file(plot / "tarvex.in") +
-                     "Plot again from the start: the wall is worn down to deltmin\n"
-                     "&D2430\n"
-                     " tauo = 0.0, deltau = 0.1, t = 200*300.0, mdoto = 20*0.0\n"
-                     " zs = 0.0, 0.001, 0.004, 0.009, theta = 90.0, 80.0, 70.0, 60.0\n"
-                     " deltao = 4*0.01, deltmin = " + h.deltmin + "\n/\n");
+  ts::write_file(dir / "tarvex.in", ts::read_file(plot / "tarvex.in") +
+                                        "Plot again from the start: the wall is worn down to deltmin\n"
+                                        "&D2430\n"
+                                        " tauo = 0.0, deltau = 0.1, t = 200*300.0, mdoto = 20*0.0\n"
+                                        " zs = 0.0, 0.001, 0.004, 0.009, theta = 90.0, 80.0, 70.0, 60.0\n"
+                                        " deltao = 4*0.01, deltmin = " +
+                                        h.deltmin + "\n/\n");
   ts::RunResult r = ts::run_program(TARVEX_EXE, dir.path(), std::string_view("tarvex.in\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   const std::string dbg = ts::read_file(dir / "tarvex.dbg");
-  EXPECT_TRUE(dbg.ends_with(ts::records(" Program halted because delta less than deltmin\n"))) << dbg.substr(dbg.size() - 200);
+  EXPECT_TRUE(dbg.ends_with(ts::records(" Program halted because delta less than deltmin\n")))
+      << dbg.substr(dbg.size() - 200);
   const struct {
     const char* file;
     int count;

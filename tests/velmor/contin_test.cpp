@@ -220,10 +220,9 @@ TEST(Contin, NaNValuesLeaveTheSmallestOfTheOthers) {
     float Y1, Y2, Y3;
     bool above;  // the numbers among them all above the target
   } cases[] = {
-      {nan, 30.0f, 40.0f, true},  {30.0f, nan, 40.0f, true},  {30.0f, 40.0f, nan, true},
-      {nan, nan, 40.0f, true},    {nan, 40.0f, nan, true},    {40.0f, nan, nan, true},
-      {nan, 20.0f, 40.0f, false}, {20.0f, nan, 40.0f, false}, {30.0f, 20.0f, nan, false},
-      {nan, 40.0f, 20.0f, false}, {nan, nan, 20.0f, false},   {nan, nan, nan, false},
+      {nan, 30.0f, 40.0f, true},  {30.0f, nan, 40.0f, true},  {30.0f, 40.0f, nan, true},  {nan, nan, 40.0f, true},
+      {nan, 40.0f, nan, true},    {40.0f, nan, nan, true},    {nan, 20.0f, 40.0f, false}, {20.0f, nan, 40.0f, false},
+      {30.0f, 20.0f, nan, false}, {nan, 40.0f, 20.0f, false}, {nan, nan, 20.0f, false},   {nan, nan, nan, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Y1 << ", " << c.Y2 << ", " << c.Y3);

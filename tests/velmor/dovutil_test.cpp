@@ -147,8 +147,7 @@ TEST(GetDateTimeStr, CurrentTimeHasTheSameShape) {
   velmor::getdatetimestr(str);
   const std::string s(str, 15);
   EXPECT_EQ(s[2], ':');
-  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(s.substr(8, 3)),
-            std::string::npos);
+  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(s.substr(8, 3)), std::string::npos);
   EXPECT_GE(std::stoi(s.substr(11, 4)), 2024);
 }
 

@@ -41,27 +41,26 @@ struct Cards : ::testing::Test {
 
 const std::string integerheading = "      NHT   LSFR IPRINT   NEXT\n";
 const std::string gasheading = sp(5) + "GAM" + sp(13) + "AR" + sp(12) + "ZMSFL\n";
-const std::string geometryheading = sp(5) + "RHUB" + sp(12) + "RTIP" + sp(12) + "ZHUB" + sp(12) +
-                                    "ZTIP" + sp(11) + "CURVH" + sp(11) + "CURVT" + sp(12) + "ALH" +
-                                    sp(13) + "ALT\n";
+const std::string geometryheading = sp(5) + "RHUB" + sp(12) + "RTIP" + sp(12) + "ZHUB" + sp(12) + "ZTIP" + sp(11) +
+                                    "CURVH" + sp(11) + "CURVT" + sp(12) + "ALH" + sp(13) + "ALT\n";
 
 TEST_F(Cards, StationOfNineEntriesAgainstStreamFunction) {
-  deck(cat({"ROTOR 1 EXIT", sp(68), "IGNORED\n"
-       "    9    0    1    1   77\n"
-       "       1.4    287.05      25.0    unread\n"
-       "      0.25       0.4       0.1       0.1       0.0      -2.5      30.0     -15.5\n"
-       "       0.0     0.125      0.25     0.375       0.5     0.625      0.75     0.875\n"
-       "       1.0\n"
-       "         1         2         3         4         5         6         7         8\n"
-       "         9\n"
-       "    288.15    288.15    288.15    288.15    288.15    288.15    288.15    288.15\n"
-       "    288.15\n"
-       "     1.225     1.225     1.225     1.225     1.225     1.225     1.225     1.225\n"
-       "     1.225\n"}));
+  deck(cat({"ROTOR 1 EXIT", sp(68),
+            "IGNORED\n"
+            "    9    0    1    1   77\n"
+            "       1.4    287.05      25.0    unread\n"
+            "      0.25       0.4       0.1       0.1       0.0      -2.5      30.0     -15.5\n"
+            "       0.0     0.125      0.25     0.375       0.5     0.625      0.75     0.875\n"
+            "       1.0\n"
+            "         1         2         3         4         5         6         7         8\n"
+            "         9\n"
+            "    288.15    288.15    288.15    288.15    288.15    288.15    288.15    288.15\n"
+            "    288.15\n"
+            "     1.225     1.225     1.225     1.225     1.225     1.225     1.225     1.225\n"
+            "     1.225\n"}));
   velmor::readstation(*run);
   const velmor::station& st = run->st;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(st.STATITLE), 80),
-            "ROTOR 1 EXIT" + sp(68));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(st.STATITLE), 80), "ROTOR 1 EXIT" + sp(68));
   EXPECT_EQ(st.NHT, 9);
   EXPECT_EQ(st.NEXT, 1);
   EXPECT_EQ(st.ALT, -15.5f);  // still degrees
@@ -70,39 +69,52 @@ TEST_F(Cards, StationOfNineEntriesAgainstStreamFunction) {
   EXPECT_EQ(st.RHOIP[8], 1.225f);
   EXPECT_EQ(st.QDIST[0], 0.0f);
   const std::string f0 = "    0.000000    ";
-  EXPECT_EQ(text(),
-            cat({sp(20), "ROTOR 1 EXIT", sp(68), "\n", integerheading,
-                 "        9      0      1      1\n", gasheading,
-                 "     1.400000        287.0500        25.00000    \n", geometryheading,
-                 "    0.2500000       0.4000000       0.1000000       0.1000000    ", f0,
-                 "   -2.500000        30.00000       -15.50000    \n",
-                 sp(10), "STRFN ARRAY\n",
-                 " ", f0, "   0.1250000       0.2500000       0.3750000       0.5000000    "
-                 "   0.6250000       0.7500000       0.8750000    \n"
-                 "     1.000000    \n",
-                 sp(10), "ZLAMDA ARRAY\n"
-                 "X    1.000000        2.000000        3.000000        4.000000    "
-                 "    5.000000        6.000000        7.000000        8.000000    \n"
-                 "X    9.000000    \n",
-                 sp(10), "TIP ARRAY\n"
-                 "     288.1500        288.1500        288.1500        288.1500    "
-                 "    288.1500        288.1500        288.1500        288.1500    \n"
-                 "     288.1500    \n",
-                 sp(10), "RHOIP ARRAY\n"
-                 "     1.225000        1.225000        1.225000        1.225000    "
-                 "    1.225000        1.225000        1.225000        1.225000    \n"
-                 "     1.225000    \n"}));
+  EXPECT_EQ(text(), cat({sp(20),
+                         "ROTOR 1 EXIT",
+                         sp(68),
+                         "\n",
+                         integerheading,
+                         "        9      0      1      1\n",
+                         gasheading,
+                         "     1.400000        287.0500        25.00000    \n",
+                         geometryheading,
+                         "    0.2500000       0.4000000       0.1000000       0.1000000    ",
+                         f0,
+                         "   -2.500000        30.00000       -15.50000    \n",
+                         sp(10),
+                         "STRFN ARRAY\n",
+                         " ",
+                         f0,
+                         "   0.1250000       0.2500000       0.3750000       0.5000000    "
+                         "   0.6250000       0.7500000       0.8750000    \n"
+                         "     1.000000    \n",
+                         sp(10),
+                         "ZLAMDA ARRAY\n"
+                         "X    1.000000        2.000000        3.000000        4.000000    "
+                         "    5.000000        6.000000        7.000000        8.000000    \n"
+                         "X    9.000000    \n",
+                         sp(10),
+                         "TIP ARRAY\n"
+                         "     288.1500        288.1500        288.1500        288.1500    "
+                         "    288.1500        288.1500        288.1500        288.1500    \n"
+                         "     288.1500    \n",
+                         sp(10),
+                         "RHOIP ARRAY\n"
+                         "     1.225000        1.225000        1.225000        1.225000    "
+                         "    1.225000        1.225000        1.225000        1.225000    \n"
+                         "     1.225000    \n"}));
 }
 
 TEST_F(Cards, DistanceTableOnOneCardWithShortAndCommaFields) {
-  deck("TIP SECTION\n"
-       "3,1,0,0\n"
-       "1.4,287.05,50\n"
-       "0.25,0.4,0.,0.,,,0,0\n"
-       "0,0.075,0.15\n"
-       "0,0,0\n"
-       "300,310,320\n"
-       "1.2 1.1,1.0\n");
+  deck(
+      "TIP SECTION\n"
+      "3,1,0,0\n"
+      "1.4,287.05,50\n"
+      "0.25,0.4,0.,0.,,,0,0\n"
+      "0,0.075,0.15\n"
+      "0,0,0\n"
+      "300,310,320\n"
+      "1.2 1.1,1.0\n");
   velmor::readstation(*run);
   const velmor::station& st = run->st;
   EXPECT_EQ(st.NHT, 3);
@@ -192,7 +204,8 @@ TEST_P(Deck, RunMatchesTheReviewedFiles) {
 // Every case directory there is.
 std::vector<DeckCase> decks() {
   std::vector<DeckCase> all;
-  for (const std::string& name : testsupport::folders_in(fs::path(TEST_DATA_DIR) / "velmor-decks")) all.push_back({name});
+  for (const std::string& name : testsupport::folders_in(fs::path(TEST_DATA_DIR) / "velmor-decks"))
+    all.push_back({name});
   return all;
 }
 

@@ -29,9 +29,9 @@ namespace ts = testsupport;
 const double pi = 3.14159265358979323846;
 
 // The annulus and the gas of every deck below.
-const double rhub = 0.3, rtip = 0.5;  // m
+const double rhub = 0.3, rtip = 0.5;   // m
 const double gam = 1.4, gas = 287.05;  // -, J/(kg K)
-const double t0 = 300.0, rho0 = 1.2;  // K, kg/m3
+const double t0 = 300.0, rho0 = 1.2;   // K, kg/m3
 const double massflow = 50.0;          // kg/s
 const double cp = gam * gas / (gam - 1);
 
@@ -183,9 +183,10 @@ TEST_P(RadialEquilibrium, MeridionalVelocityIsTheExactOne) {
     worst = std::max(worst, std::fabs(vm / v.vm(required, r) - 1));
     worstown = std::max(worstown, std::fabs(vm / v.vm(own, r) - 1));
   }
-  std::printf("%s: VM %.6g to %.6g m/s, flow %.8g kg/s; largest relative error in VM %.2e against 50 kg/s, "
-              "%.2e against the flow integrated\n",
-              v.name, std::stod(points.front().at("vm")), std::stod(points.back().at("vm")), flow, worst, worstown);
+  std::printf(
+      "%s: VM %.6g to %.6g m/s, flow %.8g kg/s; largest relative error in VM %.2e against 50 kg/s, "
+      "%.2e against the flow integrated\n",
+      v.name, std::stod(points.front().at("vm")), std::stod(points.back().at("vm")), flow, worst, worstown);
   EXPECT_LE(worst, 1e-4) << v.name;
   EXPECT_LE(worstown, 1e-4) << v.name;
 }

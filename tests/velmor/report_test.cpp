@@ -61,11 +61,9 @@ TEST_F(Report, OutcomeMessagesInOrderWithoutPageStart) {
   velmor::stationheader(*run);
   const std::string notconverged =
       stars(120) + "\n" + "L" + sp(20) +
-      "A FULLY CONVERGED SOLUTION COULD NOT BE OBTAINED IN 1000 ITERATIONS AT THIS STATION\n" +
-      sp(30) + "THE STREAM FUNCTION CHANGED BY 0.250 BETWEEN THE LAST TWO ITERATIONS\n" + "L" +
-      stars(120) + "\n";
-  const std::string choked = stars(120) + "\n" + "L" + sp(24) +
-                             "THE PASSAGE IS CHOKED AT THIS STATION \n" + sp(26) +
+      "A FULLY CONVERGED SOLUTION COULD NOT BE OBTAINED IN 1000 ITERATIONS AT THIS STATION\n" + sp(30) +
+      "THE STREAM FUNCTION CHANGED BY 0.250 BETWEEN THE LAST TWO ITERATIONS\n" + "L" + stars(120) + "\n";
+  const std::string choked = stars(120) + "\n" + "L" + sp(24) + "THE PASSAGE IS CHOKED AT THIS STATION \n" + sp(26) +
                              "THE CHOKING MASS FLOW IS   12.50    \n" + "L" + stars(120) + "\n";
   const std::string supersonic = sp(10) + "SUPERSONIC MERIDIONAL VELOCITY COMPONENT AT THIS STATION\n";
   const std::string sonic = stars(120) + "\n" + "L" + sp(30) +
@@ -95,16 +93,18 @@ TEST_F(Report, PointTableHasEveryOtherPointHubToTip) {
     sol.PSI[p] = static_cast<float>(p) / 100.0f;
   }
   velmor::pointtable(*run);
-  const std::string heading = sp(3) + "I" + sp(7) + "V" + sp(13) + "V/VCR" + sp(11) + "VSUBM" +
-                              sp(12) + "BETA" + sp(6) + "STATIC PRESSURE" + sp(3) +
-                              "STREAM FUNCTION\n";
+  const std::string heading = sp(3) + "I" + sp(7) + "V" + sp(13) + "V/VCR" + sp(11) + "VSUBM" + sp(12) + "BETA" +
+                              sp(6) + "STATIC PRESSURE" + sp(3) + "STREAM FUNCTION\n";
   const std::string fixed = "   0.5000000    " + std::string("    0.000000    ");
-  const std::string hub = "    1    100.0000       0.5000000        0.000000       -30.00000    "
-                          "    101325.0        0.000000    \n";
-  const std::string middle = "   51    150.0000       0.5000000        50.00000       -30.00000    "
-                             "    101325.0       0.5000000    \n";
-  const std::string tip = "  101    200.0000       0.5000000        100.0000       -30.00000    "
-                          "    101325.0        1.000000    \n";
+  const std::string hub =
+      "    1    100.0000       0.5000000        0.000000       -30.00000    "
+      "    101325.0        0.000000    \n";
+  const std::string middle =
+      "   51    150.0000       0.5000000        50.00000       -30.00000    "
+      "    101325.0       0.5000000    \n";
+  const std::string tip =
+      "  101    200.0000       0.5000000        100.0000       -30.00000    "
+      "    101325.0        1.000000    \n";
   const std::string& t = text();
   ASSERT_EQ(t.substr(0, heading.size()), heading);
   EXPECT_EQ(t.substr(heading.size(), hub.size()), hub);
@@ -128,18 +128,17 @@ TEST_F(Report, FailureSummaryWithEveryReasonLine) {
   sol.NSUB = 12;
   sol.NADD = 0;
   velmor::failuresummary(*run);
-  EXPECT_EQ(text(),
-            "1\n" + stationtitle + sp(10) + "NO SOLUTION COULD BE FOUND IN 100 ITERATIONS\n" +
-                sp(10) + "ITERATION PROCEDURE HAD TO BE RESTARTED TO AVOID NEGATIVE TEMPERATURE\n" +
-                sp(15) + "RESTART PROCEDURE WAS ABORTED AFTER 1000 TOTAL NUMBER OF ITERATIONS\n" +
-                " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    2.500000    \n"
-                " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.7500000    \n"
-                "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "    150.0000    \n"
-                " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "  -0.1000000E+31\n"
-                "LTHE TOTAL NUMBER OF ITERATIONS WAS   1000\n"
-                " NSUB =     12\n");
+  EXPECT_EQ(text(), "1\n" + stationtitle + sp(10) + "NO SOLUTION COULD BE FOUND IN 100 ITERATIONS\n" + sp(10) +
+                        "ITERATION PROCEDURE HAD TO BE RESTARTED TO AVOID NEGATIVE TEMPERATURE\n" + sp(15) +
+                        "RESTART PROCEDURE WAS ABORTED AFTER 1000 TOTAL NUMBER OF ITERATIONS\n" +
+                        " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    2.500000    \n"
+                        " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.7500000    \n"
+                        "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "    150.0000    \n"
+                        " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "  -0.1000000E+31\n"
+                        "LTHE TOTAL NUMBER OF ITERATIONS WAS   1000\n"
+                        " NSUB =     12\n");
 }
 
 TEST_F(Report, FailureSummaryWithoutReasonLines) {
@@ -153,20 +152,19 @@ TEST_F(Report, FailureSummaryWithoutReasonLines) {
   sol.NSUB = 0;
   sol.NADD = 3;
   velmor::failuresummary(*run);
-  EXPECT_EQ(text(),
-            "1\n" + stationtitle +
-                " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    0.000000    \n"
-                " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.1000000E+11\n"
-                "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "   0.5000000    \n"
-                " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "   0.5000000    \n"
-                "LTHE TOTAL NUMBER OF ITERATIONS WAS    999\n"
-                " NADD =      3\n");
+  EXPECT_EQ(text(), "1\n" + stationtitle +
+                        " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    0.000000    \n"
+                        " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.1000000E+11\n"
+                        "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "   0.5000000    \n"
+                        " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "   0.5000000    \n"
+                        "LTHE TOTAL NUMBER OF ITERATIONS WAS    999\n"
+                        " NADD =      3\n");
 }
 
-const std::string rowheading = sp(6) + "DISTANCE" + sp(12) + "V" + sp(11) + "V/VCR" + sp(11) +
-                               "V-SUB-M" + sp(11) + "BETA" + sp(7) + "STATIC PRESSURE\n";
+const std::string rowheading = sp(6) + "DISTANCE" + sp(12) + "V" + sp(11) + "V/VCR" + sp(11) + "V-SUB-M" + sp(11) +
+                               "BETA" + sp(7) + "STATIC PRESSURE\n";
 
 void fillrows(velmor::casestate& cs, int count) {
   for (int k = 0; k < count; ++k) {
@@ -181,20 +179,18 @@ TEST_F(Report, CaseTablesOfSevenStations) {
   fillrows(run->cs, 7);
   velmor::casetables(*run, false);
   std::string want = "1\n" + runtitle + " HUB OUTPUT DATA FOR    7 STATIONS\n" + rowheading;
-  const char* hubdistance[] = {"     0.00000    ", "    0.500000    ", "     1.00000    ",
-                               "     1.50000    ", "     2.00000    ", "     2.50000    ",
-                               "     3.00000    "};
+  const char* hubdistance[] = {"     0.00000    ", "    0.500000    ", "     1.00000    ", "     1.50000    ",
+                               "     2.00000    ", "     2.50000    ", "     3.00000    "};
   for (const char* d : hubdistance) {
-    want += std::string("  ") + d +
-            "     200.000        0.500000         150.000        -30.0000         101325.    \n";
+    want +=
+        std::string("  ") + d + "     200.000        0.500000         150.000        -30.0000         101325.    \n";
   }
   want += " SHROUD OUTPUT DATA FOR   7 STATIONS\n" + rowheading;
-  const char* shrouddistance[] = {"     0.00000    ", "     1.00000    ", "     2.00000    ",
-                                  "     3.00000    ", "     4.00000    ", "     5.00000    ",
-                                  "     6.00000    "};
+  const char* shrouddistance[] = {"     0.00000    ", "     1.00000    ", "     2.00000    ", "     3.00000    ",
+                                  "     4.00000    ", "     5.00000    ", "     6.00000    "};
   for (const char* d : shrouddistance) {
-    want += std::string("  ") + d +
-            "     3.00000        0.100000E+08     0.00000         30.0000        -2.25000    \n";
+    want +=
+        std::string("  ") + d + "     3.00000        0.100000E+08     0.00000         30.0000        -2.25000    \n";
   }
   EXPECT_EQ(text(), want);
 }

@@ -23,19 +23,16 @@ struct Spline : ::testing::Test {
   void SetUp() override { units.open_memory_out(6); }
   const std::string& text() { return units.memory_out(6); }
 
-  std::vector<Result> eval(const std::vector<float>& X, const std::vector<float>& Y,
-                           const std::vector<float>& XI) {
+  std::vector<Result> eval(const std::vector<float>& X, const std::vector<float>& Y, const std::vector<float>& XI) {
     const int n = static_cast<int>(XI.size());
     std::vector<float> yi(XI.size() + 1), ypi(XI.size() + 1), yppi(XI.size() + 1);
-    velmor::splint(units, 6, fit, X.data(), Y.data(), static_cast<int>(X.size()), XI.data(), n,
-                   yi.data(), ypi.data(), yppi.data());
+    velmor::splint(units, 6, fit, X.data(), Y.data(), static_cast<int>(X.size()), XI.data(), n, yi.data(), ypi.data(),
+                   yppi.data());
     std::vector<Result> r;
     for (int k = 0; k < n; ++k) r.push_back({yi[k], ypi[k], yppi[k]});
     return r;
   }
-  Result at(const std::vector<float>& X, const std::vector<float>& Y, float x) {
-    return eval(X, Y, {x})[0];
-  }
+  Result at(const std::vector<float>& X, const std::vector<float>& Y, float x) { return eval(X, Y, {x})[0]; }
 };
 
 // (0,0), (1,1), (2,4), (3,9): with M(1) = M(2)/2 and M(4) = M(3)/2 the knot
@@ -133,12 +130,10 @@ TEST_F(Spline, SplentEvaluatesTheLastFit) {
 const std::string dumphead(int n) {
   char count[8];
   std::snprintf(count, sizeof count, "%4d", n);
-  return "\n\n" + std::string(17, ' ') + "NUMBER OF POINTS =" + count + "\n\n" +
-         std::string(17, ' ') + "X  ARRAY      Y  ARRAY\n";
+  return "\n\n" + std::string(17, ' ') + "NUMBER OF POINTS =" + count + "\n\n" + std::string(17, ' ') +
+         "X  ARRAY      Y  ARRAY\n";
 }
-const std::string pointline(const char* x, const char* y) {
-  return std::string(17, ' ') + x + "    " + y + "    \n";
-}
+const std::string pointline(const char* x, const char* y) { return std::string(17, ' ') + x + "    " + y + "    \n"; }
 const std::string pointerror =
     " SPLINT ERROR -- ONE OF THREE POSSIBLE CAUSES\n"
     "    ADJACENT X POINTS ARE DUPLICATES OF EACH OTHER\n"
@@ -181,8 +176,7 @@ TEST_F(Spline, OutOfSequencePointsAreReportedOnceAfterTheEvaluation) {
   EXPECT_EQ(r[1].y, 4.0f);
   EXPECT_EQ(r[2].y, 9.0f);
   const std::string report = pointerror + dumphead(4) + pointline("   0.0000", "   0.0000") +
-                             pointline("   2.0000", "   4.0000") +
-                             pointline("   1.0000", "   1.0000") +
+                             pointline("   2.0000", "   4.0000") + pointline("   1.0000", "   1.0000") +
                              pointline("   3.0000", "   9.0000");
   EXPECT_EQ(text(), report);
   // The flag is cleared by the report: a good fit after it reports nothing.

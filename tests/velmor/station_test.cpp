@@ -105,9 +105,7 @@ double curvedvelocity(double flow, double k) {
   }
   return (lo + hi) / 2;
 }
-double machsquared(double vm) {
-  return vm * vm / (gam * gasconst * (T0 - vm * vm / (2 * cp)));
-}
+double machsquared(double vm) { return vm * vm / (gam * gasconst * (T0 - vm * vm / (2 * cp))); }
 // The starting hub velocity: the mean velocity through the annulus at the hub's
 // total density, and the step DV of the search.
 double startvelocity(double flow, double rho) { return flow / (rho * pi * 1.5 * 0.5); }
@@ -205,13 +203,11 @@ TEST_F(Station, PassageChokesAboveTheLargestFlow) {
   char flow[16];
   std::snprintf(flow, sizeof flow, "%8.1f    ", double(sol.FLOW));
   const std::string stars(120, '*');
-  const std::string choked = stars + "\nL" + std::string(24, ' ') +
-                             "THE PASSAGE IS CHOKED AT THIS STATION \n" + std::string(26, ' ') +
-                             "THE CHOKING MASS FLOW IS" + flow + "\nL" + stars + "\n";
+  const std::string choked = stars + "\nL" + std::string(24, ' ') + "THE PASSAGE IS CHOKED AT THIS STATION \n" +
+                             std::string(26, ' ') + "THE CHOKING MASS FLOW IS" + flow + "\nL" + stars + "\n";
   ASSERT_GE(text().size(), choked.size());
   EXPECT_EQ(text().substr(0, choked.size()), choked);
-  EXPECT_NE(text().find("SONIC MERIDIONAL VELOCITY COMPONENT OCCURS AT THIS STATION"),
-            std::string::npos);
+  EXPECT_NE(text().find("SONIC MERIDIONAL VELOCITY COMPONENT OCCURS AT THIS STATION"), std::string::npos);
   EXPECT_GT(run->cs.hub[0].v[3], 0.0f);
 }
 
@@ -291,18 +287,17 @@ TEST_F(Station, RestartsEndAfterAThousandMarches) {
   const double v0 = startvelocity(-50.0, RHO0);
   EXPECT_NEAR(sol.VSUBM / (v0 * (1 + 1000 * 0.501 / 20)), 1.0, 1e-4);
   const std::string title = std::string(20, ' ') + "ANNULUS" + std::string(73, ' ') + "\n";
-  EXPECT_EQ(text(),
-            "1\n" + title +
-                "          ITERATION PROCEDURE HAD TO BE RESTARTED TO AVOID NEGATIVE TEMPERATURE\n"
-                "               RESTART PROCEDURE WAS ABORTED AFTER 1000 TOTAL NUMBER OF ITERATIONS\n"
-                " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    0.000000    \n"
-                " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.1000000E+11\n"
-                "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "  -0.1000000E+31\n"
-                " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
-                "  -0.1000000E+31\n"
-                "LTHE TOTAL NUMBER OF ITERATIONS WAS   1000\n"
-                " NADD =   1000\n");
+  EXPECT_EQ(text(), "1\n" + title +
+                        "          ITERATION PROCEDURE HAD TO BE RESTARTED TO AVOID NEGATIVE TEMPERATURE\n"
+                        "               RESTART PROCEDURE WAS ABORTED AFTER 1000 TOTAL NUMBER OF ITERATIONS\n"
+                        " THE MAXIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS    0.000000    \n"
+                        " THE MINIMUM MASS FLOW FOR WHICH A SOLUTION COULD BE OBTAINED WAS   0.1000000E+11\n"
+                        "LTHE MAXIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "  -0.1000000E+31\n"
+                        " THE MINIMUM VALUE OF VSUBM AT THE HUB FOR WHICH A SOLUTION COULD BE OBTAINED WAS"
+                        "  -0.1000000E+31\n"
+                        "LTHE TOTAL NUMBER OF ITERATIONS WAS   1000\n"
+                        " NADD =   1000\n");
   // Rows of a failed first station: DISTANCE 0 and no values.
   for (const auto* row : {&run->cs.hub[0], &run->cs.shroud[0]}) {
     for (float value : row->v) EXPECT_EQ(value, 0.0f);
@@ -413,11 +408,8 @@ TEST_F(Station, StartVelocityIsTheNumberWhenTheOtherIsNotANumber) {
     double flow, tip;  // ZMSFL and the first TIP entry
     double start;      // VSUBM at the start of the search, 20 * DV
   } cases[] = {
-      {100.0, T0, startvelocity(100.0, RHO0)},
-      {1.0e4, T0, vcr},
-      {nan, T0, vcr},
-      {1.0e4, -T0, startvelocity(1.0e4, RHO0)},
-      {nan, -T0, nan},
+      {100.0, T0, startvelocity(100.0, RHO0)},  {1.0e4, T0, vcr}, {nan, T0, vcr},
+      {1.0e4, -T0, startvelocity(1.0e4, RHO0)}, {nan, -T0, nan},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "ZMSFL " << c.flow << ", TIP(1) " << c.tip);

@@ -78,9 +78,7 @@ constexpr results::Column<StationAt> station_columns[] = {
 };
 
 // A value of the solution at the point: nothing at a failed station.
-Value solution(const PointAt& a, float Point::*member) {
-  return of_solved(a.run, point(a.run, a.i).*member);
-}
+Value solution(const PointAt& a, float Point::*member) { return of_solved(a.run, point(a.run, a.i).*member); }
 
 constexpr results::Column<PointAt> point_columns[] = {
     {"deck", "", Type::text, [](const PointAt& a) { return Value(deck_name(a.run)); }, true},

@@ -38,9 +38,9 @@ void Verdict::run_ended(const Run& run, int status) {
   ending_ = format::ending_of(u, status);
   if (ending_.kind == Kind::interrupted) {
     // Before its first station it may still have waited for its deck or its report.
-    const std::string at = station_number(run) == 0
-                               ? std::string("interrupted before its first station")
-                               : format::cat("interrupted at case ", case_number(run), ", station ", station_number(run));
+    const std::string at = station_number(run) == 0 ? std::string("interrupted before its first station")
+                                                    : format::cat("interrupted at case ", case_number(run),
+                                                                  ", station ", station_number(run));
     ending_.message = format::cat(at, "; the results so far are in ", u.path("*.partial"));
   } else if (ending_.kind == Kind::failed) {
     // The units have said why.
@@ -51,12 +51,13 @@ void Verdict::run_ended(const Run& run, int status) {
                                : std::string();
     ending_ = {Kind::stopped, 2, "", format::cat(at, u.stopped().reason(), searched(run))};
   } else if (failed_ == 1) {
-    ending_ = {Kind::suspect, 1, "",
-               format::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
+    ending_ = {
+        Kind::suspect, 1, "",
+        format::cat("station ", first_station_, " of case ", first_case_, " found no solution (see velmor.out)")};
   } else if (failed_ > 1) {
     ending_ = {Kind::suspect, 1, "",
                format::cat(failed_, " stations found no solution, the first station ", first_station_, " of case ",
-                        first_case_, " (see velmor.out)")};
+                           first_case_, " (see velmor.out)")};
   }
 }
 

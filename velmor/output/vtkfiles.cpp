@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "results/vtk.h"
 #include "results/grid.h"
+#include "results/vtk.h"
 #include "results/write.h"
 #include "velmor/output/records.h"
 #include "velmor/results.h"
@@ -99,7 +99,7 @@ void VtkFiles::case_ended(const Run& run) {
   results::vtk_point_columns(x, point_record, k * npoints, [&](std::size_t c, int p) {
     const double v = kept(p, c);
     return point_record[c].type == results::Type::int32 ? results::Value(static_cast<std::int32_t>(v))
-                                                         : results::Value(static_cast<float>(v));
+                                                        : results::Value(static_cast<float>(v));
   });
   x.line("</PointData>");
   x.line("</Piece>");

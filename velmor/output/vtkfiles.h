@@ -40,11 +40,11 @@ class VtkFiles final : public Observer {
 
  private:
   bool created_ = false;
-  int stations_ = 0;                          // kept of the current case
-  std::unique_ptr<double[]> kept_;            // [station][point][column of the point record]
-  std::string input_;                         // the run's input, as it names it
-  bool solved_[maxstations] = {};             // each kept station solved
-  std::vector<std::string> names_;            // the block name of every case written
+  int stations_ = 0;                // kept of the current case
+  std::unique_ptr<double[]> kept_;  // [station][point][column of the point record]
+  std::string input_;               // the run's input, as it names it
+  bool solved_[maxstations] = {};   // each kept station solved
+  std::vector<std::string> names_;  // the block name of every case written
   void blocks(const Run& run);
 };
 
