@@ -8,8 +8,7 @@
 #               parallel (about a minute on 15 cores; the tests are left out);
 #               with --changed BASE only the sources changed since BASE
 #   clang-format the C++ files against .clang-format (portable/constants.h is
-#               generated and left out); off until the tree has been formatted
-#               once: check_format below
+#               generated and left out)
 # Usage: tools/lint.sh [--changed BASE] [--fix-format]
 #   --fix-format  formats the C++ files in place (the same files the check
 #                 reads) and exits
@@ -17,9 +16,8 @@ set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
-# The check of the formatting: "yes" once the tree is formatted (the commit
-# that runs tools/lint.sh --fix-format turns it on).
-check_format=no
+# The check of the formatting ("no" leaves it out, for a tree not yet formatted).
+check_format=yes
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
