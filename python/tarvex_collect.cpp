@@ -113,8 +113,8 @@ void Collector::history_records(const Run& run, bool start) {
 void Collector::case_started(const Run& run) {
   reserve(run);
   const std::int64_t ncase = case_number(run);
+  case_thickness_.case_started(run);
   for (int n = 1; n <= stations(run); ++n) {
-    start_thickness_(n) = thickness(run, n);
     geometry.push_back(
         GeometryRow{ncase, n, back_face_z(run, n), back_face_r(run, n), sin_theta(run, n), cos_theta(run, n)});
   }
@@ -138,7 +138,7 @@ void Collector::printed(const Run& run) {
   const double print_time = as_written(due_);
   due_ = due_ + prfreq_;
   for (int n = 1; n <= stations(run); ++n) {
-    surface.add(surface_record, SurfaceAt{run, n, start_thickness_});
+    surface.add(surface_record, SurfaceAt{run, n, case_thickness_.from()});
     surface.set(surface.size() - 1, 0, static_cast<std::int32_t>(print_));
     surface.set(surface.size() - 1, 1, print_time);
   }

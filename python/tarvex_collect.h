@@ -62,7 +62,7 @@ class Collector final : public tarvex::Observer {
  private:
   Get t_, depth_, x_, eta_;  // the columns of the field record that the prints hold
   tarvex::output::RunThickness run_thickness_;
-  tarvex::rvec<tarvex::maxstations> start_thickness_;
+  tarvex::output::CaseThickness case_thickness_;
   std::int64_t print_ = 0;  // prints of the case so far
   double due_ = 0;          // the time the next print of the case is due at
   double prfreq_ = 0;

@@ -11,13 +11,11 @@ void CsvFiles::run_started(const Run& run) {
   results::create_csv(run.units, ucsvfield, files[1].name, field_record);
 }
 
-void CsvFiles::case_started(const Run& run) {
-  for (int n = 1; n <= stations(run); ++n) start_thickness_(n) = thickness(run, n);
-}
+void CsvFiles::case_started(const Run& run) { case_thickness_.case_started(run); }
 
 void CsvFiles::printed(const Run& run) {
   for (int n = 1; n <= stations(run); ++n)
-    results::csv_record(run.units, ucsvsurface, surface_record, SurfaceAt{run, n, start_thickness_});
+    results::csv_record(run.units, ucsvsurface, surface_record, SurfaceAt{run, n, case_thickness_.from()});
   for (int n = 1; n <= stations(run); ++n)
     for (int m = 1; m <= rows(run); ++m) results::csv_record(run.units, ucsvfield, field_record, FieldAt{run, m, n});
 }

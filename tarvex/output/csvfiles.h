@@ -5,6 +5,7 @@
 #pragma once
 
 #include "results/outputs.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
@@ -26,7 +27,7 @@ class CsvFiles final : public Observer {
   void printed(const Run& run) override;
 
  private:
-  rvec<maxstations> start_thickness_;
+  CaseThickness case_thickness_;
 };
 
 }  // namespace tarvex::output

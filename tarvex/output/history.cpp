@@ -10,11 +10,6 @@ void HistoryFile::run_started(const Run& run) {
   results::create_csv(run.units, ucsvhistory, files[0].name, history_record);
 }
 
-void RunThickness::case_started(const Run& run) {
-  for (int n = stations_ + 1; n <= stations(run); ++n) thickness_(n) = thickness(run, n);
-  if (stations(run) > stations_) stations_ = stations(run);
-}
-
 void HistoryFile::case_started(const Run& run) {
   run_thickness_.case_started(run);
   // No sweep has been made yet: the field is the one the case starts from.

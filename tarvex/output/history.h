@@ -6,25 +6,13 @@
 #pragma once
 
 #include "results/outputs.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
 namespace tarvex::output {
 
 inline constexpr int ucsvhistory = 17;  // tarvex-history.csv
-
-// The thickness of every station at the start of the run (the first case
-// that has the station): the run's recession counts from it.
-class RunThickness {
- public:
-  // A station that no case had before starts its recession here.
-  void case_started(const Run& run);
-  const rvec<maxstations>& from() const { return thickness_; }
-
- private:
-  int stations_ = 0;  // stations whose starting thickness is taken
-  rvec<maxstations> thickness_;
-};
 
 class HistoryFile final : public Observer {
  public:

@@ -64,6 +64,15 @@ constexpr results::Column<HistoryAt> history_columns[] = {
 
 }  // namespace
 
+void CaseThickness::case_started(const Run& run) {
+  for (int n = 1; n <= stations(run); ++n) thickness_(n) = thickness(run, n);
+}
+
+void RunThickness::case_started(const Run& run) {
+  for (int n = stations_ + 1; n <= stations(run); ++n) thickness_(n) = thickness(run, n);
+  if (stations(run) > stations_) stations_ = stations(run);
+}
+
 const results::Table<SurfaceAt> surface_record{surface_columns};
 const results::Table<FieldAt> field_record{field_columns};
 const results::Table<HistoryAt> history_record{history_columns};

@@ -36,6 +36,30 @@ struct HistoryAt {
   bool start;
 };
 
+// The thickness of every station at the start of the case: a print's
+// recession counts from it (SurfaceAt::start).
+class CaseThickness {
+ public:
+  void case_started(const Run& run);
+  const rvec<maxstations>& from() const { return thickness_; }
+
+ private:
+  rvec<maxstations> thickness_;
+};
+
+// The thickness of every station at the start of the run (the first case
+// that has the station): the run's recession counts from it.
+class RunThickness {
+ public:
+  // A station that no case had before starts its recession here.
+  void case_started(const Run& run);
+  const rvec<maxstations>& from() const { return thickness_; }
+
+ private:
+  int stations_ = 0;  // stations whose starting thickness is taken
+  rvec<maxstations> thickness_;
+};
+
 extern const results::Table<SurfaceAt> surface_record;  // tarvex-surface.csv
 extern const results::Table<FieldAt> field_record;      // tarvex-field.csv
 extern const results::Table<HistoryAt> history_record;  // tarvex-history.csv

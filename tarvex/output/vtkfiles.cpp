@@ -49,8 +49,8 @@ void VtkFiles::case_started(const Run& run) {
   for (int n = 1; n <= stations(run); ++n) {
     back_z_(n) = back_face_z(run, n);
     back_r_(n) = back_face_r(run, n);
-    start_thickness_(n) = thickness(run, n);
   }
+  case_thickness_.case_started(run);
   // A case whose clock starts before the time the run has reached (its tauo
   // given anew) goes on from there.
   if (stepped_ && step_time(run) + shift_ < reached_) shift_ = reached_ - step_time(run);
@@ -115,7 +115,7 @@ void VtkFiles::surface(const Run& run, double time) {
   run.units.create(uvtksurface, results::numbered_file(name, "tarvex-surface-", k));
   results::VtkXml x(run.units, uvtksurface);
   const int l = stations(run);
-  auto at = [&](int p) { return SurfaceAt{run, p + 1, start_thickness_}; };
+  auto at = [&](int p) { return SurfaceAt{run, p + 1, case_thickness_.from()}; };
   const results::QuadGrid grid(1, l);  // one line through the stations
   x.begin("UnstructuredGrid");
   x.line("<UnstructuredGrid>");

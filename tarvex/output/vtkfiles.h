@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "results/outputs.h"
+#include "tarvex/output/records.h"
 #include "tarvex/state/arrays.h"
 #include "tarvex/state/observer.h"
 
@@ -42,11 +43,11 @@ class VtkFiles final : public Observer {
 
  private:
   rvec<maxstations> back_z_, back_r_;  // the back face of each station
-  rvec<maxstations> start_thickness_;  // at the case start
-  double shift_ = 0;                   // run time = the case's tau + shift_
-  double reached_ = 0;                 // run time of the last step
-  bool stepped_ = false;               // a step has been made in the run
-  std::vector<double> times_;          // run time of every print so far
+  CaseThickness case_thickness_;
+  double shift_ = 0;           // run time = the case's tau + shift_
+  double reached_ = 0;         // run time of the last step
+  bool stepped_ = false;       // a step has been made in the run
+  std::vector<double> times_;  // run time of every print so far
   void layer(const Run& run, double time);
   void surface(const Run& run, double time);
   void series(const Run& run);
