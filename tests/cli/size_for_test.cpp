@@ -301,7 +301,7 @@ TEST(SizingProgram, ABackFaceThatIsNotANumberStopsTheSearch) {
   ts::write_file(work / "slab.in", input);
   const ts::RunResult r = ts::run_program(TARVEX_EXE, work.path(), std::nullopt, {"--size-for", "500", "slab.in"});
   EXPECT_EQ(r.status, 2);
-  const std::regex line("tarvex: slab.in: sizing stopped: search run 1: the back face of station 1 is -?nan\n");
+  const std::regex line("tarvex: slab.in: sizing stopped: search run 1: the back face of station 1 is nan\n");
   EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
   // The report's table: every station's Tb not a number, from the step at 60 s.
   int rows = 0;
