@@ -4,8 +4,7 @@
 #   share/tarvex-velmor/tools/    the plot tools with their gnuplot and awk scripts
 #   share/doc/tarvex-velmor/      README, CHANGELOG, docs/ (the references, pictures), examples/
 #   lib/python3.X/dist-packages/  the Python modules tarvex and velmor (python/CMakeLists.txt)
-set(CMAKE_INSTALL_DOCDIR share/doc/tarvex-velmor CACHE PATH "Documentation")
-include(GNUInstallDirs)
+# The directories are set in the top CMakeLists.txt, before any folder asks for them.
 
 install(TARGETS tarvex velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The plot tools are installed together (each sources and reads files beside
