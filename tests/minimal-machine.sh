@@ -1,12 +1,13 @@
 #!/bin/sh
 # The README's set-up on a minimal Debian 12: a root file system made by
-# debootstrap --variant=minbase bookworm, with nothing but the packages the
-# README names for a minimal machine and for making the packages, installed
+# debootstrap --variant=minbase bookworm, with nothing but the packages that
+# docs/installing.md (the README's page for it) names for a minimal machine
+# and for making the packages, installed
 # --no-install-recommends as .ci/run installs them. Inside it, a fresh clone of
 # this repository (the commit checked out here) runs the README's two commands
 # as written, ./examples.sh and ./test.sh (which leaves out, and lists, the
-# checks whose tools the README does not name for a minimal machine), then the
-# README's cpack line; the Debian package it makes is installed there, and the
+# checks whose tools are not named for a minimal machine), then the cpack line
+# of docs/installing.md; the Debian package it makes is installed there, and the
 # installed tarvex and an installed example script run.
 #
 # The prepared root file system (before the clone) is kept as a tar file in
@@ -30,13 +31,13 @@ for tool in debootstrap unshare chroot git; do
 done
 git -C "$top" rev-parse HEAD >/dev/null 2>&1 || fail "$top is not a git checkout: nothing to clone"
 
-# The packages as the README names them: the line of the minimal machine and
-# the line of the packages (each a list in backticks).
-named() { sed -n "s/.*$1[^\`]*\`\([^\`]*\)\`.*/\1/p" README.md | head -n 1; }
+# The packages as docs/installing.md names them: the line of the minimal
+# machine and the line of the packages (each a list in backticks).
+named() { sed -n "s/.*$1[^\`]*\`\([^\`]*\)\`.*/\1/p" docs/installing.md | head -n 1; }
 minimal=$(named 'a minimal Debian 12 needs')
 packaging=$(named 'Making the packages with `cpack` needs')
-[ -n "$minimal" ] || fail "README.md names no packages for a minimal Debian 12"
-[ -n "$packaging" ] || fail "README.md names no packages for cpack"
+[ -n "$minimal" ] || fail "docs/installing.md names no packages for a minimal Debian 12"
+[ -n "$packaging" ] || fail "docs/installing.md names no packages for cpack"
 packages="$minimal $packaging"
 
 elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
@@ -81,9 +82,9 @@ git -C "$root/src" checkout -q "$(git -C "$top" rev-parse HEAD)"
 [ -z "$(git -C "$top" status --porcelain --untracked-files=no 2>/dev/null)" ] ||
   echo "minimal-machine: the clone has the commit $(git -C "$top" rev-parse --short HEAD), not the changes not yet committed"
 version=$(sed -n 's/^project(tarvex_velmor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-# The README's packaging line, as written.
-cpack_line=$(sed -n 's/^    \(cmake -S .*cpack)\)$/\1/p' README.md | head -n 1)
-[ -n "$cpack_line" ] || fail "README.md has no cpack line"
+# The packaging line, as written.
+cpack_line=$(sed -n 's/^    \(cmake -S .*cpack)\)$/\1/p' docs/installing.md | head -n 1)
+[ -n "$cpack_line" ] || fail "docs/installing.md has no cpack line"
 
 # Inside: the README's commands, one after another, each timed; a clean
 # environment (no CI variable: the tests that need an unprivileged user skip
