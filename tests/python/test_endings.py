@@ -112,7 +112,8 @@ def test_an_input_without_a_case_is_status_1_on_both_front_ends(text, workdir):
     (workdir / "prompted/case.in").write_bytes((workdir / "case.in").read_bytes())
     done = subprocess.run([TARVEX], input=b"case.in\n", cwd=workdir / "prompted", capture_output=True)
     assert (done.returncode, done.stderr) == (0, b"")
-    assert done.stdout == b" Enter the name of the input file:\n Reading from case.in\n"
+    # (Records end in CR LF in a build that writes them so.)
+    assert done.stdout.replace(b"\r\n", b"\n") == b" Enter the name of the input file:\n Reading from case.in\n"
 
 
 def test_the_ending_of_each_result(workdir):
