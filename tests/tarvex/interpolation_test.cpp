@@ -567,7 +567,11 @@ double point(Random& r, const std::vector<double>& xt) {
   }
 }
 
-bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same result: the same bits, or both not a number. The sign and payload
+// of a NaN are no result (every output writes any NaN as one), and they may
+// differ with how a compiler orders an operation on inf and NaN operands (the
+// sanitizers' build).
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 TEST(ShortPaths, FtlupCountsAsItsSearchWalks) {
   Random r;
