@@ -1069,6 +1069,14 @@ def _critical(study: Study) -> int:
     return int(np.argmax(margin)) if np.any(np.isfinite(study.margin)) else 0
 
 
+def _station_index(study: Study, station: int) -> int:
+    """The 0-based index of a station number (1 to the number of stations);
+    a ValueError for any other."""
+    if not 1 <= station <= len(study.nominal):
+        raise ValueError(f"station {station}: the stations are numbered 1 to {len(study.nominal)}")
+    return station - 1
+
+
 def figure_distribution(study: Study, stations: Optional[Sequence[int]] = None) -> Any:
     """Per station the empirical distribution of the sized thickness (the
     part of the samples at or below each thickness), with the nominal
@@ -1078,6 +1086,8 @@ def figure_distribution(study: Study, stations: Optional[Sequence[int]] = None) 
     plt = _pyplot()
     l = len(study.nominal)
     chosen = sorted(set(stations if stations is not None else (1, _critical(study) + 1, l)))
+    for n in chosen:
+        _station_index(study, n)
     fig, axes = plt.subplots(1, len(chosen), figsize=(4.2 * len(chosen), 4.2), squeeze=False, sharey=True)
     done = study.status >= 0
     for ax, n in zip(axes[0], chosen):
@@ -1141,7 +1151,7 @@ def figure_shares(study: Study, station: Optional[int] = None) -> Any:
     the largest margin): the rank correlation of its draws with the sized
     thickness and its part of the RSS sum of squares: a Figure."""
     plt = _pyplot()
-    n = (station - 1) if station is not None else _critical(study)
+    n = _station_index(study, station) if station is not None else _critical(study)
     names = [u.name for u in study.uncertain]
     y = np.arange(len(names))
     fig, (left, right) = plt.subplots(1, 2, figsize=(9, 1.2 + 0.55 * len(names)), sharey=True)

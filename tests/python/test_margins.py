@@ -301,6 +301,16 @@ def test_the_console_script_writes_the_report_the_records_the_run_and_the_pictur
         assert (out / name).stat().st_size > 0, name
 
 
+def test_a_picture_of_a_station_that_is_not_there_is_refused(study):
+    # Stations are numbered from 1: a 0 or one past the last names no station
+    # (it must not wrap round to the last one).
+    for bad in (0, len(study.nominal) + 1, -1):
+        with pytest.raises(ValueError, match=f"station {bad}: the stations are numbered 1 to"):
+            tm.figure_shares(study, bad)
+        with pytest.raises(ValueError, match=f"station {bad}: the stations are numbered 1 to"):
+            tm.figure_distribution(study, [1, bad])
+
+
 @pytest.mark.watchdog(60)
 def test_ctrl_c_stops_the_console_script_with_the_samples_done(tmp_path):
     process = subprocess.Popen([str(SCRIPT), *margins_files(tmp_path), "--samples", "20000", "-j", "2"],
