@@ -218,3 +218,23 @@ def need(module):
     if os.environ.get("CI"):
         return __import__(module)
     return pytest.importorskip(module)
+
+
+def run_notebook(path, images, monkeypatch):
+    """Executes a notebook headless as its documented command does, its kernel
+    at the repository's root (elsewhere than the notebook's folder, so the
+    package's path is made absolute), its pictures into images; the notebook
+    with its outputs."""
+    import nbclient
+    import nbformat
+
+    path_entries = [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
+    monkeypatch.setenv("PYTHONPATH", os.pathsep.join(path_entries))
+    monkeypatch.setenv("STUDY_IMAGES", str(images))
+    monkeypatch.setenv("MPLBACKEND", "Agg")
+    monkeypatch.setenv("PYDEVD_DISABLE_FILE_VALIDATION", "1")
+    monkeypatch.delenv("STUDY_EXAMPLES", raising=False)
+    notebook = nbformat.read(path, as_version=4)
+    nbclient.NotebookClient(notebook, timeout=600, kernel_name="python3",
+                            resources={"metadata": {"path": str(SOURCE)}}).execute()
+    return notebook

@@ -8,7 +8,7 @@ import sys
 
 import pytest
 
-from conftest import SOURCE
+from conftest import SOURCE, run_notebook
 
 EXAMPLES = SOURCE / "examples"
 
@@ -73,20 +73,7 @@ def test_the_notebook_runs_headless_from_another_folder_and_saves_its_pictures(t
     need("ipykernel")
     need("matplotlib")
     need("pandas")
-    import nbclient
-    import nbformat
-
-    # The kernel runs elsewhere than in the notebook's folder (here the
-    # repository's root): the package's path as an absolute one.
-    path = [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
-    monkeypatch.setenv("PYTHONPATH", os.pathsep.join(path))
-    monkeypatch.setenv("STUDY_IMAGES", str(tmp_path))
-    monkeypatch.setenv("MPLBACKEND", "Agg")
-    monkeypatch.setenv("PYDEVD_DISABLE_FILE_VALIDATION", "1")
-    monkeypatch.delenv("STUDY_EXAMPLES", raising=False)
-    notebook = nbformat.read(EXAMPLES / "notebooks/heat-shield-study.ipynb", as_version=4)
-    nbclient.NotebookClient(notebook, timeout=600, kernel_name="python3",
-                            resources={"metadata": {"path": str(SOURCE)}}).execute()
+    notebook = run_notebook(EXAMPLES / "notebooks/heat-shield-study.ipynb", tmp_path, monkeypatch)
     for name in ("python-sized-thickness.png", "python-back-face.png"):
         picture = (tmp_path / name).read_bytes()
         assert picture.startswith(b"\x89PNG") and len(picture) > 10000, name

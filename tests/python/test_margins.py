@@ -18,7 +18,7 @@ import pytest
 from scipy import stats
 
 import tarvex.margins as tm
-from conftest import SOURCE
+from conftest import SOURCE, run_notebook
 from slab import Slab
 
 SLAB = Slab()
@@ -328,18 +328,7 @@ def test_ctrl_c_stops_the_console_script_with_the_samples_done(tmp_path):
 def test_the_margins_notebook_runs_headless_and_saves_its_pictures(tmp_path, monkeypatch):
     for module in ("nbclient", "ipykernel", "matplotlib", "pandas"):
         pytest.importorskip(module)
-    import nbclient
-    import nbformat
-
-    path = [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
-    monkeypatch.setenv("PYTHONPATH", os.pathsep.join(path))
-    monkeypatch.setenv("STUDY_IMAGES", str(tmp_path))
-    monkeypatch.setenv("MPLBACKEND", "Agg")
-    monkeypatch.setenv("PYDEVD_DISABLE_FILE_VALIDATION", "1")
-    monkeypatch.delenv("STUDY_EXAMPLES", raising=False)
-    notebook = nbformat.read(SOURCE / "examples/notebooks/heat-shield-margins.ipynb", as_version=4)
-    nbclient.NotebookClient(notebook, timeout=600, kernel_name="python3",
-                            resources={"metadata": {"path": str(SOURCE)}}).execute()
+    notebook = run_notebook(SOURCE / "examples/notebooks/heat-shield-margins.ipynb", tmp_path, monkeypatch)
     errors = [o for c in notebook.cells if c.cell_type == "code" for o in c.outputs if o.output_type == "error"]
     assert errors == []
     for name in ("margins-distribution.png", "margins-profile.png", "margins-shares.png"):
